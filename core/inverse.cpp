@@ -1,0 +1,318 @@
+// The inverse projection: Newton's method on the forward projection.
+//
+// Each pass projects the current (phi, lambda), takes the grid misclosure and
+// corrects both angles by solving the 2x2 system of the forward projection's
+// local Jacobian. The Jacobian comes from forward differences of the forward
+// projection itself: that serves all nine projections alike (conformal or
+// not, the polynomial New Zealand grid included) with no second set of
+// formulas to keep in step, and converges quadratically. Once the misclosure
+// is below a metre the last Jacobian is reused (a chord step), which is then
+// as good and saves two projections a pass.
+//
+// Departures from a plain fixed-point iteration with scale k0 and no grid
+// rotation, which overshoots wherever the point scale is far from k0 or the
+// grid is turned against the meridians (high-latitude Mercator, polar and
+// oblique stereographic grids):
+// - the Newton step above;
+// - start values: the plate carree start at the origin's meridian-arc scale
+//   where it describes the grid (Transverse Mercator, Cassini-Soldner, Skew
+//   Orthomorphic, New Zealand Map Grid), otherwise the projection's own
+//   spherical inverse: Mercator's Gudermannian, the cone's radius and angle,
+//   and for Stereographic and Gnomic the distance and grid bearing of the
+//   point from the origin, which gives polar aspects their start longitude;
+// - a start latitude is kept off the pole itself, where the longitude is
+//   undefined and the Jacobian singular;
+// - a step that would move the point further than a quarter turn is cut back.
+// The pass limit (31), the 0.3 mm criterion, the fault handling and the
+// failure question are kept.
+#include "core/inverse.h"
+
+#include <cmath>
+#include <string>
+
+#include "core/angles.h"
+#include "core/fault.h"
+#include "core/forward_formulas.h"
+#include "core/kernels.h"
+#include "core/projection.h"
+
+namespace zomerak {
+namespace {
+
+constexpr double kTolerance = 0.0003;         // metres, misclosure of a solved point
+constexpr int kPassLimit = 30;                // more passes than this is a failure
+constexpr double kPoleMargin = 1e-9;          // radians kept between a start latitude and a pole
+constexpr double kDifferenceStep = 1e-7;      // radians, forward-difference step
+constexpr double kChordMisclosure = 1.0;      // metres: below this the Jacobian is reused
+constexpr double kMaxLatitudeStep = 0.5;      // radians
+constexpr double kMaxLongitudeStep = 1.0;     // radians
+
+double Sign(double x) { return x < 0 ? -1.0 : 1.0; }
+
+double OffPole(double phi) {
+  const double limit = HalfPi - kPoleMargin;
+  return std::fabs(phi) > limit ? Sign(phi) * limit : phi;
+}
+
+struct Angles {
+  double phi, lambda;
+};
+
+// Spherical inverse of a Stereographic or Gnomic grid point to the spheroid.
+Angles AzimuthalStart(double e, double n, const MapSystem& m) {
+  const double de = e - m.falseEasting, dn = n - m.falseNorthing;
+  const double r = std::sqrt(de * de + dn * dn);
+  const double kr = m.scaleFactor * m.meanRadius;
+  const double d = m.projection == kGnomic ? std::atan(r / kr) : 2 * std::atan(r / (2 * kr));
+  const double azimuth = Bearing(de, dn);
+  const double chi0 = m.lambertLatitude1;
+  double chi, sphereLambda;
+  if (std::fabs(std::cos(chi0)) <= RadPerMas) {
+    // Polar origin: the sphere longitude follows from the grid bearing.
+    chi = Sign(chi0) * (HalfPi - d);
+    sphereLambda = chi0 > 0 ? Pi - azimuth : azimuth;
+  } else {
+    const double sinChi = std::sin(chi0) * std::cos(d) + std::cos(chi0) * std::sin(d) * std::cos(azimuth);
+    chi = ArcSin(sinChi);
+    sphereLambda = std::atan2(std::sin(azimuth) * std::sin(d) * std::cos(chi0),
+                              std::cos(d) - std::sin(chi0) * sinChi);
+  }
+  const GeoPoint g = kernel::FromConformalSphere(chi, sphereLambda, m);
+  return Angles{g.phi, g.lambda};
+}
+
+Angles StartValues(double e, double n, const MapSystem& m) {
+  const double a = m.semiMajorAxis;
+  switch (m.projection) {
+    case kMercator: {
+      const double q = (n - m.falseNorthing) / (m.scaleFactor * a);
+      return Angles{std::atan(std::sinh(q)), (e - m.falseEasting) / (m.scaleFactor * a) + m.originLongitude};
+    }
+    case kLambertConic1:
+    case kLambertConic2: {
+      const double cone = m.coneExponent;
+      const double de = e - m.falseEasting, dn = m.rotation - (n - m.falseNorthing);
+      const double rho = Sign(cone) * std::sqrt(de * de + dn * dn);
+      const double theta = std::atan2(Sign(cone) * de, Sign(cone) * dn);
+      if (rho == 0) return Angles{Sign(cone) * HalfPi, m.originLongitude};
+      const double q = m.coneOffset - std::log(rho / m.coneRadius) / cone;
+      return Angles{std::atan(std::sinh(q)), theta / cone + m.originLongitude};
+    }
+    case kStereographic:
+    case kGnomic:
+      return AzimuthalStart(e, n, m);
+    default: {
+      double phi = ((n - m.falseNorthing) / m.scaleFactor + m.meridianOrigin) / a;
+      if (std::fabs(phi) > HalfPi) phi = Sign(phi) * HalfPi;
+      phi = OffPole(phi);
+      return Angles{phi, (e - m.falseEasting) / (m.scaleFactor * a * std::cos(phi)) + m.originLongitude};
+    }
+  }
+}
+
+// One guarded forward projection; false (and the fault remembered) on a fault.
+bool Project(double phi, double lambda, const MapSystem& m, kernel::GridXY& out, int& faultFlags,
+             bool& faultIsNan) {
+  FaultGuard guard;
+  try {
+    kernel::Forward(phi, lambda, m, out);
+    guard.Check(out.east, out.north);
+    return true;
+  } catch (const ArithmeticFault& f) {
+    faultFlags = f.kind() == FaultKind::DivisionByZero ? FE_DIVBYZERO
+                 : f.kind() == FaultKind::Overflow     ? FE_OVERFLOW
+                                                        : FE_INVALID;
+    faultIsNan = false;
+    return false;
+  }
+}
+
+FaultKind KindOf(int flags) {
+  if (flags & FE_DIVBYZERO) return FaultKind::DivisionByZero;
+  if (flags & FE_INVALID) return FaultKind::InvalidArgument;
+  return FaultKind::Overflow;
+}
+
+}  // namespace
+
+InverseOutcome GridToGeo(PointRecord& point, const MapSystem& m, MessageService& messages,
+                         Bool16& stopRequested) {
+  const double e = point.east, n = point.north;
+  stopRequested = kFalse16;
+  int faultFlags = 0;
+  bool unusedNan = false;
+
+  Angles x{0, 0};
+  {
+    FaultGuard guard;
+    try {
+      x = StartValues(e, n, m);
+      x.phi = OffPole(x.phi);
+      if (std::fabs(x.lambda) > TwoPi) x.lambda = kernel::ReduceRadians(x.lambda);
+      guard.Check(x.phi, x.lambda);
+    } catch (const ArithmeticFault& f) {
+      // No start values: begin at the origin and let the passes report.
+      x = Angles{OffPole(m.originLatitude), m.originLongitude};
+      if (m.projection == kMercator || m.projection == kNewZealandMapGrid) x.phi = 0;
+      (void)f;
+    }
+  }
+
+  int passes = 0;
+  double jEphi = 0, jElam = 0, jNphi = 0, jNlam = 0;
+  bool haveJacobian = false;
+  while (true) {
+    kernel::GridXY trial{};
+    const bool projected = Project(x.phi, x.lambda, m, trial, faultFlags, unusedNan);
+    double dE = 0, dN = 0;
+    if (projected) {
+      dE = e - trial.east;
+      dN = n - trial.north;
+      const double misclosure = std::fabs(dE) + std::fabs(dN);
+      if (!haveJacobian || misclosure > kChordMisclosure) {
+        // Forward differences, stepping away from the nearer pole.
+        const double hPhi = -Sign(x.phi) * kDifferenceStep;
+        const double hLam = kDifferenceStep;
+        kernel::GridXY byPhi{}, byLam{};
+        if (Project(x.phi + hPhi, x.lambda, m, byPhi, faultFlags, unusedNan) &&
+            Project(x.phi, x.lambda + hLam, m, byLam, faultFlags, unusedNan)) {
+          jEphi = (byPhi.east - trial.east) / hPhi;
+          jNphi = (byPhi.north - trial.north) / hPhi;
+          jElam = (byLam.east - trial.east) / hLam;
+          jNlam = (byLam.north - trial.north) / hLam;
+          haveJacobian = true;
+        }
+      }
+      if (faultFlags == 0 && haveJacobian) {
+        FaultGuard guard;
+        try {
+          double dPhi, dLam;
+          const double det = jEphi * jNlam - jElam * jNphi;
+          const double scale = std::fabs(jEphi * jNlam) + std::fabs(jElam * jNphi);
+          if (std::fabs(det) > 1e-12 * scale) {
+            dPhi = (dE * jNlam - jElam * dN) / det;
+            dLam = (jEphi * dN - jNphi * dE) / det;
+          } else {
+            // Degenerate Jacobian (the longitude has no effect at a pole):
+            // correct the latitude alone, by least squares along its column.
+            const double norm = jEphi * jEphi + jNphi * jNphi;
+            dPhi = (dE * jEphi + dN * jNphi) / norm;
+            dLam = 0;
+          }
+          const double cut = std::max(std::fabs(dPhi) / kMaxLatitudeStep, std::fabs(dLam) / kMaxLongitudeStep);
+          if (cut > 1) {
+            dPhi /= cut;
+            dLam /= cut;
+          }
+          double phi = x.phi + dPhi;
+          if (std::fabs(phi) > HalfPi) phi = Sign(phi) * HalfPi;
+          double lambda = x.lambda + dLam;
+          if (std::fabs(lambda) > TwoPi) lambda = kernel::ReduceRadians(lambda);
+          guard.Check(phi, lambda);
+          x.phi = phi;
+          x.lambda = lambda;
+        } catch (const ArithmeticFault& f) {
+          faultFlags = f.kind() == FaultKind::DivisionByZero ? FE_DIVBYZERO
+                       : f.kind() == FaultKind::Overflow     ? FE_OVERFLOW
+                                                              : FE_INVALID;
+        }
+      }
+    }
+    ++passes;
+    const bool closed = projected && std::fabs(dE) < kTolerance && std::fabs(dN) < kTolerance;
+    if (closed || passes > kPassLimit || faultFlags != 0) break;
+  }
+
+  if (faultFlags != 0) {
+    const FaultKind kind = KindOf(faultFlags);
+    const std::string number = std::to_string(FaultNumber(kind));
+    messages.Notice(number + ": MSG: " + FaultDescription(kind) + std::to_string(passes), "",
+                    MessageIcon::None);
+    passes = kPassLimit + 1;
+    messages.Notice(number + FaultDescription(kind), "", MessageIcon::None);
+  }
+  const bool solved = passes <= kPassLimit;
+  if (!solved) {
+    const Answer answer = messages.Question(kCannotSolve, "", MessageIcon::Information);
+    stopRequested = answer == Answer::No ? kTrue16 : kFalse16;
+  }
+  point.latitude = x.phi;
+  point.longitude = kernel::ReduceRadians(x.lambda);
+  return InverseOutcome{passes, solved};
+}
+
+namespace {
+
+// The numerical rule: a point 30 m north along the meridian, projected.
+GridJoin MeridianStep(const PointRecord& point, const MapSystem& m) {
+  const Radii r = kernel::Curvature(std::sin(point.latitude), m);
+  PointRecord copy = point;
+  copy.latitude = point.latitude + 30 / r.rho;
+  GeoToGrid(copy, m);
+  return Join(point.east, point.north, copy.east, copy.north);
+}
+
+void Complete(PointRecord& point, const MapSystem& m, ConversionMode mode, MessageService& messages,
+              Bool16& stopRequested) {
+  if (mode == 1) GridToGeo(point, m, messages, stopRequested);
+  if (mode == 2) GeoToGrid(point, m);
+}
+
+double SkewConvergence(const PointRecord& p, const MapSystem& m, ConversionMode mode) {
+  const double alpha = m.rotation;
+  double x;
+  if (mode <= 1) {
+    const double de = p.east - m.falseEasting, dn = p.north - m.falseNorthing;
+    const double u = de * m.sinRotation + dn * m.cosRotation;
+    const double v = de * m.cosRotation - dn * m.sinRotation;
+    const double a = m.meanRadius * m.scaleFactor;
+    x = std::tan(alpha) / (std::cos(u / a) * std::cosh(v / a)) + std::tan(u / a) * std::tanh(v / a);
+  } else {
+    const double q = m.coneExponent * kernel::IsometricLatitude(p.latitude, m) + m.coneOffset;
+    const double l = -m.coneExponent * kernel::LongitudeOffset(p.longitude, m.originLongitude);
+    x = std::tan(alpha) / (std::cosh(q) * std::cos(l)) - std::tan(l) * std::sinh(q) / std::cosh(q);
+  }
+  double gamma = std::atan(x);
+  if (gamma < 0) gamma += Pi;
+  gamma -= alpha;
+  if (std::fabs(Pi + gamma) < std::fabs(gamma)) gamma = Pi + gamma;
+  return gamma;
+}
+
+}  // namespace
+
+double PointScale(PointRecord& point, const MapSystem& m, ConversionMode mode, MessageService& messages,
+                  Bool16& stopRequested) {
+  if (m.projection == kTransverseMercator) {
+    if (mode == 1) GridToGeo(point, m, messages, stopRequested);
+    return TmPointScale(point.latitude, point.longitude, m);
+  }
+  Complete(point, m, mode, messages, stopRequested);
+  FaultGuard guard;
+  const double k = MeridianStep(point, m).distance / 30;
+  guard.Check(k);
+  return k;
+}
+
+double GridConvergence(PointRecord& point, const MapSystem& m, ConversionMode mode, MessageService& messages,
+                       Bool16& stopRequested) {
+  double gamma;
+  if (m.projection == kTransverseMercator) {
+    if (mode == 1) GridToGeo(point, m, messages, stopRequested);
+    gamma = TmConvergence(point.latitude, point.longitude, m);
+  } else if (m.projection == kSkewOrthomorphic) {
+    FaultGuard guard;
+    gamma = SkewConvergence(point, m, mode);
+    guard.Check(gamma);
+  } else {
+    Complete(point, m, mode, messages, stopRequested);
+    FaultGuard guard;
+    gamma = MeridianStep(point, m).bearing;
+    guard.Check(gamma);
+  }
+  NormAngle(gamma, 0);
+  if (gamma > Pi) gamma -= TwoPi;
+  return gamma;
+}
+
+}  // namespace zomerak

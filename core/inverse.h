@@ -1,0 +1,47 @@
+// The inverse projection of every map system (easting, northing to latitude,
+// longitude), the point scale factor and the grid convergence.
+#pragma once
+
+#include <cstdint>
+
+#include "core/message_service.h"
+#include "core/records.h"
+
+namespace zomerak {
+
+struct InverseOutcome {
+  int passes;   // forward-projection passes made (at most 31)
+  bool solved;  // misclosure below 0.3 mm within 30 passes, no fault
+};
+
+// Sets point.latitude (radians) and point.longitude (radians, 0..2pi) from
+// point.east and point.north (metres) in a prepared map system, by Newton's
+// method on the forward projection (at most 31 passes, misclosure < 0.3 mm).
+// stopRequested is cleared first. An arithmetic fault in a step skips that
+// step and ends the iteration after the pass, with two notices; a fault or a
+// failure to converge within 30 passes asks "Continue with Process?" and sets
+// stopRequested on No. The point receives the last iterate either way.
+InverseOutcome GridToGeo(PointRecord& point, const MapSystem& map, MessageService& messages,
+                         Bool16& stopRequested);
+
+// What the point holds for PointScale and GridConvergence: 1 only east and
+// north (GridToGeo runs first), 2 only latitude and longitude (GeoToGrid runs
+// first), anything else both. Modes 1 and 2 write into the point.
+using ConversionMode = std::int16_t;
+
+// Point scale factor: the closed formula for Transverse Mercator, otherwise
+// the grid length of a 30 m meridian arc over 30. Faults pass to the caller.
+double PointScale(PointRecord& point, const MapSystem& map, ConversionMode mode,
+                  MessageService& messages, Bool16& stopRequested);
+
+// Grid convergence in -pi..pi (radians). Transverse Mercator and the
+// numerical rule give the grid bearing of true north; the Skew Orthomorphic
+// closed formula gives the angle from true north to grid north.
+double GridConvergence(PointRecord& point, const MapSystem& map, ConversionMode mode,
+                       MessageService& messages, Bool16& stopRequested);
+
+// The question asked when the inverse fails.
+inline constexpr const char* kCannotSolve =
+    "Cannot solve E,N to Lat,Lon...\rIllegal East/North values.\r\rContinue with Process?";
+
+}  // namespace zomerak

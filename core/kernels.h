@@ -1,0 +1,74 @@
+// Unguarded inline forms of the spheroid functions, for use inside the core
+// where one guard covers a whole routine. The public, guarded forms are in
+// spheroid_functions.h; both follow the same formulas.
+#pragma once
+
+#include <cmath>
+
+#include "core/angles.h"
+#include "core/records.h"
+#include "core/spheroid_functions.h"
+
+namespace zomerak::kernel {
+
+inline double ReduceRadians(double x) {
+  x = x - TwoPi * std::trunc(x / TwoPi);
+  while (x < 0) x += TwoPi;
+  while (x > TwoPi) x -= TwoPi;
+  return x;
+}
+
+inline double LongitudeOffset(double lambda, double lambda0) {
+  double d = kernel::ReduceRadians(kernel::ReduceRadians(lambda) - lambda0);
+  if (d > Pi) d -= TwoPi;
+  return d;
+}
+
+// Meridian arc from the sine and cosine of phi: the multiple angles come from
+// the double-angle recurrence instead of four more sines.
+inline double MeridianArc(double phi, double s, double c, const MapSystem& m) {
+  const double s2 = 2 * s * c;
+  const double c2 = 1 - 2 * s * s;
+  const double s4 = 2 * s2 * c2;
+  const double c4 = 1 - 2 * s2 * s2;
+  const double s6 = s4 * c2 + c4 * s2;
+  const double s8 = 2 * s4 * c4;
+  return m.meridianA0 * phi - m.meridianA2 * s2 + m.meridianA4 * s4 - m.meridianA6 * s6 +
+         m.meridianA8 * s8;
+}
+
+inline double MeridianArc(double phi, const MapSystem& m) {
+  return kernel::MeridianArc(phi, std::sin(phi), std::cos(phi), m);
+}
+
+// Isometric latitude with the latitude taken 1 mas inside the pole.
+inline double IsometricLatitude(double phi, const MapSystem& m) {
+  if (std::fabs(phi) >= HalfPi) phi = (phi < 0 ? -1 : 1) * (HalfPi - RadPerMas);
+  const double s = m.eccentricity * std::sin(phi);
+  return std::log(std::tan(phi / 2 + QuarterPi)) + (m.eccentricity / 2) * std::log((1 - s) / (1 + s));
+}
+
+// Isometric latitude from sin phi (faster where the sine is known already);
+// ln tan(pi/4 + phi/2) = atanh(sin phi).
+inline double IsometricLatitudeFromSine(double s, const MapSystem& m) {
+  const double es = m.eccentricity * s;
+  return std::atanh(s) - m.eccentricity * std::atanh(es);
+}
+
+inline Radii Curvature(double s, const MapSystem& m) {
+  const double w = 1 - m.eccentricitySquared * s * s;
+  const double psi = w / (1 - m.eccentricitySquared);
+  const double nu = m.semiMajorAxis / std::sqrt(w);
+  return Radii{nu, nu / psi, psi};
+}
+
+inline SpherePoint ToConformalSphere(double phi, double lambda, const MapSystem& m) {
+  const double sphereLambda = kernel::LongitudeOffset(lambda, m.originLongitude) * m.coneExponent;
+  const double q = kernel::IsometricLatitude(phi, m);
+  const double chi = 2 * (std::atan(std::exp(m.coneExponent * q + m.coneOffset)) - QuarterPi);
+  return SpherePoint{chi, sphereLambda};
+}
+
+GeoPoint FromConformalSphere(double chi, double sphereLambda, const MapSystem& m);
+
+}  // namespace zomerak::kernel

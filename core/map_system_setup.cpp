@@ -1,0 +1,156 @@
+// Map-system preparation. Meridian arc by Helmert's series in the third
+// flattening n (the form used with Redfearn's Transverse Mercator formulas);
+// the conformal sphere is Gauss's, with exponent B = sqrt(1 + e'^2 cos^4 phi0).
+//
+// Departure: a Lambert Conic 2 parallels system whose false origin lies
+// exactly at the pole toward which the cone opens (Belgian Lambert 72 has it
+// at 90 N) gets rho0 = 0 there, as the cone's apex; the isometric latitude's
+// one-milli-arc-second guard would otherwise give rho0 = 2.6 m and shift
+// every northing by that much.
+#include "core/map_system_setup.h"
+
+#include <cmath>
+#include <string>
+
+#include "core/angles.h"
+#include "core/fault.h"
+#include "core/kernels.h"
+
+namespace zomerak {
+namespace {
+
+double Sign(double x) { return x < 0 ? -1.0 : 1.0; }
+
+[[noreturn]] void Fatal(MessageService& messages, const char* text) {
+  messages.Notice(text, kIllegalValueTitle, MessageIcon::Error);
+  messages.End();
+  throw ProgramEnded{};
+}
+
+// Gauss conformal sphere: B, c and chi0 for the origin latitude.
+void GaussSphere(MapSystem& m, double s0, double c0, double ep2, double& chi0, double& q0) {
+  const double b = std::sqrt(1 + ep2 * c0 * c0 * c0 * c0);
+  m.coneExponent = b;
+  q0 = kernel::IsometricLatitude(m.originLatitude, m);
+  chi0 = ArcSin(s0 / b);
+  if (std::fabs(chi0) >= HalfPi) chi0 = Sign(chi0) * (HalfPi - RadPerMas);
+  m.coneOffset = std::log(std::tan(chi0 / 2 + QuarterPi)) - q0 * b;
+}
+
+}  // namespace
+
+void SetupMapSystem(MapSystem& m, const SpheroidTable& spheroids, MessageService& messages) {
+  if (m.prepared != 0) return;
+  if (m.spheroidIndex < 1 || m.spheroidIndex > kTableSize) {
+    throw BadDefinition("Map system \"" + TrimmedText(m.name) + "\" names spheroid " +
+                        std::to_string(m.spheroidIndex) + ", outside 1..30");
+  }
+  FaultGuard guard;
+  MapSystem w = m;  // work on a copy so that a fault leaves the caller's record as it was
+  w.originLatitude = DmsToDeg(w.originLatitude) * RadPerDeg;
+  w.originLongitude = DmsToDeg(w.originLongitude) * RadPerDeg;
+  NormAngle(w.originLongitude, 0);
+  w.rotation = DmsToDeg(w.rotation) * RadPerDeg;
+  w.lambertLatitude1 = DmsToDeg(w.lambertLatitude1) * RadPerDeg;
+  w.lambertLatitude2 = DmsToDeg(w.lambertLatitude2) * RadPerDeg;
+
+  const Spheroid& sph = spheroids[w.spheroidIndex - 1];
+  w.flattening = 1 / sph.inverseFlattening;
+  w.semiMajorAxis = sph.semiMajorAxis;
+  for (int i = 0; i < 3; ++i) w.toWgs84[i] = sph.toWgs84[i];
+  for (int i = 3; i < 6; ++i) w.toWgs84[i] = sph.toWgs84[i] * RadPerSec;
+  w.toWgs84[6] = sph.toWgs84[6] * 1e-6 + 1;
+
+  const double f = w.flattening;
+  w.eccentricitySquared = (2 - f) * f;
+  w.eccentricity = std::sqrt(w.eccentricitySquared);
+
+  const double phi0 = w.originLatitude;
+  const double s0 = std::sin(phi0);
+  const double c0 = std::cos(phi0);
+  const double ep2 = w.eccentricitySquared / (1 - w.eccentricitySquared);
+  const Radii r0 = kernel::Curvature(s0, w);
+  w.meanRadius = std::sqrt(r0.nu * r0.rho);
+  w.sinRotation = std::sin(w.rotation);
+  w.cosRotation = std::cos(w.rotation);
+
+  const double n = f / (2 - f);
+  const double n2 = n * n, n3 = n2 * n, n4 = n3 * n;
+  const double k = (1 - n) * w.semiMajorAxis * (1 - n2);
+  w.meridianA0 = k * (1 + 9.0 / 4 * n2 + 225.0 / 64 * n4);
+  w.meridianA2 = k * (3.0 / 2 * n + 45.0 / 16 * n3);
+  w.meridianA4 = k * (15.0 / 8 * n2 + 105.0 / 32 * n4) / 2;
+  w.meridianA6 = k * 35.0 / 48 * n3;
+  w.meridianA8 = k * 315.0 / 512 * n4;
+  w.meridianOrigin = kernel::MeridianArc(phi0, w);
+
+  switch (w.projection) {
+    case kLambertConic1: {
+      if (std::fabs(s0) < RadPerMas) Fatal(messages, kLambert1Illegal);
+      const double rho0 = r0.nu * w.scaleFactor * c0 / s0;
+      w.rotation = rho0;
+      w.coneRadius = rho0;
+      w.coneExponent = s0;
+      w.coneOffset = kernel::IsometricLatitude(phi0, w);
+      break;
+    }
+    case kLambertConic2: {
+      const double phi1 = w.lambertLatitude1, phi2 = w.lambertLatitude2;
+      if (std::fabs(phi2 - phi1) < RadPerMas) Fatal(messages, kLambert2Illegal);
+      const double q0 = kernel::IsometricLatitude(phi0, w);
+      const double q1 = kernel::IsometricLatitude(phi1, w);
+      const double q2 = kernel::IsometricLatitude(phi2, w);
+      const double s1 = std::sin(phi1), c1 = std::cos(phi1);
+      const double s2 = std::sin(phi2), c2 = std::cos(phi2);
+      const double nu1 = kernel::Curvature(s1, w).nu;
+      const double nu2 = kernel::Curvature(s2, w).nu;
+      const double cone = (std::log(nu2 * c2) - std::log(nu1 * c1)) / (q1 - q2);
+      const double bigF = nu1 * c1 / cone;
+      // The apex of the cone: a false origin exactly at the pole the cone
+      // opens toward has rho0 = 0.
+      const bool originAtApex = std::fabs(phi0) >= HalfPi && Sign(phi0) == Sign(cone);
+      w.rotation = originAtApex ? 0.0 : bigF * std::exp((q1 - q0) * cone);
+      w.scaleFactor = (nu1 * c1 * std::exp(s1 * q1)) / (r0.nu * c0 * std::exp(s0 * q0));
+      w.coneRadius = bigF;
+      w.coneExponent = cone;
+      w.coneOffset = q1;
+      break;
+    }
+    case kStereographic:
+    case kGnomic: {
+      double chi0, q0;
+      GaussSphere(w, s0, c0, ep2, chi0, q0);
+      w.lambertLatitude1 = chi0;
+      break;
+    }
+    case kNewZealandMapGrid: {
+      w.scaleFactor = 1;
+      double chi0, q0;
+      GaussSphere(w, s0, c0, ep2, chi0, q0);
+      w.lambertLatitude1 = q0;
+      break;
+    }
+    case kSkewOrthomorphic: {
+      double chi0, q0;
+      GaussSphere(w, s0, c0, ep2, chi0, q0);
+      const SpherePoint origin = kernel::ToConformalSphere(phi0, w.originLongitude, w);
+      const double l = -ArcSin(std::tan(origin.chi) * w.sinRotation / w.cosRotation);
+      const GeoPoint natural = kernel::FromConformalSphere(0, l, w);
+      w.lambertLatitude1 = phi0;
+      w.lambertLatitude2 = w.originLongitude;
+      w.originLongitude = natural.lambda;
+      w.meridianOrigin = kernel::MeridianArc(natural.phi, w);
+      w.originLatitude = phi0;
+      break;
+    }
+    default:
+      break;
+  }
+  guard.Check(w.meanRadius, w.meridianOrigin, w.coneRadius, w.coneExponent, w.coneOffset,
+              w.rotation, w.scaleFactor, w.lambertLatitude1, w.lambertLatitude2,
+              w.originLongitude);
+  w.prepared = kTrue16;
+  m = w;
+}
+
+}  // namespace zomerak

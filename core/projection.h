@@ -1,0 +1,43 @@
+// Forward projection (latitude, longitude to easting, northing) of a prepared
+// map system, the Transverse Mercator zone system and its closed scale and
+// convergence formulas.
+#pragma once
+
+#include <cstdint>
+
+#include "core/records.h"
+
+namespace zomerak {
+
+// Sets point.east and point.north (metres) from point.latitude and
+// point.longitude (radians) in a prepared map system; projection codes
+// outside 1..9 leave them unchanged. Throws ArithmeticFault (the Skew
+// Orthomorphic a quarter circle from its initial line, for instance) and then
+// leaves the point unchanged.
+void GeoToGrid(PointRecord& point, const MapSystem& map);
+
+// Transverse Mercator point scale factor at (phi, lambda), radians.
+double TmPointScale(double phi, double lambda, const MapSystem& map);
+// Transverse Mercator grid convergence at (phi, lambda): the grid bearing of
+// true north, radians, not reduced.
+double TmConvergence(double phi, double lambda, const MapSystem& map);
+
+// For a Transverse Mercator system with automatic zones: the zone of
+// longitude lambda (radians; a boundary belongs to the zone to its east) into
+// zone, and the zone's central meridian into map.originLongitude (radians when
+// the map is prepared, packed DDD.MMSS otherwise). Other systems: nothing
+// changes. A zone number outside 16 bits is an ArithmeticFault.
+void ZoneFromLongitude(MapSystem& map, double lambda, std::int16_t& zone);
+// Sets the central meridian of zone (as ZoneFromLongitude does).
+void CentralMeridianFromZone(MapSystem& map, std::int16_t zone);
+
+struct PolarPosition {
+  double h;        // pi/2 - angular distance from the origin, radians
+  double azimuth;  // radians, clockwise from the direction toward the north pole
+};
+// A sphere point (chi, Lambda) seen from the sphere origin (chiP, LambdaP).
+// With the origin within 1 mas of the north pole the limit of the general
+// rule is taken: distance = colatitude, azimuth = pi - (Lambda - LambdaP).
+PolarPosition SphericalPolar(double chiP, double lambdaP, double chi, double lambda);
+
+}  // namespace zomerak
