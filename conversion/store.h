@@ -1,0 +1,73 @@
+// The shared store: the spheroid and map-system tables, the settings and the
+// working records that every part of the program shares. One object, made at
+// start-up and passed by reference to whatever needs it.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "core/records.h"
+
+namespace zomerak {
+
+inline constexpr int kUkooaHeaderEntries = 40;
+inline constexpr int kUkooaHeaderWidth = 34;
+
+struct Store {
+  // Tables, entries 1..30 at [0..29].
+  SpheroidTable Spheroids{};
+  MapSystemTable MapSystems{};
+
+  // Fixed at start-up.
+  std::string AppFolder;             // the program's folder, no trailing separator
+  std::string FileExtension = ".TXT";
+  std::string CrLf = "\r\n";
+
+  // Persisted settings (repaired at start-up).
+  std::int16_t LengthDecimals = 3;   // 0..8
+  std::int16_t SecondsDecimals = 5;  // 0..8
+  std::int16_t FootDefinition = 0;   // 0..4
+  std::int16_t FromSystemIndex = 1;  // 1..30
+  std::int16_t ToSystemIndex = 1;    // 1..30
+  std::string InputFolder;
+  std::string OutputFolder;
+  std::array<FixedText<kUkooaHeaderWidth>, kUkooaHeaderEntries> UkooaHeaderTable{};
+
+  // Derived from the settings.
+  std::string LengthFormat = "0.000";
+  std::string AngleFormat = "0.000000000";
+  double FootLength = 0.3048;
+  double YardLength = 0.3048 * 3;
+  double ChainLength = 0.3048 * 66;
+
+  // Per conversion.
+  double MetresPerUnit = 1;
+  double UnitsPerMetre = 1;
+  Bool16 GeoidalHeights = kFalse16;
+  Bool16 WestLongitudes = kFalse16;
+  Bool16 CancelFlag = kFalse16;
+  Bool16 FormReady = kFalse16;
+  Bool16 StopRequested = kFalse16;
+  std::int16_t MapSystemEditIndex = 1;
+
+  // Data-file conversion.
+  std::int16_t InputFileType = 3;
+  std::int16_t OutputFileType = 3;
+  std::string InputFileName;
+  std::string OutputFileName;
+  std::uint16_t InputFieldMask = 51;
+  std::uint16_t OutputFieldMask = 51;
+
+  // Working records.
+  MapSystem FromSystem{};
+  MapSystem ToSystem{};
+  PointRecord FromPoint{};
+  PointRecord ToPoint{};
+
+  // Working copies the definition editors change and hand back on Ok.
+  SpheroidTable SpheroidEditCopy{};
+  MapSystemTable MapSystemEditCopy{};
+};
+
+}  // namespace zomerak
