@@ -16,8 +16,8 @@ PolarPosition SphericalPolar(double chiP, double lambdaP, double chi, double lam
   const double g = HalfPi - chi;
   const double delta = std::fabs(lambda - lambdaP);
   double d, azimuth;
-  const double sinP = std::sin(p);
-  if (std::fabs(sinP) > RadPerMas) {
+  if (!OriginAtPole(chiP)) {
+    const double sinP = std::sin(p);
     const double sinG = std::sin(g), cosG = std::cos(g), cosP = std::cos(p);
     const double cosD = sinG * sinP * std::cos(delta) + cosP * cosG;
     d = ArcCos(cosD);
@@ -28,13 +28,18 @@ PolarPosition SphericalPolar(double chiP, double lambdaP, double chi, double lam
     } else {
       azimuth = lambda - lambdaP;
     }
-  } else {
-    // Origin within 1 mas of a pole (preparation puts a +-90 degree origin
-    // there): the limit of the general rule as the origin reaches the north
-    // pole along its meridian, so that the central meridian runs toward grid
-    // south as on published polar grids.
+  } else if (chiP > 0) {
+    // Origin at the north pole: the limit of the general rule as the origin
+    // reaches the pole along its meridian, so that the central meridian runs
+    // toward grid south as on published polar grids.
     d = g;
     azimuth = Pi - (lambda - lambdaP);
+  } else {
+    // Origin at the south pole: the same limit, the central meridian toward
+    // grid north. (The general rule one milli-arc-second from the pole is
+    // ill-conditioned there and shifts points by up to 3 cm.)
+    d = Pi - g;
+    azimuth = lambda - lambdaP;
   }
   return PolarPosition{HalfPi - d, azimuth};
 }

@@ -22,7 +22,11 @@
 //   point from the origin, which gives polar aspects their start longitude;
 // - a start latitude is kept off the pole itself, where the longitude is
 //   undefined and the Jacobian singular;
-// - a step that would move the point further than a quarter turn is cut back.
+// - a step that would move the point further than a quarter turn is cut back;
+// - a solution of the Transverse Mercator or Cassini-Soldner series more than
+//   90 degrees of longitude from the central meridian is no solution: the
+//   series mean nothing there, and such a grid point is reported like one
+//   that does not converge.
 // The pass limit (31), the 0.3 mm criterion, the fault handling and the
 // failure question are kept.
 #include "core/inverse.h"
@@ -67,7 +71,7 @@ Angles AzimuthalStart(double e, double n, const MapSystem& m) {
   const double azimuth = Bearing(de, dn);
   const double chi0 = m.lambertLatitude1;
   double chi, sphereLambda;
-  if (std::fabs(std::cos(chi0)) <= RadPerMas) {
+  if (kernel::OriginAtPole(chi0)) {
     // Polar origin: the sphere longitude follows from the grid bearing.
     chi = Sign(chi0) * (HalfPi - d);
     sphereLambda = chi0 > 0 ? Pi - azimuth : azimuth;
@@ -131,6 +135,11 @@ FaultKind KindOf(int flags) {
   if (flags & FE_DIVBYZERO) return FaultKind::DivisionByZero;
   if (flags & FE_INVALID) return FaultKind::InvalidArgument;
   return FaultKind::Overflow;
+}
+
+bool InSeriesDomain(const Angles& x, const MapSystem& m) {
+  if (m.projection != kTransverseMercator && m.projection != kCassiniSoldner) return true;
+  return std::fabs(kernel::LongitudeOffset(x.lambda, m.originLongitude)) < HalfPi;
 }
 
 }  // namespace
@@ -231,6 +240,7 @@ InverseOutcome GridToGeo(PointRecord& point, const MapSystem& m, MessageService&
     passes = kPassLimit + 1;
     messages.Notice(number + FaultDescription(kind), "", MessageIcon::None);
   }
+  if (passes <= kPassLimit && !InSeriesDomain(x, m)) passes = kPassLimit + 1;
   const bool solved = passes <= kPassLimit;
   if (!solved) {
     const Answer answer = messages.Question(kCannotSolve, "", MessageIcon::Information);

@@ -18,6 +18,11 @@ inline double ReduceRadians(double x) {
   return x;
 }
 
+// True when a conformal-sphere origin latitude chiP sits at a pole: within
+// one milli-arc-second of it, with room for the rounding of the placement one
+// milli-arc-second inside the pole that preparation makes.
+inline bool OriginAtPole(double chiP) { return std::fabs(std::cos(chiP)) <= 1.5 * RadPerMas; }
+
 inline double LongitudeOffset(double lambda, double lambda0) {
   double d = kernel::ReduceRadians(kernel::ReduceRadians(lambda) - lambda0);
   if (d > Pi) d -= TwoPi;

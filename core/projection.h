@@ -36,8 +36,10 @@ struct PolarPosition {
   double azimuth;  // radians, clockwise from the direction toward the north pole
 };
 // A sphere point (chi, Lambda) seen from the sphere origin (chiP, LambdaP).
-// With the origin within 1 mas of the north pole the limit of the general
-// rule is taken: distance = colatitude, azimuth = pi - (Lambda - LambdaP).
+// With the origin within 1 mas of a pole the limit of the general rule is
+// taken: at the north pole azimuth = pi - (Lambda - LambdaP), at the south
+// pole azimuth = Lambda - LambdaP, the distance being the point's angular
+// distance from that pole.
 PolarPosition SphericalPolar(double chiP, double lambdaP, double chi, double lambda);
 
 }  // namespace zomerak

@@ -1,0 +1,250 @@
+// Forward projections of the nine projection codes against published worked
+// examples, and the Transverse Mercator zone system.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "core/angles.h"
+#include "core/fault.h"
+#include "core/projection.h"
+#include "core/spheroid_functions.h"
+#include "support/core_fixtures.h"
+
+namespace zomerak {
+namespace {
+
+using testing::Definition;
+using testing::Prepared;
+using testing::TableWith;
+
+double Deg(double d) { return d * RadPerDeg; }
+double Packed(double p) { return DmsToDeg(p) * RadPerDeg; }
+
+PointRecord At(double phi, double lambda) {
+  PointRecord p = BlankPoint();
+  p.latitude = phi;
+  p.longitude = lambda;
+  return p;
+}
+
+// GDA94 Transverse Mercator zone system (MGA): zone 55, lambda0 = 147 deg.
+Definition Mga() {
+  return {.projection = kTransverseMercator, .scaleFactor = 0.9996, .falseEasting = 500000,
+          .falseNorthing = 10000000, .autoZone = kTrue16, .zoneWidth = 6, .zone0Longitude = -177};
+}
+
+struct ForwardCase {
+  const char* source;
+  Definition definition;
+  double a, invF;
+  double phi, lambda;  // radians
+  double east, north;  // metres
+  double tolerance;    // metres
+};
+
+const ForwardCase kForward[] = {
+    {"Mercator k0 = 1, lambda0 = 100: 10N 110E",
+     {.projection = kMercator, .originLongitude = 100}, 6378137, 298.257222101, Deg(10), Deg(110),
+     1113194.908, 1111475.103, 0.0005},
+    {"Mercator: 10N 90E is west of the central meridian",
+     {.projection = kMercator, .originLongitude = 100}, 6378137, 298.257222101, Deg(10), Deg(90),
+     -1113194.908, 1111475.103, 0.0005},
+    {"Lambert 2 parallels -36/-38: the false origin",
+     {.projection = kLambertConic2, .falseEasting = 2500000, .falseNorthing = 2500000, .originLatitude = -37,
+      .originLongitude = 145, .lambertLatitude1 = -36, .lambertLatitude2 = -38},
+     6378137, 298.257222101, Deg(-37), Deg(145), 2500000, 2500000, 1e-6},
+    {"Lambert 2 parallels -36/-38: -37.5, 144",
+     {.projection = kLambertConic2, .falseEasting = 2500000, .falseNorthing = 2500000, .originLatitude = -37,
+      .originLongitude = 145, .lambertLatitude1 = -36, .lambertLatitude2 = -38},
+     6378137, 298.257222101, Deg(-37.5), Deg(144), 2411586.262, 2444052.193, 0.0005},
+    {"Lambert 1 parallel -37, k0 = 1",
+     {.projection = kLambertConic1, .originLatitude = -37, .originLongitude = 145}, 6378137, 298.257222101,
+     Deg(-37.5), Deg(144), -88427.178, -55956.279, 0.0005},
+    {"Cassini-Soldner origin -37, 145",
+     {.projection = kCassiniSoldner, .originLatitude = -37, .originLongitude = 145}, 6378137, 298.257222101,
+     Deg(-37.5), Deg(144), -88423.780, -55960.956, 0.0005},
+    {"Lambert 2 parallels 40/50: longitude 355 reduces to -5",
+     {.projection = kLambertConic2, .originLatitude = 45, .originLongitude = 10, .lambertLatitude1 = 40,
+      .lambertLatitude2 = 50},
+     6378137, 298.257222101, Deg(45), Deg(355), -1171478.975, 108884.252, 0.0005},
+    {"Lambert 2 parallels 40/50: the same point as -5",
+     {.projection = kLambertConic2, .originLatitude = 45, .originLongitude = 10, .lambertLatitude1 = 40,
+      .lambertLatitude2 = 50},
+     6378137, 298.257222101, Deg(45), Deg(-5), -1171478.975, 108884.252, 0.0005},
+    {"Stereographic origin 45N 10E: the origin", {.projection = kStereographic, .originLatitude = 45,
+      .originLongitude = 10}, 6378137, 298.257222101, Deg(45), Deg(10), 0, 0, 1e-6},
+    {"Stereographic origin 45N 10E: 46N 11E", {.projection = kStereographic, .originLatitude = 45,
+      .originLongitude = 10}, 6378137, 298.257222101, Deg(46), Deg(11), 77468.147, 111626.575, 0.0005},
+    {"Gnomic origin 45N 10E: 46N 11E", {.projection = kGnomic, .originLatitude = 45, .originLongitude = 10},
+     6378137, 298.257222101, Deg(46), Deg(11), 77476.937, 111639.242, 0.0005},
+    // A polar origin is the pole itself (PROJ 9.1.1 +proj=sterea +lat_0=-90
+    // +ellps=GRS80 gives 1119669.1519 for both points); one milli-arc-second
+    // off the pole the northing of the first would be 3 cm short.
+    {"south polar Stereographic: -80, 0", {.projection = kStereographic, .originLatitude = -90},
+     6378137, 298.257222101, Deg(-80), 0, 0, 1119669.152, 0.0005},
+    {"south polar Stereographic: -80, 90E", {.projection = kStereographic, .originLatitude = -90},
+     6378137, 298.257222101, Deg(-80), Deg(90), 1119669.152, 0, 0.0005},
+    {"Skew Orthomorphic (Timbalai, Everest): the centre",
+     {.projection = kSkewOrthomorphic, .scaleFactor = 0.99984, .originLatitude = 4, .originLongitude = 115,
+      .rotation = 53.1856},
+     6377298.556, 300.8017, Deg(4), Deg(115), 594487.580, 442866.364, 0.0005},
+    {"Skew Orthomorphic (Timbalai, Everest): 5 23 14.1129 N, 115 48 19.8196 E",
+     {.projection = kSkewOrthomorphic, .scaleFactor = 0.99984, .originLatitude = 4, .originLongitude = 115,
+      .rotation = 53.1856},
+     6377298.556, 300.8017, Packed(5.23141129), Packed(115.48198196), 683253.121, 596573.470, 0.0005},
+    {"New Zealand Map Grid: the origin",
+     {.projection = kNewZealandMapGrid, .falseEasting = 2510000, .falseNorthing = 6023150, .originLatitude = -41,
+      .originLongitude = 173},
+     6378388, 297, Deg(-41), Deg(173), 2510000, 6023150, 1e-6},
+    {"New Zealand Map Grid: -34.444066, 172.739194",
+     {.projection = kNewZealandMapGrid, .falseEasting = 2510000, .falseNorthing = 6023150, .originLatitude = -41,
+      .originLongitude = 173},
+     6378388, 297, Deg(-34.444066), Deg(172.739194), 2487100.66, 6751049.75, 0.005},
+};
+
+TEST(GeoToGrid, WorkedExamples) {
+  for (const ForwardCase& c : kForward) {
+    const MapSystem m = Prepared(c.definition, TableWith(c.a, c.invF));
+    PointRecord p = At(c.phi, c.lambda);
+    GeoToGrid(p, m);
+    EXPECT_NEAR(p.east, c.east, c.tolerance) << c.source;
+    EXPECT_NEAR(p.north, c.north, c.tolerance) << c.source;
+  }
+}
+
+TEST(GeoToGrid, SkewOrthomorphicNaturalOrigin) {
+  const MapSystem m = Prepared({.projection = kSkewOrthomorphic, .scaleFactor = 0.99984, .originLatitude = 4,
+                                .originLongitude = 115, .rotation = 53.1856},
+                               TableWith(6377298.556, 300.8017));
+  EXPECT_NEAR(m.originLongitude * DegPerRad, 109.6494224, 5e-8);
+  EXPECT_NEAR(m.originLatitude, Deg(4), 1e-15);
+}
+
+TEST(GeoToGrid, FlindersPeakInZone55) {
+  MapSystem m = Prepared(Mga());
+  PointRecord p = At(-Packed(37.57037203), Packed(144.25295244));
+  std::int16_t zone = 0;
+  ZoneFromLongitude(m, p.longitude, zone);
+  EXPECT_EQ(zone, 55);
+  EXPECT_NEAR(m.originLongitude, Deg(147), 1e-15);
+  GeoToGrid(p, m);
+  EXPECT_NEAR(p.east, 273741.297, 0.0005);
+  EXPECT_NEAR(p.north, 5796489.777, 0.0005);
+  EXPECT_NEAR(TmPointScale(p.latitude, p.longitude, m), 1.00023056, 5e-9);
+  EXPECT_NEAR(TmConvergence(p.latitude, p.longitude, m), -Packed(1.350365), 0.005 * RadPerSec);
+}
+
+TEST(GeoToGrid, TransverseMercatorAtThePoles) {
+  MapSystem m = Prepared(Mga());
+  CentralMeridianFromZone(m, 55);
+  for (double pole : {HalfPi, -HalfPi}) {
+    PointRecord p = At(pole, Deg(150));
+    GeoToGrid(p, m);
+    EXPECT_EQ(p.east, 500000);
+    EXPECT_NEAR(p.north, 10000000 + 0.9996 * (MeridianArc(pole, m) - m.meridianOrigin), 1e-6);
+  }
+}
+
+TEST(GeoToGrid, LongitudeJustWestOfGreenwichIsFourDegreesWest) {
+  const Definition d{.projection = kTransverseMercator, .scaleFactor = 0.9996, .falseEasting = 500000,
+                     .originLongitude = 3};
+  const MapSystem m = Prepared(d);
+  PointRecord west = At(Deg(50), Deg(359));
+  PointRecord same = At(Deg(50), Deg(-1));
+  GeoToGrid(west, m);
+  GeoToGrid(same, m);
+  EXPECT_DOUBLE_EQ(west.east, same.east);
+  EXPECT_LT(west.east, 500000 - 250000);
+  EXPECT_DOUBLE_EQ(TmPointScale(Deg(50), Deg(359), m), TmPointScale(Deg(50), Deg(-1), m));
+  EXPECT_DOUBLE_EQ(TmConvergence(Deg(50), Deg(359), m), TmConvergence(Deg(50), Deg(-1), m));
+  EXPECT_GT(TmConvergence(Deg(50), Deg(359), m), 0);  // west of the meridian, north: positive
+}
+
+TEST(ZoneFromLongitude, ZoneNumbersFollowTheReducedLongitude) {
+  struct Case {
+    const char* source;
+    double lambdaDeg;
+    std::int16_t zone;
+  } cases[] = {
+      {"12E lies on a boundary and belongs to the zone to its east", 12, 33},
+      {"Greenwich", 0, 31},
+      {"10W is held as 350E and is not wrapped", 350, 89},
+      {"10W given negative", -10, 89},
+      {"Flinders Peak", 144.42, 55},
+  };
+  for (const Case& c : cases) {
+    MapSystem m = Prepared(Mga());
+    std::int16_t zone = 0;
+    ZoneFromLongitude(m, Deg(c.lambdaDeg), zone);
+    EXPECT_EQ(zone, c.zone) << c.source;
+    EXPECT_NEAR(m.originLongitude, Deg((c.zone - 1) * 6 - 177), 1e-14) << c.source;
+  }
+}
+
+TEST(ZoneFromLongitude, OnlyZonedTransverseMercatorChanges) {
+  const Definition fixed{.projection = kTransverseMercator, .originLongitude = 147, .autoZone = kFalse16};
+  const Definition mercator{.projection = kMercator, .originLongitude = 147, .autoZone = kTrue16};
+  for (const Definition& d : {fixed, mercator}) {
+    MapSystem m = Prepared(d);
+    const double before = m.originLongitude;
+    std::int16_t zone = -7;
+    ZoneFromLongitude(m, Deg(10), zone);
+    CentralMeridianFromZone(m, 3);
+    EXPECT_EQ(zone, -7);
+    EXPECT_EQ(m.originLongitude, before);
+  }
+}
+
+TEST(ZoneFromLongitude, UnpreparedRecordGetsAPackedCentralMeridian) {
+  MapSystem m = testing::Stored(Mga());
+  std::int16_t zone = 0;
+  ZoneFromLongitude(m, Packed(144.25295244), zone);
+  EXPECT_EQ(zone, 55);
+  EXPECT_DOUBLE_EQ(m.originLongitude, 147);
+  CentralMeridianFromZone(m, 54);
+  EXPECT_DOUBLE_EQ(m.originLongitude, 141);
+}
+
+TEST(ZoneFromLongitude, DegenerateZoneWidthIsAFaultNotAWrappedZone) {
+  for (double width : {0.0, 1e-300, 1e-3}) {
+    Definition d = Mga();
+    d.zoneWidth = width;
+    MapSystem m = Prepared(d);
+    const double before = m.originLongitude;
+    std::int16_t zone = 0;
+    EXPECT_THROW(ZoneFromLongitude(m, Deg(100), zone), ArithmeticFault) << width;
+    EXPECT_EQ(zone, 0);
+    EXPECT_EQ(m.originLongitude, before);
+  }
+}
+
+TEST(GeoToGrid, SkewOrthomorphicAQuarterCircleFromTheInitialLineFaults) {
+  // On a sphere, with the initial line along the equator's normal, a point
+  // 90 degrees of longitude away has |w| = 1 and the logarithm divides by 0.
+  const MapSystem m = Prepared({.projection = kSkewOrthomorphic, .rotation = 0}, TableWith(6378137, 1e300));
+  PointRecord p = At(0, HalfPi);
+  p.east = 123;
+  p.north = 456;
+  try {
+    GeoToGrid(p, m);
+    FAIL() << "no fault";
+  } catch (const ArithmeticFault& f) {
+    EXPECT_EQ(f.kind(), FaultKind::DivisionByZero);
+  }
+  EXPECT_EQ(p.east, 123);  // the point is left as it was
+  EXPECT_EQ(p.north, 456);
+}
+
+TEST(GeoToGrid, UnknownProjectionCodeLeavesThePoint) {
+  MapSystem m = Prepared({.projection = kTransverseMercator});
+  m.projection = 12;
+  PointRecord p = At(0.5, 0.5);
+  p.east = 1;
+  p.north = 2;
+  GeoToGrid(p, m);
+  EXPECT_EQ(p.east, 1);
+  EXPECT_EQ(p.north, 2);
+}
+
+}  // namespace
+}  // namespace zomerak

@@ -1,0 +1,312 @@
+// The inverse projection: worked examples, round trips over each
+// projection's useful area, and the failure paths (no convergence, faults).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <random>
+
+#include "core/angles.h"
+#include "core/fault.h"
+#include "core/inverse.h"
+#include "core/projection.h"
+#include "core/spheroid_functions.h"
+#include "support/core_fixtures.h"
+
+namespace zomerak {
+namespace {
+
+using testing::Definition;
+using testing::Prepared;
+using testing::RecordedMessage;
+using testing::RecordingMessages;
+using testing::TableWith;
+
+double Deg(double d) { return d * RadPerDeg; }
+double Packed(double p) { return DmsToDeg(p) * RadPerDeg; }
+
+PointRecord Grid(double e, double n) {
+  PointRecord p = BlankPoint();
+  p.east = e;
+  p.north = n;
+  return p;
+}
+
+Definition Mga55() {
+  return {.projection = kTransverseMercator, .scaleFactor = 0.9996, .falseEasting = 500000,
+          .falseNorthing = 10000000, .originLongitude = 147};
+}
+
+Definition Lambert2South() {
+  return {.projection = kLambertConic2, .falseEasting = 2500000, .falseNorthing = 2500000,
+          .originLatitude = -37, .originLongitude = 145, .lambertLatitude1 = -36, .lambertLatitude2 = -38};
+}
+
+struct InverseCase {
+  const char* source;
+  Definition definition;
+  double east, north;
+  double phi, lambda;  // radians
+  double tolerance;    // radians
+  int maxPasses;       // the fixed-point iteration took this many; Newton takes fewer
+};
+
+TEST(GridToGeo, WorkedExamples) {
+  const InverseCase cases[] = {
+      {"Flinders Peak, MGA zone 55", Mga55(), 273741.297, 5796489.777, -Packed(37.57037203),
+       Packed(144.25295244), 0.00005 * RadPerSec, 7},
+      {"Lambert 2 parallels -36/-38", Lambert2South(), 2411586.262, 2444052.193, Deg(-37.5), Deg(144),
+       1e-8 * RadPerDeg, 6},
+      {"Mercator lambda0 = 100", {.projection = kMercator, .originLongitude = 100}, -1113194.908,
+       1111475.103, Deg(10), Deg(90), 1e-8 * RadPerDeg, 6},
+  };
+  for (const InverseCase& c : cases) {
+    const MapSystem m = Prepared(c.definition);
+    PointRecord p = Grid(c.east, c.north);
+    RecordingMessages messages;
+    Bool16 stop = kTrue16;
+    const InverseOutcome outcome = GridToGeo(p, m, messages, stop);
+    EXPECT_TRUE(outcome.solved) << c.source;
+    EXPECT_LE(outcome.passes, c.maxPasses) << c.source;
+    EXPECT_EQ(stop, kFalse16) << c.source;
+    EXPECT_TRUE(messages.log.empty()) << c.source;
+    EXPECT_NEAR(p.latitude, c.phi, c.tolerance) << c.source;
+    EXPECT_NEAR(p.longitude, c.lambda, c.tolerance) << c.source;
+  }
+}
+
+// A projection's useful area: latitude and longitude ranges (degrees) sampled
+// at random, or a cap of given radius about a centre.
+struct Area {
+  const char* source;
+  Definition definition;
+  double a = 6378137, invF = 298.257223563;
+  double latMin = 0, latMax = 0, lonMin = 0, lonMax = 0;  // box, degrees
+  double capLat = 0, capLon = 0, capRadius = 0;          // cap, degrees
+};
+
+const Area kAreas[] = {
+    {"Transverse Mercator within 15 deg of the central meridian", Mga55(), 6378137, 298.257222101, -80, 80,
+     132, 162},
+    {"World Mercator to 85 deg", {.projection = kMercator}, 6378137, 298.257223563, -85, 85, -179.9, 179.9},
+    {"Lambert 1 parallel (Jamaica-like), 60 deg about the central meridian",
+     {.projection = kLambertConic1, .falseEasting = 250000, .falseNorthing = 150000, .originLatitude = 18,
+      .originLongitude = -77},
+     6378206.4, 294.9786982, 5, 70, -137, -17},
+    {"Lambert 2 parallels south, 60 deg about the central meridian", Lambert2South(), 6378137,
+     298.257222101, -80, -5, 85, 205},
+    {"Lambert 2 parallels with its false origin at the north pole (Belgian style)",
+     {.projection = kLambertConic2, .falseEasting = 150000.013, .falseNorthing = 5400088.438,
+      .originLatitude = 90, .originLongitude = 4.2202952, .lambertLatitude1 = 51.100000204,
+      .lambertLatitude2 = 49.500000204},
+     6378388, 297, 10, 85, -55, 64},
+    {"north polar Stereographic within 30 deg of the pole",
+     {.projection = kStereographic, .scaleFactor = 0.994, .falseEasting = 2000000, .falseNorthing = 2000000,
+      .originLatitude = 90},
+     6378137, 298.257223563, 0, 0, 0, 0, 90, 0, 30},
+    {"south polar Stereographic within 30 deg of the pole",
+     {.projection = kStereographic, .scaleFactor = 0.994, .falseEasting = 2000000, .falseNorthing = 2000000,
+      .originLatitude = -90},
+     6378137, 298.257223563, 0, 0, 0, 0, -90, 0, 30},
+    {"oblique Stereographic within 60 deg of its origin (Amersfoort-like)",
+     {.projection = kStereographic, .scaleFactor = 0.9999079, .falseEasting = 155000, .falseNorthing = 463000,
+      .originLatitude = 52.0922178, .originLongitude = 5.2315462},
+     6377397.155, 299.1528128, 0, 0, 0, 0, 52.156, 5.387, 60},
+    {"Gnomic within 60 deg of its origin",
+     {.projection = kGnomic, .originLatitude = 45, .originLongitude = 10}, 6378137, 298.257222101, 0, 0, 0, 0,
+     45, 10, 60},
+    {"Cassini-Soldner within 4 deg of its meridian",
+     {.projection = kCassiniSoldner, .falseEasting = 100000, .falseNorthing = 200000, .originLatitude = 10.2630,
+      .originLongitude = -61.2000},
+     6378293.645, 294.26, -70, 70, -65.33, -57.33},
+    {"Skew Orthomorphic over Borneo",
+     {.projection = kSkewOrthomorphic, .scaleFactor = 0.99984, .originLatitude = 4, .originLongitude = 115,
+      .rotation = 53.1856},
+     6377298.556, 300.8017, 0, 8, 108, 120},
+    {"New Zealand Map Grid over New Zealand",
+     {.projection = kNewZealandMapGrid, .falseEasting = 2510000, .falseNorthing = 6023150, .originLatitude = -41,
+      .originLongitude = 173},
+     6378388, 297, -48, -34, 166, 179},
+};
+
+// A point of the area: in the box, or at a random distance and azimuth
+// within the cap (spherical).
+void Sample(const Area& area, std::mt19937_64& rng, double& phi, double& lambda) {
+  std::uniform_real_distribution<double> u(0, 1);
+  if (area.capRadius == 0) {
+    phi = Deg(area.latMin + (area.latMax - area.latMin) * u(rng));
+    lambda = Deg(area.lonMin + (area.lonMax - area.lonMin) * u(rng));
+    return;
+  }
+  const double d = Deg(area.capRadius) * std::sqrt(u(rng));
+  const double az = TwoPi * u(rng);
+  const double p0 = Deg(area.capLat), l0 = Deg(area.capLon);
+  const double sp = std::sin(p0) * std::cos(d) + std::cos(p0) * std::sin(d) * std::cos(az);
+  phi = std::asin(std::clamp(sp, -1.0, 1.0));
+  lambda = l0 + std::atan2(std::sin(az) * std::sin(d) * std::cos(p0), std::cos(d) - std::sin(p0) * sp);
+}
+
+TEST(GridToGeo, RoundTripOverEachUsefulArea) {
+  std::mt19937_64 rng(20261215);
+  for (const Area& area : kAreas) {
+    const MapSystem m = Prepared(area.definition, TableWith(area.a, area.invF));
+    int worst = 0, failures = 0;
+    double passSum = 0;
+    constexpr int kPoints = 2000;
+    for (int i = 0; i < kPoints; ++i) {
+      double phi, lambda;
+      Sample(area, rng, phi, lambda);
+      PointRecord p = BlankPoint();
+      p.latitude = phi;
+      p.longitude = lambda;
+      GeoToGrid(p, m);
+      PointRecord back = Grid(p.east, p.north);
+      RecordingMessages messages;
+      Bool16 stop = kFalse16;
+      const InverseOutcome outcome = GridToGeo(back, m, messages, stop);
+      worst = std::max(worst, outcome.passes);
+      passSum += outcome.passes;
+      const double dPhi = back.latitude - phi;
+      const double dLambda = LongitudeOffset(back.longitude, lambda) * std::cos(phi);
+      if (!outcome.solved || std::fabs(dPhi) > 1e-8 || std::fabs(dLambda) > 1e-8) {
+        if (++failures <= 3) {
+          ADD_FAILURE() << area.source << ": " << phi * DegPerRad << ", " << lambda * DegPerRad
+                        << " came back as " << back.latitude * DegPerRad << ", " << back.longitude * DegPerRad
+                        << " after " << outcome.passes << " passes";
+        }
+      }
+    }
+    EXPECT_EQ(failures, 0) << area.source;
+    EXPECT_LE(worst, 8) << area.source << ": mean passes " << passSum / kPoints;
+  }
+}
+
+TEST(GridToGeo, BelgianLambertNorthingsMatchAnIndependentComputation) {
+  // Reference: PROJ 9.1.1 cs2cs +proj=lcc +lat_0=90 +lon_0=4.367486666666666
+  // +lat_1=51.16666723333333 +lat_2=49.8333339 +x_0=150000.013
+  // +y_0=5400088.438 +ellps=intl. The false origin at the pole is the cone's
+  // apex: taking it one milli-arc-second inside the pole put every northing
+  // 2.6 m out.
+  const MapSystem m = Prepared({.projection = kLambertConic2, .falseEasting = 150000.013,
+                                .falseNorthing = 5400088.438, .originLatitude = 90,
+                                .originLongitude = 4.2202952, .lambertLatitude1 = 51.100000204,
+                                .lambertLatitude2 = 49.500000204},
+                               TableWith(6378388, 297));
+  struct Case {
+    double lon, lat, east, north;
+  } cases[] = {
+      {4.5, 50.8, 159342.01332, 165452.24205},
+      {3.0, 51.3, 54623.95255, 221947.82487},
+      {5.9, 49.6, 260787.14173, 33107.69281},
+  };
+  for (const Case& c : cases) {
+    PointRecord p = BlankPoint();
+    p.latitude = Deg(c.lat);
+    p.longitude = Deg(c.lon);
+    GeoToGrid(p, m);
+    EXPECT_NEAR(p.east, c.east, 0.001) << c.lon << " " << c.lat;
+    EXPECT_NEAR(p.north, c.north, 0.001) << c.lon << " " << c.lat;
+  }
+  PointRecord apex = BlankPoint();
+  apex.latitude = HalfPi;
+  apex.longitude = Deg(30);
+  GeoToGrid(apex, m);
+  EXPECT_NEAR(apex.north, 5400088.438, 1e-6);
+  EXPECT_NEAR(apex.east, 150000.013, 1e-6);
+}
+
+TEST(GridToGeo, UnreachableEastingAsksWhetherToContinue) {
+  const MapSystem m = Prepared(Mga55());
+  for (Answer answer : {Answer::No, Answer::Yes}) {
+    PointRecord p = Grid(50000000, 5796489.777);
+    RecordingMessages messages;
+    messages.answers.push_back(answer);
+    Bool16 stop = answer == Answer::No ? kFalse16 : kTrue16;
+    const InverseOutcome outcome = GridToGeo(p, m, messages, stop);
+    EXPECT_FALSE(outcome.solved);
+    ASSERT_EQ(messages.Count(RecordedMessage::Question), 1);
+    const RecordedMessage& q = messages.log.back();
+    EXPECT_EQ(q.text, "Cannot solve E,N to Lat,Lon...\rIllegal East/North values.\r\rContinue with Process?");
+    EXPECT_EQ(q.icon, MessageIcon::Information);
+    EXPECT_EQ(q.title, "");
+    EXPECT_EQ(stop, answer == Answer::No ? kTrue16 : kFalse16);
+    EXPECT_TRUE(std::isfinite(p.latitude) && std::isfinite(p.longitude));
+    EXPECT_GE(p.longitude, 0);
+    EXPECT_LE(p.longitude, TwoPi);
+  }
+}
+
+TEST(GridToGeo, FaultInAPassEndsTheIterationWithTwoNotices) {
+  // Skew Orthomorphic on a sphere: every trial point on the initial line's
+  // normal great circle makes the forward projection divide by zero. The
+  // start value for this grid point lands exactly there.
+  const MapSystem m = Prepared({.projection = kSkewOrthomorphic, .rotation = 0}, TableWith(6378137, 1e300));
+  PointRecord p = Grid(0, 0);
+  // A trial at latitude 0, longitude 90 faults; aim the start value at it.
+  p.east = HalfPi * 6378137;
+  p.north = 0;
+  RecordingMessages messages;
+  messages.answers.push_back(Answer::No);
+  Bool16 stop = kFalse16;
+  const InverseOutcome outcome = GridToGeo(p, m, messages, stop);
+  EXPECT_FALSE(outcome.solved);
+  ASSERT_EQ(messages.log.size(), 3u);
+  EXPECT_EQ(messages.log[0].text, "102: MSG: Division by zero1");
+  EXPECT_EQ(messages.log[0].icon, MessageIcon::None);
+  EXPECT_EQ(messages.log[1].text, "102Division by zero");
+  EXPECT_EQ(messages.log[2].kind, RecordedMessage::Question);
+  EXPECT_EQ(stop, kTrue16);
+  EXPECT_TRUE(std::isfinite(p.latitude) && std::isfinite(p.longitude));
+}
+
+TEST(PointScaleAndConvergence, FlindersPeakClosedFormulas) {
+  MapSystem m = Prepared(Mga55());
+  PointRecord p = BlankPoint();
+  p.latitude = -Packed(37.57037203);
+  p.longitude = Packed(144.25295244);
+  RecordingMessages messages;
+  Bool16 stop = kFalse16;
+  EXPECT_NEAR(PointScale(p, m, 3, messages, stop), 1.00023056, 5e-9);
+  EXPECT_NEAR(GridConvergence(p, m, 3, messages, stop), -Packed(1.350365), 0.005 * RadPerSec);
+  // Mode 1 computes latitude and longitude from the grid first.
+  PointRecord g = Grid(273741.297, 5796489.777);
+  EXPECT_NEAR(PointScale(g, m, 1, messages, stop), 1.00023056, 5e-9);
+  EXPECT_NEAR(g.latitude, p.latitude, 1e-9);
+}
+
+TEST(PointScaleAndConvergence, NumericalRuleOnLambert) {
+  const MapSystem m = Prepared(Lambert2South());
+  PointRecord p = BlankPoint();
+  p.latitude = Deg(-37.5);
+  p.longitude = Deg(144);
+  RecordingMessages messages;
+  Bool16 stop = kFalse16;
+  EXPECT_NEAR(PointScale(p, m, 2, messages, stop), 0.9998860, 5e-8);
+  EXPECT_NEAR(p.east, 2411586.262, 0.0005);  // mode 2 projected the point first
+  EXPECT_NEAR(GridConvergence(p, m, 3, messages, stop) * DegPerRad, -0.601846, 5e-7);
+}
+
+TEST(PointScaleAndConvergence, SkewOrthomorphicClosedFormulaBothWays) {
+  const MapSystem m = Prepared({.projection = kSkewOrthomorphic, .scaleFactor = 0.99984, .originLatitude = 4,
+                                .originLongitude = 115, .rotation = 53.1856},
+                               TableWith(6377298.556, 300.8017));
+  PointRecord p = BlankPoint();
+  p.latitude = Deg(4);
+  p.longitude = Deg(115);
+  GeoToGrid(p, m);
+  RecordingMessages messages;
+  Bool16 stop = kFalse16;
+  const double fromGeo = GridConvergence(p, m, 3, messages, stop);
+  const double fromGrid = GridConvergence(p, m, 1, messages, stop);
+  EXPECT_NEAR(fromGeo * DegPerRad, 0.186981, 5e-7);
+  EXPECT_NEAR(fromGrid, fromGeo, 1e-9);
+  // The numerical rule gives the grid bearing of true north: the opposite sign.
+  MapSystem asOther = m;
+  asOther.projection = kSkewOrthomorphic;
+  PointRecord q = p;
+  const double a = PointScale(q, asOther, 3, messages, stop);
+  EXPECT_GT(a, 0.99);
+}
+
+}  // namespace
+}  // namespace zomerak

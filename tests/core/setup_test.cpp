@@ -1,0 +1,145 @@
+// Map-system preparation: derived constants, Lambert validation, the
+// conformal sphere, and what preparation leaves alone.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "core/angles.h"
+#include "core/fault.h"
+#include "core/map_system_setup.h"
+#include "core/spheroid_functions.h"
+#include "support/core_fixtures.h"
+
+namespace zomerak {
+namespace {
+
+using testing::Definition;
+using testing::Grs80Table;
+using testing::Prepared;
+using testing::RecordingMessages;
+using testing::Stored;
+
+TEST(SetupMapSystem, Grs80MeridianArcConstants) {
+  const MapSystem m = Prepared({.projection = kTransverseMercator});
+  EXPECT_NEAR(m.eccentricitySquared, 0.006694380022900787, 1e-18);
+  EXPECT_NEAR(m.meridianA0, 6367449.14577, 1e-5);
+  EXPECT_NEAR(m.meridianA2, 16038.50874, 1e-5);
+  EXPECT_NEAR(m.meridianA4, 16.83261, 1e-5);
+  EXPECT_NEAR(m.meridianA6, 0.02198, 1e-5);
+  EXPECT_NEAR(m.meridianA8, 0.0000311, 1e-7);
+  EXPECT_NEAR(MeridianArc(45 * RadPerDeg, m), 4984944.378, 0.0005);
+  EXPECT_NEAR(MeridianArc(-37.5 * RadPerDeg, m), -4152002.143, 0.0005);
+}
+
+TEST(SetupMapSystem, PackedAnglesBecomeRadiansOnce) {
+  MapSystem m = Stored({.projection = kTransverseMercator, .originLatitude = -37.3, .originLongitude = -10});
+  RecordingMessages messages;
+  SetupMapSystem(m, Grs80Table(), messages);
+  EXPECT_NEAR(m.originLatitude, -0.65449846949787, 1e-14);
+  EXPECT_NEAR(m.originLongitude, 350 * RadPerDeg, 1e-14);
+  const MapSystem once = m;
+  SetupMapSystem(m, Grs80Table(), messages);  // a prepared record is never prepared again
+  EXPECT_EQ(m.originLatitude, once.originLatitude);
+  EXPECT_EQ(m.originLongitude, once.originLongitude);
+  EXPECT_EQ(m.prepared, kTrue16);
+}
+
+TEST(SetupMapSystem, TableEntryIsUntouchedByPreparingACopy) {
+  MapSystemTable table{};
+  table[4] = Stored({.projection = kLambertConic2, .originLatitude = -37, .lambertLatitude1 = -36,
+                     .lambertLatitude2 = -38});
+  MapSystem working = table[4];
+  RecordingMessages messages;
+  SetupMapSystem(working, Grs80Table(), messages);
+  EXPECT_EQ(table[4].prepared, kFalse16);
+  EXPECT_EQ(table[4].originLatitude, -37);
+  EXPECT_EQ(table[4].coneExponent, 0);
+}
+
+struct LambertCase {
+  const char* source;
+  Definition definition;
+  double n, bigF, rho0, scale, offset;
+};
+
+TEST(SetupMapSystem, LambertConeConstants) {
+  const LambertCase cases[] = {
+      {"two parallels -36/-38, origin -37",
+       {.projection = kLambertConic2, .originLatitude = -37, .lambertLatitude1 = -36, .lambertLatitude2 = -38},
+       -0.601846105, -8583587.62, -8472630.52, 0.990489833, -0.670337582},
+      {"one parallel at -37, k0 = 1",
+       {.projection = kLambertConic1, .originLatitude = -37},
+       -0.601815023, -8474353.28, -8474353.28, 1, NAN},
+  };
+  for (const LambertCase& c : cases) {
+    const MapSystem m = Prepared(c.definition);
+    EXPECT_NEAR(m.coneExponent, c.n, 1e-9) << c.source;
+    EXPECT_NEAR(m.coneRadius, c.bigF, 0.005) << c.source;
+    EXPECT_NEAR(m.rotation, c.rho0, 0.005) << c.source;
+    EXPECT_NEAR(m.scaleFactor, c.scale, 1e-9) << c.source;
+    if (!std::isnan(c.offset)) EXPECT_NEAR(m.coneOffset, c.offset, 1e-9) << c.source;
+  }
+}
+
+TEST(SetupMapSystem, ImpossibleLambertDefinitionsEndTheProgram) {
+  struct Case {
+    const char* source;
+    Definition definition;
+    const char* text;
+  } cases[] = {
+      {"one parallel on the equator", {.projection = kLambertConic1, .originLatitude = 0},
+       "Origin Latitude for Lambert Conic\r1 Standard Parallel is 0 illegal"},
+      {"two equal parallels",
+       {.projection = kLambertConic2, .originLatitude = 40, .lambertLatitude1 = 45, .lambertLatitude2 = 45},
+       "Origin Latitudes for Lambert Conic \r2 Standard Parallels are illegal"},
+  };
+  for (const Case& c : cases) {
+    MapSystem m = Stored(c.definition);
+    RecordingMessages messages;
+    EXPECT_THROW(SetupMapSystem(m, Grs80Table(), messages), ProgramEnded) << c.source;
+    ASSERT_EQ(messages.log.size(), 2u) << c.source;
+    EXPECT_EQ(messages.log[0].text, c.text);
+    EXPECT_EQ(messages.log[0].title, "Illegal Value");
+    EXPECT_EQ(messages.log[0].icon, MessageIcon::Error);
+    EXPECT_EQ(messages.log[1].kind, testing::RecordedMessage::End);
+    EXPECT_EQ(m.prepared, kFalse16) << c.source;
+  }
+}
+
+TEST(SetupMapSystem, SpheroidIndexOutsideTheTableIsRefused) {
+  for (std::int16_t index : {0, 31, -1}) {
+    MapSystem m = Stored({.projection = kTransverseMercator});
+    m.spheroidIndex = index;
+    RecordingMessages messages;
+    EXPECT_THROW(SetupMapSystem(m, Grs80Table(), messages), BadDefinition) << index;
+    EXPECT_EQ(m.prepared, kFalse16);
+  }
+}
+
+TEST(SetupMapSystem, PolarStereographicOriginSitsOneMasInsideThePole) {
+  for (double lat : {90.0, -90.0}) {
+    const MapSystem m = Prepared({.projection = kStereographic, .originLatitude = lat});
+    EXPECT_NEAR(std::fabs(m.lambertLatitude1), HalfPi - RadPerMas, 1e-15) << lat;
+    EXPECT_TRUE(std::isfinite(m.coneOffset)) << lat;
+  }
+}
+
+TEST(ConformalSphere, RoundTripWithin21Passes) {
+  const MapSystem m = Prepared({.projection = kStereographic, .originLatitude = 52.0921, .originLongitude = 5.2311});
+  for (double latDeg = -88.9; latDeg < 89; latDeg += 7.7) {
+    const double phi = latDeg * RadPerDeg, lambda = 0.3;
+    const SpherePoint s = ToConformalSphere(phi, lambda, m);
+    const GeoPoint g = FromConformalSphere(s.chi, s.lambda, m);
+    EXPECT_NEAR(g.phi, phi, 1e-8) << latDeg;
+    EXPECT_NEAR(LongitudeOffset(g.lambda, lambda), 0, 1e-12) << latDeg;
+  }
+}
+
+TEST(LongitudeOffset, ReducedIntoMinusPiToPi) {
+  EXPECT_NEAR(LongitudeOffset(359 * RadPerDeg, 3 * RadPerDeg), -4 * RadPerDeg, 1e-14);
+  EXPECT_NEAR(LongitudeOffset(-1 * RadPerDeg, 3 * RadPerDeg), -4 * RadPerDeg, 1e-14);
+  EXPECT_NEAR(LongitudeOffset(Pi + 0.1, 0.1), Pi, 1e-14);
+}
+
+}  // namespace
+}  // namespace zomerak

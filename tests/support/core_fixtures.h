@@ -1,0 +1,68 @@
+// Small builders for spheroid tables and map systems used across the tests.
+#pragma once
+
+#include <initializer_list>
+
+#include "core/map_system_setup.h"
+#include "core/records.h"
+#include "support/recording_messages.h"
+
+namespace zomerak::testing {
+
+// A table whose entry 1 is the spheroid (a, 1/f) and the rest copies of it.
+inline SpheroidTable TableWith(double a, double invF) {
+  SpheroidTable t{};
+  for (Spheroid& s : t) {
+    s = BlankSpheroid();
+    SetText(s.name, "Test spheroid");
+    s.semiMajorAxis = a;
+    s.inverseFlattening = invF;
+  }
+  return t;
+}
+
+inline SpheroidTable Grs80Table() { return TableWith(6378137, 298.257222101); }
+
+// A stored (unprepared) map system on spheroid 1; angles packed DDD.MMSS.
+struct Definition {
+  std::int16_t projection;
+  double scaleFactor = 1;
+  double falseEasting = 0;
+  double falseNorthing = 0;
+  double originLatitude = 0;
+  double originLongitude = 0;
+  double lambertLatitude1 = 0;
+  double lambertLatitude2 = 0;
+  double rotation = 0;
+  Bool16 autoZone = kFalse16;
+  double zoneWidth = 6;
+  double zone0Longitude = -177;
+};
+
+inline MapSystem Stored(const Definition& d) {
+  MapSystem m = BlankMapSystem();
+  SetText(m.name, "Test system");
+  m.projection = d.projection;
+  m.spheroidIndex = 1;
+  m.autoZone = d.autoZone;
+  m.scaleFactor = d.scaleFactor;
+  m.falseEasting = d.falseEasting;
+  m.falseNorthing = d.falseNorthing;
+  m.originLatitude = d.originLatitude;
+  m.originLongitude = d.originLongitude;
+  m.lambertLatitude1 = d.lambertLatitude1;
+  m.lambertLatitude2 = d.lambertLatitude2;
+  m.rotation = d.rotation;
+  m.zoneWidth = d.zoneWidth;
+  m.zone0Longitude = d.zone0Longitude;
+  return m;
+}
+
+inline MapSystem Prepared(const Definition& d, const SpheroidTable& table = Grs80Table()) {
+  MapSystem m = Stored(d);
+  RecordingMessages messages;
+  SetupMapSystem(m, table, messages);
+  return m;
+}
+
+}  // namespace zomerak::testing
