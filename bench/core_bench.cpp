@@ -1,0 +1,225 @@
+// Nanoseconds per point of the forward and inverse projections, the cost of
+// the fault guard, and the passes per point of the inverse: Newton's method
+// as built against the fixed-point iteration it replaced (scale k0, no grid
+// rotation), over the same random points of each grid's useful area.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <random>
+#include <vector>
+
+#include "core/angles.h"
+#include "core/fault.h"
+#include "core/forward_formulas.h"
+#include "core/inverse.h"
+#include "core/kernels.h"
+#include "core/map_system_setup.h"
+#include "core/projection.h"
+
+namespace zomerak {
+namespace {
+
+class SilentMessages : public MessageService {
+ public:
+  void Notice(std::string_view, std::string_view, MessageIcon) override {}
+  Answer Question(std::string_view, std::string_view, MessageIcon) override { return Answer::Yes; }
+  void End() override {}
+};
+
+struct Grid {
+  const char* name;
+  std::int16_t projection;
+  double a, invF, k0, fe, fn, lat0, lon0, lat1, lat2, rotation;
+  double latMin, latMax, lonMin, lonMax;  // useful area, degrees
+};
+
+const Grid kGrids[] = {
+    {"TransverseMercator", kTransverseMercator, 6378137, 298.257222101, 0.9996, 500000, 10000000, 0, 147, 0, 0, 0,
+     -80, 80, 132, 162},
+    {"Mercator", kMercator, 6378137, 298.257223563, 1, 0, 0, 0, 0, 0, 0, 0, -85, 85, -179, 179},
+    {"Lambert1", kLambertConic1, 6378206.4, 294.9786982, 1, 250000, 150000, 18, -77, 0, 0, 0, 5, 70, -137, -17},
+    {"Lambert2", kLambertConic2, 6378137, 298.257222101, 1, 2500000, 2500000, -37, 145, -36, -38, 0, -80, -5, 85,
+     205},
+    {"PolarStereographic", kStereographic, 6378137, 298.257223563, 0.994, 2000000, 2000000, 90, 0, 0, 0, 0, 60, 90,
+     -180, 180},
+    {"ObliqueStereographic", kStereographic, 6377397.155, 299.1528128, 0.9999079, 155000, 463000, 52.0922178,
+     5.2315462, 0, 0, 0, 20, 80, -30, 40},
+    {"Gnomic", kGnomic, 6378137, 298.257222101, 1, 0, 0, 45, 10, 0, 0, 0, 10, 80, -25, 45},
+    {"SkewOrthomorphic", kSkewOrthomorphic, 6377298.556, 300.8017, 0.99984, 0, 0, 4, 115, 0, 0, 53.1856, 0, 8,
+     108, 120},
+    {"CassiniSoldner", kCassiniSoldner, 6378293.645, 294.26, 1, 100000, 200000, 10.2630, -61.2, 0, 0, 0, -70, 70,
+     -65, -57},
+    {"NewZealandMapGrid", kNewZealandMapGrid, 6378388, 297, 1, 2510000, 6023150, -41, 173, 0, 0, 0, -48, -34, 166,
+     179},
+};
+
+MapSystem Prepare(const Grid& g) {
+  SpheroidTable table{};
+  for (Spheroid& s : table) {
+    s = BlankSpheroid();
+    s.semiMajorAxis = g.a;
+    s.inverseFlattening = g.invF;
+  }
+  MapSystem m = BlankMapSystem();
+  m.projection = g.projection;
+  m.spheroidIndex = 1;
+  m.scaleFactor = g.k0;
+  m.falseEasting = g.fe;
+  m.falseNorthing = g.fn;
+  m.originLatitude = g.lat0;
+  m.originLongitude = g.lon0;
+  m.lambertLatitude1 = g.lat1;
+  m.lambertLatitude2 = g.lat2;
+  m.rotation = g.rotation;
+  SilentMessages messages;
+  SetupMapSystem(m, table, messages);
+  return m;
+}
+
+// Points of the grid's area, with their grid coordinates.
+std::vector<PointRecord> Points(const Grid& g, const MapSystem& m, int count) {
+  std::mt19937_64 rng(7);
+  std::uniform_real_distribution<double> u(0, 1);
+  std::vector<PointRecord> points;
+  while (static_cast<int>(points.size()) < count) {
+    PointRecord p = BlankPoint();
+    p.latitude = (g.latMin + (g.latMax - g.latMin) * u(rng)) * RadPerDeg;
+    p.longitude = (g.lonMin + (g.lonMax - g.lonMin) * u(rng)) * RadPerDeg;
+    if (g.projection == kGnomic || (g.projection == kStereographic && g.lat0 < 60)) {
+      // Keep to 60 degrees from the origin.
+      const double c = std::sin(m.originLatitude) * std::sin(p.latitude) +
+                       std::cos(m.originLatitude) * std::cos(p.latitude) *
+                           std::cos(p.longitude - g.lon0 * RadPerDeg);
+      if (c < 0.5) continue;
+    }
+    GeoToGrid(p, m);
+    points.push_back(p);
+  }
+  return points;
+}
+
+void BM_GeoToGrid(benchmark::State& state, const Grid& g) {
+  const MapSystem m = Prepare(g);
+  std::vector<PointRecord> points = Points(g, m, 1024);
+  std::size_t i = 0;
+  for (auto _ : state) {
+    PointRecord& p = points[i++ & 1023];
+    GeoToGrid(p, m);
+    benchmark::DoNotOptimize(p.east);
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+
+void BM_GridToGeo(benchmark::State& state, const Grid& g) {
+  const MapSystem m = Prepare(g);
+  std::vector<PointRecord> points = Points(g, m, 1024);
+  SilentMessages messages;
+  Bool16 stop = 0;
+  std::size_t i = 0;
+  double passes = 0;
+  for (auto _ : state) {
+    PointRecord& p = points[i++ & 1023];
+    passes += GridToGeo(p, m, messages, stop).passes;
+    benchmark::DoNotOptimize(p.latitude);
+  }
+  state.counters["passes/point"] = passes / state.iterations();
+  state.SetItemsProcessed(state.iterations());
+}
+
+// The iteration the Newton inverse replaced: plate carree start, then
+// corrections with scale k0 and no grid rotation, at most 31 passes.
+int FixedPointPasses(PointRecord p, const MapSystem& m, bool& solved) {
+  double phi = ((p.north - m.falseNorthing) / m.scaleFactor + m.meridianOrigin) / m.semiMajorAxis;
+  if (std::fabs(phi) > HalfPi) phi = phi < 0 ? -HalfPi : HalfPi;
+  double lambda = (p.east - m.falseEasting) / (m.scaleFactor * m.semiMajorAxis * std::cos(phi)) + m.originLongitude;
+  int i = 0;
+  while (true) {
+    kernel::GridXY t{};
+    FaultGuard guard;
+    try {
+      kernel::Forward(phi, lambda, m, t);
+      guard.Check(t.east, t.north);
+    } catch (const ArithmeticFault&) {
+      solved = false;
+      return 31;
+    }
+    const double dE = p.east - t.east, dN = p.north - t.north;
+    const Radii r = kernel::Curvature(std::sin(phi), m);
+    phi += dN / (r.rho * m.scaleFactor);
+    if (std::fabs(phi) > HalfPi) phi = phi < 0 ? -HalfPi : HalfPi;
+    lambda += dE / (r.nu * m.scaleFactor * std::cos(phi));
+    if (std::fabs(lambda) > TwoPi) lambda = kernel::ReduceRadians(lambda);
+    ++i;
+    if ((std::fabs(dE) < 0.0003 && std::fabs(dN) < 0.0003) || i > 30) break;
+  }
+  std::feclearexcept(kFaultFlags);
+  solved = i <= 30;
+  return i;
+}
+
+// Passes per point and share of points solved, before and after.
+void BM_InversePasses(benchmark::State& state, const Grid& g) {
+  const MapSystem m = Prepare(g);
+  const std::vector<PointRecord> points = Points(g, m, 2000);
+  SilentMessages messages;
+  Bool16 stop = 0;
+  double before = 0, after = 0, solvedBefore = 0, solvedAfter = 0;
+  for (auto _ : state) {
+    before = after = solvedBefore = solvedAfter = 0;
+    for (const PointRecord& p : points) {
+      bool ok = false;
+      before += FixedPointPasses(p, m, ok);
+      solvedBefore += ok;
+      PointRecord q = p;
+      const InverseOutcome o = GridToGeo(q, m, messages, stop);
+      after += o.passes;
+      solvedAfter += o.solved;
+    }
+  }
+  const double n = static_cast<double>(points.size());
+  state.counters["passes_fixed_point"] = before / n;
+  state.counters["passes_newton"] = after / n;
+  state.counters["solved_fixed_point_%"] = 100 * solvedBefore / n;
+  state.counters["solved_newton_%"] = 100 * solvedAfter / n;
+}
+
+// The fault guard's own cost: the same short computation with and without.
+double Plain(double x) { return std::sqrt(x) * 1.0000001 + 1; }
+double Guarded(double x) {
+  FaultGuard guard;
+  const double r = std::sqrt(x) * 1.0000001 + 1;
+  guard.Check(r);
+  return r;
+}
+
+void BM_FaultCheck_Unguarded(benchmark::State& state) {
+  double x = 2;
+  for (auto _ : state) {
+    x = Plain(x);
+    benchmark::DoNotOptimize(x);
+  }
+}
+void BM_FaultCheck_Guarded(benchmark::State& state) {
+  double x = 2;
+  for (auto _ : state) {
+    x = Guarded(x);
+    benchmark::DoNotOptimize(x);
+  }
+}
+BENCHMARK(BM_FaultCheck_Unguarded);
+BENCHMARK(BM_FaultCheck_Guarded);
+
+int Register() {
+  for (const Grid& g : kGrids) {
+    benchmark::RegisterBenchmark((std::string("GeoToGrid/") + g.name).c_str(), BM_GeoToGrid, g);
+    benchmark::RegisterBenchmark((std::string("GridToGeo/") + g.name).c_str(), BM_GridToGeo, g);
+    benchmark::RegisterBenchmark((std::string("InversePasses/") + g.name).c_str(), BM_InversePasses, g)
+        ->Iterations(1)
+        ->Unit(benchmark::kMillisecond);
+  }
+  return 0;
+}
+const int kRegistered = Register();
+
+}  // namespace
+}  // namespace zomerak
