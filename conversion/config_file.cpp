@@ -1,0 +1,279 @@
+// ZOMERAK.CFG: one walk over the layout (WalkLayout) serves both encoding
+// and decoding, so the layout is written down once. The file is replaced by
+// writing a new file beside it, flushing it and renaming it over the old one
+// (POSIX rename is atomic), never by deleting the old file first.
+#include "conversion/config_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <bit>
+#include <cerrno>
+#include <filesystem>
+#include <string_view>
+#include <system_error>
+
+namespace zomerak {
+
+namespace {
+
+// Walks the file layout in order, handing each field to io. S is Store when
+// decoding and const Store when encoding.
+template <typename Io, typename S>
+void WalkLayout(Io& io, S& store) {
+  std::int32_t magic = kCfgMagic;
+  io.Int32(magic);
+  for (auto& s : store.Spheroids) {
+    io.Text(s.name);
+    io.Double(s.semiMajorAxis);
+    io.Double(s.inverseFlattening);
+    for (auto& v : s.toWgs84) io.Double(v);
+  }
+  for (auto& m : store.MapSystems) {
+    io.Text(m.name);
+    io.Text(m.icon);
+    io.Int16(m.projection);
+    io.Int16(m.spheroidIndex);
+    io.Int16(m.autoZone);
+    io.Int16(m.prepared);
+    io.Double(m.scaleFactor);
+    io.Double(m.falseEasting);
+    io.Double(m.falseNorthing);
+    io.Double(m.originLatitude);
+    io.Double(m.originLongitude);
+    io.Double(m.lambertLatitude1);
+    io.Double(m.lambertLatitude2);
+    io.Double(m.meanRadius);
+    io.Double(m.rotation);
+    io.Double(m.zoneWidth);
+    io.Double(m.zone0Longitude);
+    io.Double(m.coneRadius);
+    io.Double(m.coneExponent);
+    io.Double(m.coneOffset);
+    io.Double(m.sinRotation);
+    io.Double(m.cosRotation);
+    io.Double(m.semiMajorAxis);
+    io.Double(m.flattening);
+    for (auto& v : m.toWgs84) io.Double(v);
+    io.Double(m.eccentricity);
+    io.Double(m.eccentricitySquared);
+    io.Double(m.meridianA0);
+    io.Double(m.meridianA2);
+    io.Double(m.meridianA4);
+    io.Double(m.meridianA6);
+    io.Double(m.meridianA8);
+    io.Double(m.meridianOrigin);
+  }
+  io.Int16(store.FromSystemIndex);
+  io.Int16(store.ToSystemIndex);
+  io.Int16(store.LengthDecimals);
+  io.Int16(store.SecondsDecimals);
+  io.Folder(store.InputFolder);
+  io.Folder(store.OutputFolder);
+  for (auto& entry : store.UkooaHeaderTable) io.Text(entry);
+  io.OptionalInt16(store.FootDefinition);
+}
+
+class Encoder {
+ public:
+  explicit Encoder(std::vector<std::uint8_t>& out) : out_(out) {}
+  void Int16(std::int16_t v) { Unsigned(static_cast<std::uint16_t>(v), 2); }
+  void OptionalInt16(std::int16_t v) { Int16(v); }
+  void Int32(std::int32_t v) { Unsigned(static_cast<std::uint32_t>(v), 4); }
+  void Double(double v) { Unsigned(std::bit_cast<std::uint64_t>(v), 8); }
+  template <std::size_t N>
+  void Text(const FixedText<N>& t) {
+    for (char c : t) out_.push_back(static_cast<std::uint8_t>(c));
+  }
+  void Folder(const std::string& folder) {
+    for (std::size_t i = 0; i < kCfgFolderWidth; ++i) {
+      out_.push_back(static_cast<std::uint8_t>(i < folder.size() ? folder[i] : ' '));
+    }
+  }
+
+ private:
+  void Unsigned(std::uint64_t v, int bytes) {
+    for (int i = 0; i < bytes; ++i) out_.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+  }
+  std::vector<std::uint8_t>& out_;
+};
+
+// Reads fields from bytes already checked to hold everything up to the
+// UKOOA table, and the foot field either whole or not at all.
+class Decoder {
+ public:
+  explicit Decoder(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
+  void Int16(std::int16_t& v) { v = static_cast<std::int16_t>(Unsigned(2)); }
+  void OptionalInt16(std::int16_t& v) {
+    if (at_ == bytes_.size()) {
+      v = 0;
+    } else {
+      Int16(v);
+    }
+  }
+  void Int32(std::int32_t& v) { v = static_cast<std::int32_t>(Unsigned(4)); }
+  void Double(double& v) { v = std::bit_cast<double>(Unsigned(8)); }
+  template <std::size_t N>
+  void Text(FixedText<N>& t) {
+    for (char& c : t) c = static_cast<char>(bytes_[at_++]);
+  }
+  void Folder(std::string& folder) {
+    std::string_view raw(reinterpret_cast<const char*>(bytes_.data() + at_), kCfgFolderWidth);
+    at_ += kCfgFolderWidth;
+    const std::size_t first = raw.find_first_not_of(' ');
+    folder = first == std::string_view::npos
+                 ? std::string()
+                 : std::string(raw.substr(first, raw.find_last_not_of(' ') - first + 1));
+  }
+
+ private:
+  std::uint64_t Unsigned(int bytes) {
+    std::uint64_t v = 0;
+    for (int i = 0; i < bytes; ++i) v |= std::uint64_t{bytes_[at_++]} << (8 * i);
+    return v;
+  }
+  std::span<const std::uint8_t> bytes_;
+  std::size_t at_ = 0;
+};
+
+[[noreturn]] void EndWith(MessageService& messages, const char* text) {
+  messages.Notice(text, kCfgErrorTitle, MessageIcon::Warning);
+  messages.End();
+  throw ProgramEnded{};
+}
+
+// Closes a descriptor when it goes out of scope, unless released.
+class FileDescriptor {
+ public:
+  explicit FileDescriptor(int fd) : fd_(fd) {}
+  ~FileDescriptor() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  FileDescriptor(const FileDescriptor&) = delete;
+  FileDescriptor& operator=(const FileDescriptor&) = delete;
+  int get() const { return fd_; }
+  // Closes now; the result of close (0, or -1 with errno).
+  int Close() {
+    const int result = ::close(fd_);
+    fd_ = -1;
+    return result;
+  }
+
+ private:
+  int fd_;
+};
+
+bool WriteAll(int fd, const std::vector<std::uint8_t>& bytes) {
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    done += static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+void ReportWriteFailure(MessageService& messages, const std::string& path, const char* step,
+                        int error) {
+  const std::string text =
+      std::string("Zomerak configuration file\r") + path + "\rnot saved: cannot " + step + ".\r" +
+      std::generic_category().message(error) + "\rThe file as it was before is left unchanged.";
+  messages.Notice(text, kCfgErrorTitle, MessageIcon::Warning);
+}
+
+// Makes a rename in folder durable; a failure here loses nothing already
+// written, so it is not reported.
+void FlushFolder(const std::string& folder) {
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
+}
+
+constexpr mode_t kNewFileMode = 0644;
+
+}  // namespace
+
+std::vector<std::uint8_t> EncodeConfig(const Store& store) {
+  std::vector<std::uint8_t> bytes;
+  bytes.reserve(kCfgSize);
+  Encoder encoder(bytes);
+  WalkLayout(encoder, store);
+  return bytes;
+}
+
+CfgDecode DecodeConfig(std::span<const std::uint8_t> bytes, Store& store) {
+  if (bytes.size() < kCfgSizeWithoutFoot || bytes.size() == kCfgSizeWithoutFoot + 1) {
+    return CfgDecode::Corrupted;
+  }
+  if (bytes.size() > kCfgSize) bytes = bytes.first(kCfgSize);
+  Decoder decoder(bytes);
+  std::int32_t magic = 0;
+  decoder.Int32(magic);
+  if (magic != kCfgMagic) return CfgDecode::Corrupted;
+  Decoder fields(bytes);
+  WalkLayout(fields, store);
+  return CfgDecode::Ok;
+}
+
+std::string ConfigPath(const Store& store) {
+  return store.AppFolder + static_cast<char>(std::filesystem::path::preferred_separator) +
+         kCfgFileName;
+}
+
+void ReadConfig(Store& store, MessageService& messages) {
+  const std::string path = ConfigPath(store);
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) EndWith(messages, kCfgNotFound);
+
+  std::vector<std::uint8_t> bytes(kCfgSize);
+  std::size_t got = 0;
+  {
+    FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (file.get() < 0) EndWith(messages, kCfgCorrupted);
+    while (got < bytes.size()) {
+      const ssize_t n = ::read(file.get(), bytes.data() + got, bytes.size() - got);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) EndWith(messages, kCfgCorrupted);  // the file is closed on the way out
+      if (n == 0) break;
+      got += static_cast<std::size_t>(n);
+    }
+  }
+  bytes.resize(got);
+  if (DecodeConfig(bytes, store) != CfgDecode::Ok) EndWith(messages, kCfgCorrupted);
+}
+
+bool WriteConfig(const Store& store, MessageService& messages) {
+  const std::string path = ConfigPath(store);
+  const std::vector<std::uint8_t> bytes = EncodeConfig(store);
+
+  std::string newPath = path + ".XXXXXX";
+  FileDescriptor file(::mkstemp(newPath.data()));
+  if (file.get() < 0) {
+    ReportWriteFailure(messages, path, "create a new file in its folder", errno);
+    return false;
+  }
+  auto fail = [&](const char* step, int error) {
+    if (file.get() >= 0) file.Close();
+    ::unlink(newPath.c_str());
+    ReportWriteFailure(messages, path, step, error);
+    return false;
+  };
+
+  // The replacement keeps the old file's permissions (mkstemp makes 0600).
+  struct stat old {};
+  ::fchmod(file.get(), ::stat(path.c_str(), &old) == 0 ? (old.st_mode & 07777) : kNewFileMode);
+
+  if (!WriteAll(file.get(), bytes)) return fail("write the new file", errno);
+  if (::fsync(file.get()) != 0) return fail("flush the new file to disk", errno);
+  if (file.Close() != 0) return fail("close the new file", errno);
+  if (::rename(newPath.c_str(), path.c_str()) != 0) return fail("replace the old file", errno);
+  FlushFolder(store.AppFolder.empty() ? std::string(1, '/') : store.AppFolder);
+  return true;
+}
+
+}  // namespace zomerak

@@ -1,0 +1,70 @@
+// The configuration file ZOMERAK.CFG in the program's folder: the one store
+// of the spheroid and map-system tables and the persisted settings. Read once
+// at start-up, written once when the main window closes.
+//
+// Layout, 14094 bytes, little-endian whatever the host, no gaps:
+//   0      int32   910918 (bytes 46 E6 0D 00)
+//   4      30 spheroid records of 108 bytes (name text 36, then 9 doubles)
+//   3244   30 map-system records of 314 bytes (the MapSystem fields in order)
+//   12664  int16 FromSystemIndex, ToSystemIndex, LengthDecimals, SecondsDecimals
+//   12672  text 30 InputFolder, text 30 OutputFolder
+//   12732  40 x text 34 UkooaHeaderTable
+//   14092  int16 FootDefinition (absent from older files, which end at 14092)
+// Texts are single-byte (ISO 8859-1) and blank-padded; the bytes reach the
+// store's texts unchanged, without conversion.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "conversion/store.h"
+#include "core/message_service.h"
+
+namespace zomerak {
+
+inline constexpr std::int32_t kCfgMagic = 910918;
+inline constexpr std::size_t kCfgSize = 14094;
+inline constexpr std::size_t kCfgSizeWithoutFoot = 14092;
+inline constexpr std::size_t kCfgFolderWidth = 30;
+inline constexpr const char* kCfgFileName = "ZOMERAK.CFG";
+
+// The messages of a configuration file that cannot be read, and their title.
+inline constexpr const char* kCfgNotFound = "Zomerak configuration file\rZOMERAK.CFG not found.";
+inline constexpr const char* kCfgCorrupted = "Zomerak configuration file\rZOMERAK.CFG corrupted";
+inline constexpr const char* kCfgErrorTitle = "Zomerak Error";
+
+// The whole file for the store's tables and persisted settings: always
+// kCfgSize bytes. InputFolder and OutputFolder are cut or blank-padded to 30
+// characters in the file; the store is not changed.
+std::vector<std::uint8_t> EncodeConfig(const Store& store);
+
+enum class CfgDecode { Ok, Corrupted };
+
+// Reads the tables and persisted settings from the bytes of a file. Corrupted
+// (and the store untouched) when the magic is wrong or the bytes end before
+// the UKOOA header table is complete, or end in the middle of the foot field.
+// Without the foot field FootDefinition is 0; bytes after it are ignored. The
+// folders lose leading and trailing blanks. Nothing is range-checked
+// (RepairSettings and SetFootUnit do that).
+CfgDecode DecodeConfig(std::span<const std::uint8_t> bytes, Store& store);
+
+// AppFolder, the platform's path separator and "ZOMERAK.CFG".
+std::string ConfigPath(const Store& store);
+
+// Loads ConfigPath into the store. A missing file shows kCfgNotFound, an
+// unreadable or damaged one kCfgCorrupted (title kCfgErrorTitle, warning
+// icon), then calls messages.End() and throws ProgramEnded if End returns.
+// The file is never changed.
+void ReadConfig(Store& store, MessageService& messages);
+
+// Replaces ConfigPath with the encoded store, safely: the bytes go to a new
+// file in the same folder, are flushed to disk and only then renamed over the
+// old file. On any failure the old file stays as it was, the new file is
+// removed, a warning notice names the path, the step that failed and the
+// system's reason, and the result is false. True when the file is in place.
+bool WriteConfig(const Store& store, MessageService& messages);
+
+}  // namespace zomerak

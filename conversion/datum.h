@@ -1,0 +1,49 @@
+// Geocentric coordinates on a map system's spheroid and the seven-parameter
+// datum shift through WGS-84 that carries a point from one map system to
+// another. Every conversion of a point, typed or read from a file, goes
+// through TransformDatum.
+//
+// All routines take a prepared map system (SetupMapSystem) and never prepare
+// one. Angles are radians, lengths metres. Each runs under a FaultGuard: an
+// arithmetic fault throws ArithmeticFault and leaves every point it was given
+// unchanged; no result is ever NaN or infinite.
+#pragma once
+
+#include "core/records.h"
+
+namespace zomerak {
+
+// X, Y, Z (metres) from latitude, longitude (radians) and spheroidal height
+// (metres). Any latitude and longitude are accepted.
+void GeoToXyz(PointRecord& point, const MapSystem& map);
+
+// Latitude (radians, -pi/2..pi/2), longitude (radians, 0..2pi) and spheroidal
+// height (metres) from X, Y, Z (metres), by Bowring's formula in one pass:
+// better than 0.1 mm in position and height for heights within 10 km of the
+// spheroid. A point within one milli-arc-second's worth of metres (5e-9 m)
+// of the polar axis is put on the pole on the side of Z (Z = 0 counts as
+// north), with height |Z| - b; X = Y = 0 gives longitude 0.
+void XyzToGeo(PointRecord& point, const MapSystem& map);
+
+// X, Y, Z on the map system's datum to WGS-84: the position-vector
+// seven-parameter transformation with the map system's toWgs84.
+void ShiftToWgs84(PointRecord& point, const MapSystem& map);
+
+// X, Y, Z on WGS-84 to the map system's datum: the transposed rotation, the
+// usual small-angle reverse of ShiftToWgs84 (not its exact inverse: the
+// round trip leaves terms of second order in the rotations, 0.4 mm for
+// rotations of a few arc-seconds). A scale factor of 0 is a division fault.
+void ShiftFromWgs84(PointRecord& point, const MapSystem& map);
+
+// Carries source (latitude, longitude, height in sourceMap) to destination
+// (latitude, longitude, height, X, Y, Z in destinationMap) through WGS-84.
+// The source point gains its own X, Y, Z; the destination receives every
+// other field (label, east, north) of the source unchanged. With geoidal
+// heights (geoidal nonzero) the destination keeps the source height and its
+// X, Y, Z are made to agree with it; otherwise the height is the spheroidal
+// height on the destination spheroid. Source and destination may be the same
+// record. On a fault neither point changes.
+void TransformDatum(PointRecord& source, const MapSystem& sourceMap, PointRecord& destination,
+                    const MapSystem& destinationMap, Bool16 geoidal);
+
+}  // namespace zomerak

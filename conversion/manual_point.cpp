@@ -1,0 +1,281 @@
+// The typed-point conversion. Every step works on a copy of the state it may
+// change (the working systems and points, their indices, the unit factors and
+// the height and longitude conventions); the copy replaces the store's state
+// only when every step has succeeded, so a rejected input or an arithmetic
+// fault leaves the dialog and the store as they were.
+#include "conversion/manual_point.h"
+
+#include <string>
+
+#include "conversion/datum.h"
+#include "conversion/number_format.h"
+#include "conversion/number_reader.h"
+#include "conversion/settings.h"
+#include "core/angles.h"
+#include "core/fault.h"
+#include "core/inverse.h"
+#include "core/map_system_setup.h"
+#include "core/projection.h"
+
+namespace zomerak {
+namespace {
+
+// The pattern of point scale factors and convergences.
+constexpr const char* kScalePattern = "##0.000000";
+
+// The part of the store a computation changes.
+struct Working {
+  MapSystem fromSystem;
+  MapSystem toSystem;
+  PointRecord fromPoint;
+  PointRecord toPoint;
+  std::int16_t fromIndex;
+  std::int16_t toIndex;
+  double metresPerUnit;
+  double unitsPerMetre;
+  Bool16 geoidal;
+  Bool16 west;
+};
+
+Working WorkingOf(const Store& s) {
+  return Working{s.FromSystem,    s.ToSystem,      s.FromPoint,      s.ToPoint,     s.FromSystemIndex,
+                 s.ToSystemIndex, s.MetresPerUnit, s.UnitsPerMetre, s.GeoidalHeights, s.WestLongitudes};
+}
+
+void Commit(const Working& w, Store& s) {
+  s.FromSystem = w.fromSystem;
+  s.ToSystem = w.toSystem;
+  s.FromPoint = w.fromPoint;
+  s.ToPoint = w.toPoint;
+  s.FromSystemIndex = w.fromIndex;
+  s.ToSystemIndex = w.toIndex;
+  s.MetresPerUnit = w.metresPerUnit;
+  s.UnitsPerMetre = w.unitsPerMetre;
+  s.GeoidalHeights = w.geoidal;
+  s.WestLongitudes = w.west;
+}
+
+bool ZonedTm(const MapSystem& m) { return m.projection == kTransverseMercator && m.autoZone != 0; }
+
+// Copies table entry `entry` into system and prepares it, unless it is the
+// entry already prepared there.
+void PrepareIfPicked(MapSystem& system, std::int16_t& index, std::int16_t entry, bool reuse,
+                     const Store& store, MessageService& messages) {
+  if (reuse && entry == index) return;
+  MapSystem copy = store.MapSystems[entry - 1];
+  // Table entries are never prepared; a set flag read from a file must not
+  // make preparation skip the packed angles.
+  copy.prepared = kFalse16;
+  SetupMapSystem(copy, store.Spheroids, messages);
+  system = copy;
+  index = entry;
+}
+
+// A typed length in metres.
+double LengthOf(const std::string& text, double metresPerUnit) {
+  FaultGuard guard;
+  const double v = LeadingNumber(text) * metresPerUnit;
+  guard.Check(v);
+  return v;
+}
+
+// A typed packed angle in radians.
+double AngleOf(const std::string& text) { return DmsToDeg(LeadingNumber(text)) * RadPerDeg; }
+
+struct Patterns {
+  NumberPattern length, angle, scale;
+};
+
+std::string AngleText(double radians, const NumberPattern& pattern) {
+  return FormatNumber(DegToDms(radians * DegPerRad), pattern);
+}
+
+ManualColumn ColumnOf(const PointRecord& p, std::int16_t zone, double scale, double convergence,
+                      bool zoneShown, double unitsPerMetre, const Patterns& f) {
+  ManualColumn c;
+  c.latitude = AngleText(p.latitude, f.angle);
+  c.longitude = AngleText(p.longitude, f.angle);
+  c.east = FormatNumber(p.east * unitsPerMetre, f.length);
+  c.north = FormatNumber(p.north * unitsPerMetre, f.length);
+  c.height = FormatNumber(p.height * unitsPerMetre, f.length);
+  c.x = FormatNumber(p.x * unitsPerMetre, f.length);
+  c.y = FormatNumber(p.y * unitsPerMetre, f.length);
+  c.z = FormatNumber(p.z * unitsPerMetre, f.length);
+  c.zone = std::to_string(zone);
+  c.scale = FormatNumber(scale, f.scale);
+  c.convergence = AngleText(convergence, f.scale);
+  c.zoneShown = zoneShown;
+  return c;
+}
+
+// FormReady false for the computation and true after it, however it ends.
+class NotReadyScope {
+ public:
+  explicit NotReadyScope(Store& store) : store_(store) { store_.FormReady = kFalse16; }
+  ~NotReadyScope() { store_.FormReady = kTrue16; }
+  NotReadyScope(const NotReadyScope&) = delete;
+  NotReadyScope& operator=(const NotReadyScope&) = delete;
+
+ private:
+  Store& store_;
+};
+
+bool PositionValid(std::int16_t position) { return position >= 0 && position < kTableSize; }
+
+}  // namespace
+
+void OpenManualSession(ManualSession& session, Store& store) {
+  session.SystemsPrepared = kFalse16;
+  store.WestLongitudes = kFalse16;
+  store.FormReady = kFalse16;
+}
+
+ManualInput OpeningInput(const Store& store) {
+  ManualInput in;
+  in.inputMode = kGeographicInput;
+  in.unitCode = kUnitMetres;
+  in.fromListPosition = static_cast<std::int16_t>(store.FromSystemIndex - 1);
+  in.toListPosition = static_cast<std::int16_t>(store.ToSystemIndex - 1);
+  if (PositionValid(in.fromListPosition)) {
+    const MapSystem& entry = store.MapSystems[in.fromListPosition];
+    in.latitude = FormatGeneral(entry.originLatitude);
+    in.longitude = FormatGeneral(entry.originLongitude);
+    in.east = FormatGeneral(entry.falseEasting);
+    in.north = FormatGeneral(entry.falseNorthing);
+  }
+  in.height = "0";
+  return in;
+}
+
+std::optional<ManualOutput> ComputeManualPoint(const ManualInput& input, ManualSession& session,
+                                               Store& store, MessageService& messages,
+                                               BusyPointer& busy) {
+  BusyScope busyScope(busy);
+  NotReadyScope notReady(store);
+
+  if (!PositionValid(input.fromListPosition) || !PositionValid(input.toListPosition)) {
+    messages.Notice(kListPositionOutOfRange, "", MessageIcon::Warning);
+    return std::nullopt;
+  }
+  const Patterns patterns{ParsePattern(store.LengthFormat), ParsePattern(store.AngleFormat),
+                          ParsePattern(kScalePattern)};
+  const bool reuse = session.SystemsPrepared != 0;
+  Working w = WorkingOf(store);
+  const char* step = "Length unit";
+  try {
+    w.metresPerUnit = UnitFactor(store, input.unitCode);
+    {
+      FaultGuard guard;
+      w.unitsPerMetre = 1 / w.metresPerUnit;
+      guard.Check(w.unitsPerMetre);
+    }
+
+    step = "Preparing the FROM map system";
+    PrepareIfPicked(w.fromSystem, w.fromIndex, static_cast<std::int16_t>(input.fromListPosition + 1),
+                    reuse, store, messages);
+    step = "Preparing the TO map system";
+    PrepareIfPicked(w.toSystem, w.toIndex, static_cast<std::int16_t>(input.toListPosition + 1), reuse,
+                    store, messages);
+    const bool fromZoneShown = ZonedTm(w.fromSystem);
+    const bool toZoneShown = ZonedTm(w.toSystem);
+    w.geoidal = input.geoidal ? kTrue16 : kFalse16;
+
+    std::int16_t fromZone = 0;
+    std::int16_t toZone = 0;
+    PointRecord& p = w.fromPoint;
+    step = "Reading the typed point";
+    if (input.inputMode == kGeographicInput) {
+      p.latitude = AngleOf(input.latitude);
+      if (p.latitude > HalfPi) p.latitude = HalfPi;
+      if (p.latitude < -HalfPi) p.latitude = -HalfPi;
+      p.longitude = AngleOf(input.longitude);
+      w.west = p.longitude < 0 ? kTrue16 : kFalse16;
+      NormAngle(p.longitude, 0);
+      p.height = LengthOf(input.height, w.metresPerUnit);
+      step = "FROM zone";
+      ZoneFromLongitude(w.fromSystem, p.longitude, fromZone);
+      step = "FROM projection";
+      GeoToGrid(p, w.fromSystem);
+    } else if (input.inputMode == kGridInput) {
+      p.east = LengthOf(input.east, w.metresPerUnit);
+      p.north = LengthOf(input.north, w.metresPerUnit);
+      p.height = LengthOf(input.height, w.metresPerUnit);
+      if (fromZoneShown) {
+        try {
+          fromZone = ToInt16(LeadingNumber(input.fromZone));
+        } catch (const ArithmeticFault&) {
+          std::string text = "TM zone ";
+          text += input.fromZone;
+          text += kZoneOutOfRange;
+          messages.Notice(text, "", MessageIcon::Warning);
+          return std::nullopt;
+        }
+        step = "FROM zone";
+        CentralMeridianFromZone(w.fromSystem, fromZone);
+      }
+      step = "Inverse projection";
+      Bool16 stopIgnored = kFalse16;
+      GridToGeo(p, w.fromSystem, messages, stopIgnored);
+    } else {
+      p.x = LengthOf(input.x, w.metresPerUnit);
+      p.y = LengthOf(input.y, w.metresPerUnit);
+      p.z = LengthOf(input.z, w.metresPerUnit);
+      step = "Geocentric to geographic";
+      XyzToGeo(p, w.fromSystem);
+      step = "FROM zone";
+      ZoneFromLongitude(w.fromSystem, p.longitude, fromZone);
+      step = "FROM projection";
+      GeoToGrid(p, w.fromSystem);
+    }
+
+    step = "Datum shift";
+    TransformDatum(w.fromPoint, w.fromSystem, w.toPoint, w.toSystem, w.geoidal);
+    step = "TO zone";
+    ZoneFromLongitude(w.toSystem, w.toPoint.longitude, toZone);
+    step = "TO projection";
+    GeoToGrid(w.toPoint, w.toSystem);
+
+    constexpr ConversionMode kBothKnown = 3;
+    Bool16 stopIgnored = kFalse16;
+    step = "Point scale";
+    const double fromScale = PointScale(w.fromPoint, w.fromSystem, kBothKnown, messages, stopIgnored);
+    const double toScale = PointScale(w.toPoint, w.toSystem, kBothKnown, messages, stopIgnored);
+    step = "Grid convergence";
+    const double fromConvergence =
+        GridConvergence(w.fromPoint, w.fromSystem, kBothKnown, messages, stopIgnored);
+    const double toConvergence =
+        GridConvergence(w.toPoint, w.toSystem, kBothKnown, messages, stopIgnored);
+
+    if (w.west != 0) {
+      NormAngle(w.fromPoint.longitude, 0);
+      NormAngle(w.toPoint.longitude, 0);
+      w.fromPoint.longitude -= TwoPi;
+      w.toPoint.longitude -= TwoPi;
+    }
+
+    step = "Formatting the results";
+    ManualOutput out{
+        ColumnOf(w.fromPoint, fromZone, fromScale, fromConvergence, fromZoneShown, w.unitsPerMetre,
+                 patterns),
+        ColumnOf(w.toPoint, toZone, toScale, toConvergence, toZoneShown, w.unitsPerMetre, patterns)};
+
+    Commit(w, store);
+    session.SystemsPrepared = kTrue16;
+    return out;
+  } catch (const ArithmeticFault& fault) {
+    std::string text = step;
+    text += ": ";
+    text += std::to_string(fault.number());
+    text += ' ';
+    text += fault.description();
+    text += kPointNotConverted;
+    messages.Notice(text, "", MessageIcon::Warning);
+  } catch (const BadDefinition& bad) {
+    std::string text = bad.what();
+    text += kPointNotConverted;
+    messages.Notice(text, "", MessageIcon::Warning);
+  }
+  return std::nullopt;
+}
+
+}  // namespace zomerak

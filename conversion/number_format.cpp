@@ -1,0 +1,167 @@
+// Pattern formatting on decimal digits: the double is first turned into its
+// shortest round-tripping decimal digits (std::to_chars), those digits are
+// rounded half away from zero at the last position shown, and the text is
+// laid out from them. Rounding the decimal text rather than the binary value
+// is what a user checking by hand expects: 2.675 is typed and shown as
+// 2.675, so with two decimals it must show 2.68, as the old program's
+// patterns did for such values.
+#include "conversion/number_format.h"
+
+#include <charconv>
+#include <cmath>
+#include <stdexcept>
+
+#include "core/fault.h"
+
+namespace zomerak {
+
+namespace {
+
+constexpr int kGeneralDigits = 15;
+constexpr int kGeneralLowestPlainExponent = -5;
+constexpr int kGeneralHighestPlainExponent = kGeneralDigits - 1;
+
+// |value| = 0.d1 d2 d3 ... x 10^(exponent + 1): the first digit stands at
+// the place 10^exponent. count 0 means zero.
+struct Decimal {
+  char digits[32];
+  int count;
+  int exponent;
+  bool negative;
+};
+
+Decimal ShortestDecimal(double value) {
+  if (std::isnan(value)) throw ArithmeticFault(FaultKind::InvalidArgument);
+  if (std::isinf(value)) throw ArithmeticFault(FaultKind::Overflow);
+  Decimal d{};
+  d.negative = std::signbit(value);
+  if (value == 0) return d;
+  char text[40];
+  const auto result =
+      std::to_chars(text, text + sizeof text, std::fabs(value), std::chars_format::scientific);
+  const char* p = text;
+  for (; p < result.ptr && *p != 'e'; ++p) {
+    if (*p != '.') d.digits[d.count++] = *p;
+  }
+  ++p;  // the 'e'
+  const bool negativeExponent = *p == '-';
+  ++p;
+  int exponent = 0;
+  for (; p < result.ptr; ++p) exponent = exponent * 10 + (*p - '0');
+  d.exponent = negativeExponent ? -exponent : exponent;
+  while (d.count > 0 && d.digits[d.count - 1] == '0') --d.count;
+  return d;
+}
+
+// Keeps the first keep significant digits, rounding half away from zero.
+void RoundTo(Decimal& d, int keep) {
+  if (keep >= d.count) return;
+  if (keep < 0) {
+    d.count = 0;
+    return;
+  }
+  const bool up = d.digits[keep] >= '5';
+  d.count = keep;
+  if (up) {
+    int i = keep - 1;
+    while (i >= 0 && d.digits[i] == '9') --i;
+    if (i < 0) {
+      // 9.99 rounds to 10: one digit 1 a place higher.
+      d.digits[0] = '1';
+      d.count = 1;
+      ++d.exponent;
+      return;
+    }
+    ++d.digits[i];
+    d.count = i + 1;
+  }
+  while (d.count > 0 && d.digits[d.count - 1] == '0') --d.count;
+}
+
+// Digit of d at the place 10^place.
+char DigitAt(const Decimal& d, int place) {
+  const int index = d.exponent - place;
+  return index >= 0 && index < d.count ? d.digits[index] : '0';
+}
+
+char* WriteFixed(char* out, Decimal d, int minIntegerDigits, int decimals, bool showPoint) {
+  RoundTo(d, d.exponent + 1 + decimals);
+  if (d.count == 0) d.negative = false;  // no "-0.000"
+  if (d.negative) *out++ = '-';
+  const int integerDigits = d.count > 0 && d.exponent >= 0 ? d.exponent + 1 : 0;
+  for (int i = integerDigits; i < minIntegerDigits; ++i) *out++ = '0';
+  for (int place = integerDigits - 1; place >= 0; --place) *out++ = DigitAt(d, place);
+  if (showPoint || decimals > 0) *out++ = '.';
+  for (int place = -1; place >= -decimals; --place) *out++ = DigitAt(d, place);
+  return out;
+}
+
+char* WriteGeneral(char* out, Decimal d) {
+  RoundTo(d, kGeneralDigits);
+  if (d.count == 0) {
+    *out++ = '0';
+    return out;
+  }
+  if (d.exponent >= kGeneralLowestPlainExponent && d.exponent <= kGeneralHighestPlainExponent) {
+    const int decimals = d.count - 1 - d.exponent;
+    return WriteFixed(out, d, 1, decimals > 0 ? decimals : 0, false);
+  }
+  if (d.negative) *out++ = '-';
+  *out++ = d.digits[0];
+  if (d.count > 1) {
+    *out++ = '.';
+    for (int i = 1; i < d.count; ++i) *out++ = d.digits[i];
+  }
+  *out++ = 'E';
+  *out++ = d.exponent < 0 ? '-' : '+';
+  const int magnitude = d.exponent < 0 ? -d.exponent : d.exponent;
+  if (magnitude >= 100) *out++ = static_cast<char>('0' + magnitude / 100);
+  *out++ = static_cast<char>('0' + magnitude / 10 % 10);
+  *out++ = static_cast<char>('0' + magnitude % 10);
+  return out;
+}
+
+}  // namespace
+
+NumberPattern ParsePattern(std::string_view pattern) {
+  NumberPattern p;
+  if (pattern.empty()) return p;
+  p.general = false;
+  for (const char c : pattern) {
+    if (c == '.' && !p.showPoint) {
+      p.showPoint = true;
+    } else if (c == '0') {
+      ++(p.showPoint ? p.decimals : p.minIntegerDigits);
+    } else if (c == '#' && !p.showPoint) {
+      // an optional integer digit: shown only when the number has it
+    } else {
+      throw std::invalid_argument("unknown number pattern \"" + std::string(pattern) + "\"");
+    }
+  }
+  if (p.minIntegerDigits > kMaxPatternDigits || p.decimals > kMaxPatternDigits) {
+    throw std::invalid_argument("number pattern too long \"" + std::string(pattern) + "\"");
+  }
+  return p;
+}
+
+std::string_view FormatNumberTo(NumberBuffer& buffer, double value, const NumberPattern& pattern) {
+  const Decimal d = ShortestDecimal(value);
+  char* const begin = buffer.data();
+  const char* end = pattern.general ? WriteGeneral(begin, d)
+                                    : WriteFixed(begin, d, pattern.minIntegerDigits,
+                                                 pattern.decimals, pattern.showPoint);
+  return std::string_view(begin, static_cast<std::size_t>(end - begin));
+}
+
+std::string FormatNumber(double value, const NumberPattern& pattern) {
+  NumberBuffer buffer;
+  return std::string(FormatNumberTo(buffer, value, pattern));
+}
+
+std::string FormatNumber(double value, std::string_view pattern) {
+  return FormatNumber(value, ParsePattern(pattern));
+}
+
+std::string FormatGeneral(double value) { return FormatNumber(value, NumberPattern{}); }
+
+}  // namespace zomerak

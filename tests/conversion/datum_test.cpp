@@ -1,0 +1,303 @@
+// Geocentric coordinates and the datum shift through WGS-84.
+#include "conversion/datum.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+
+#include "core/angles.h"
+#include "core/fault.h"
+#include "support/core_fixtures.h"
+
+namespace zomerak {
+namespace {
+
+using testing::Definition;
+
+constexpr double kMicrometre = 1e-6;
+constexpr double kTenthMm = 1e-4;
+
+// A prepared Transverse Mercator system on a spheroid (a, 1/f) with the
+// seven parameters dX, dY, dZ (m), rX, rY, rZ (arc-seconds), scale (ppm).
+MapSystem SystemOn(double a, double invF, std::array<double, 7> toWgs84 = {}) {
+  SpheroidTable table = testing::TableWith(a, invF);
+  table[0].toWgs84 = toWgs84;
+  return testing::Prepared(Definition{.projection = kTransverseMercator, .scaleFactor = 0.9996,
+                                      .falseEasting = 500000, .falseNorthing = 10000000,
+                                      .originLongitude = 147},
+                           table);
+}
+
+MapSystem Wgs84() { return SystemOn(6378137, 298.257223563); }
+
+PointRecord GeoPoint(double latDeg, double lonDeg, double h) {
+  PointRecord p = BlankPoint();
+  p.latitude = latDeg * RadPerDeg;
+  p.longitude = lonDeg * RadPerDeg;
+  p.height = h;
+  return p;
+}
+
+PointRecord XyzPoint(double x, double y, double z) {
+  PointRecord p = BlankPoint();
+  p.x = x;
+  p.y = y;
+  p.z = z;
+  return p;
+}
+
+// The worked example of the datum shift: a = 6378160, 1/f = 298.25 with
+// dX 100, dY -50, dZ 25 m, rX 1", rY -2", rZ 3", 5 ppm into WGS-84.
+MapSystem WorkedSource() { return SystemOn(6378160, 298.25, {100, -50, 25, 1, -2, 3, 5}); }
+
+TEST(TransformDatum, WorkedExampleToTheDigitsGiven) {
+  const MapSystem source = WorkedSource();
+  const MapSystem destination = Wgs84();
+  struct Case {
+    const char* source;
+    Bool16 geoidal;
+    double x, y, z, height;
+  };
+  const Case cases[] = {
+      {"worked example, spheroidal heights", kFalse16, -4150161.4614, 2905949.3425, -3861658.8482,
+       51.7796},
+      {"worked example, geoidal heights", kTrue16, -4150192.7985, 2905971.2848, -3861688.2034, 100},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.source);
+    PointRecord from = GeoPoint(-37.5, 145, 100);
+    PointRecord to = BlankPoint();
+    TransformDatum(from, source, to, destination, c.geoidal);
+    // The source point keeps its own geocentric coordinates.
+    EXPECT_NEAR(from.x, -4150235.8872, 0.5e-4);
+    EXPECT_NEAR(from.y, 2906026.4536, 0.5e-4);
+    EXPECT_NEAR(from.z, -3861638.3869, 0.5e-4);
+    EXPECT_NEAR(to.latitude * DegPerRad, -37.500718074, 0.5e-9);
+    EXPECT_NEAR(to.longitude * DegPerRad, 145.000231571, 0.5e-9);
+    EXPECT_NEAR(to.height, c.height, 0.5e-4);
+    EXPECT_NEAR(to.x, c.x, 0.5e-4);
+    EXPECT_NEAR(to.y, c.y, 0.5e-4);
+    EXPECT_NEAR(to.z, c.z, 0.5e-4);
+  }
+}
+
+TEST(ShiftToWgs84, WorkedExampleStep) {
+  PointRecord p = XyzPoint(-4150235.8872, 2906026.4536, -3861638.3869);
+  ShiftToWgs84(p, WorkedSource());
+  // The input is itself rounded to 0.1 mm, so the result may be off by two
+  // roundings.
+  EXPECT_NEAR(p.x, -4150161.4614, 1e-4);
+  EXPECT_NEAR(p.y, 2905949.3425, 1e-4);
+  EXPECT_NEAR(p.z, -3861658.8482, 1e-4);
+}
+
+TEST(GeoToXyz, AgreesWithGeographicLib) {
+  struct Case {
+    const char* source;
+    double lat, lon, h, x, y, z;
+  };
+  // References: GeographicLib 2.1.2 CartConvert on WGS-84.
+  const Case cases[] = {
+      {"CartConvert, -37.5 145 100", -37.5, 145, 100, -4150220.796685, 2906015.887074,
+       -3861624.974953},
+      {"CartConvert, west longitude and 10 km up", -10, -10, 10000, 6196135.529134, -1092545.869913,
+       -1101985.029512},
+      {"equator at longitude 0", 0, 0, 0, 6378137, 0, 0},
+  };
+  const MapSystem wgs = Wgs84();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.source);
+    PointRecord p = GeoPoint(c.lat, c.lon, c.h);
+    GeoToXyz(p, wgs);
+    EXPECT_NEAR(p.x, c.x, kMicrometre);
+    EXPECT_NEAR(p.y, c.y, kMicrometre);
+    EXPECT_NEAR(p.z, c.z, kMicrometre);
+  }
+}
+
+TEST(XyzToGeo, AgreesWithGeographicLib) {
+  struct Case {
+    const char* source;
+    double x, y, z, lat, lon, h;
+  };
+  // References: GeographicLib 2.1.2 CartConvert -r on WGS-84 (its longitude
+  // moved into 0..360). b = 6356752.314245179 m.
+  const Case cases[] = {
+      {"CartConvert, 2.4 km above Victoria", -4152510.1234, 2907289.5678, -3862021.9012,
+       -37.48854849733638, 145.00304915389711, 2409.133808797},
+      {"CartConvert, just west of Greenwich", 3980581.0, -111.3, 4966824.5, 51.47780135433605,
+       359.99839796746803, -0.148063626},
+      {"fault fixed: height by p / cos(phi) was 4 km out 1 um from the axis", 0.000001, 0,
+       6356757.314245, 89.99999999999105, 0, 4.999999820},
+      {"fault fixed: 1 mm from the axis, south", 0.001, 0, -6356752.314245, -89.99999999104696, 0,
+       -0.000000179},
+      {"on the axis, north: pole with height Z - b", 0, 0, 6356752.314245, 90, 0, -0.000000179},
+      {"on the axis, south: pole with height |Z| - b", 0, 0, -6356762.314245, -90, 0, 9.999999821},
+      {"the centre: Z = 0 counts as north", 0, 0, 0, 90, 0, -6356752.314245179},
+  };
+  const MapSystem wgs = Wgs84();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.source);
+    PointRecord p = XyzPoint(c.x, c.y, c.z);
+    XyzToGeo(p, wgs);
+    EXPECT_NEAR(p.latitude * DegPerRad, c.lat, 1e-11);  // about 1 um
+    EXPECT_NEAR(p.longitude * DegPerRad, c.lon, 1e-11);
+    EXPECT_NEAR(p.height, c.h, kMicrometre);
+  }
+}
+
+TEST(XyzToGeo, RoundTripsGeoToXyz) {
+  struct Case {
+    const char* source;
+    double lat, lon, h;    // degrees, metres
+    double expectedLonDeg;  // after the round trip, 0..360
+  };
+  const Case cases[] = {
+      {"equator at longitude 0 gives X = a and back", 0, 0, 0, 0},
+      {"a west longitude comes back east of Greenwich", 45, -10, 0, 350},
+      {"latitude exactly 90 degrees keeps a tiny p and takes the pole branch", 90, 25, 0, 25},
+      {"south pole", -90, 0, 0, 0},
+      {"10 km up at 60 N (Bowring one pass)", 60, 200, 10000, 200},
+      {"deep valley 400 m below the spheroid", -33, 151, -400, 151},
+  };
+  const MapSystem wgs = Wgs84();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.source);
+    PointRecord p = GeoPoint(c.lat, c.lon, c.h);
+    GeoToXyz(p, wgs);
+    XyzToGeo(p, wgs);
+    EXPECT_NEAR(p.latitude * DegPerRad, c.lat, 1e-11);
+    EXPECT_GE(p.longitude, 0);
+    EXPECT_LT(p.longitude, TwoPi);
+    if (std::fabs(c.lat) < 90) {
+      EXPECT_NEAR(p.longitude * DegPerRad, c.expectedLonDeg, 1e-11);
+    }
+    EXPECT_NEAR(p.height, c.h, kMicrometre);
+  }
+  PointRecord pole = GeoPoint(90, 25, 0);
+  GeoToXyz(pole, wgs);
+  XyzToGeo(pole, wgs);
+  EXPECT_EQ(pole.latitude, HalfPi) << "latitude 90 is returned exactly";
+}
+
+TEST(ShiftFromWgs84, UndoesTranslationsExactlyAndRotationsToSecondOrder) {
+  struct Case {
+    const char* source;
+    std::array<double, 7> parameters;
+    double tolerance;  // metres
+  };
+  const Case cases[] = {
+      {"translations only undo to rounding", {-134, -48, 149, 0, 0, 0, 0}, 1e-8},
+      {"translations and scale undo to rounding", {-134, -48, 149, 0, 0, 0, -3.2}, 1e-8},
+      {"rotations of a few arc-seconds: second-order residual", {100, -50, 25, 1, -2, 3, 5}, 1e-3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.source);
+    const MapSystem m = SystemOn(6378160, 298.25, c.parameters);
+    PointRecord p = XyzPoint(-4150235.8872, 2906026.4536, -3861638.3869);
+    ShiftToWgs84(p, m);
+    ShiftFromWgs84(p, m);
+    EXPECT_NEAR(p.x, -4150235.8872, c.tolerance);
+    EXPECT_NEAR(p.y, 2906026.4536, c.tolerance);
+    EXPECT_NEAR(p.z, -3861638.3869, c.tolerance);
+  }
+}
+
+TEST(TransformDatum, SameSystemReturnsThePoint) {
+  struct Case {
+    const char* source;
+    std::array<double, 7> parameters;
+    double angleTolerance;   // radians
+    double heightTolerance;  // metres
+  };
+  const Case cases[] = {
+      {"all seven parameters zero", {}, 1e-14, kMicrometre},
+      {"worked example's source into itself: transposed reverse residual",
+       {100, -50, 25, 1, -2, 3, 5}, 2e-10, 0.4e-3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.source);
+    const MapSystem m = SystemOn(6378160, 298.25, c.parameters);
+    PointRecord from = GeoPoint(-37.5, 145, 100);
+    PointRecord to = BlankPoint();
+    TransformDatum(from, m, to, m, kFalse16);
+    EXPECT_NEAR(to.latitude, from.latitude, c.angleTolerance);
+    EXPECT_NEAR(to.longitude, from.longitude, c.angleTolerance);
+    EXPECT_NEAR(to.height, from.height, c.heightTolerance);
+  }
+}
+
+TEST(TransformDatum, CopiesLabelAndGridAndLeavesSourceAngles) {
+  PointRecord from = GeoPoint(-37.5, 145, 100);
+  SetText(from.label, "PT17");
+  from.east = 321000.5;
+  from.north = 5847000.25;
+  PointRecord to = BlankPoint();
+  TransformDatum(from, WorkedSource(), to, Wgs84(), kFalse16);
+  EXPECT_EQ(TrimmedText(to.label), "PT17");
+  EXPECT_EQ(to.east, 321000.5);
+  EXPECT_EQ(to.north, 5847000.25);
+  EXPECT_EQ(from.latitude, -37.5 * RadPerDeg);
+  EXPECT_EQ(from.height, 100);
+}
+
+TEST(TransformDatum, GeoidalHeightIsKeptExactlyAndXyzFollowIt) {
+  PointRecord from = GeoPoint(-37.5, 145, 100);
+  PointRecord spheroidal = BlankPoint();
+  PointRecord geoidal = BlankPoint();
+  TransformDatum(from, WorkedSource(), spheroidal, Wgs84(), kFalse16);
+  TransformDatum(from, WorkedSource(), geoidal, Wgs84(), kTrue16);
+  EXPECT_EQ(geoidal.height, 100.0);
+  EXPECT_EQ(geoidal.latitude, spheroidal.latitude);
+  EXPECT_EQ(geoidal.longitude, spheroidal.longitude);
+  // 48.2 m of height difference moves X, Y, Z by tens of metres.
+  EXPECT_GT(std::fabs(geoidal.z - spheroidal.z), 10);
+}
+
+TEST(TransformDatum, SourceAndDestinationMayBeOneRecord) {
+  // Geoidal heights read the source height after the destination is written:
+  // with one record for both, the source height must have been kept aside.
+  PointRecord p = GeoPoint(-37.5, 145, 100);
+  TransformDatum(p, WorkedSource(), p, Wgs84(), kTrue16);
+  EXPECT_EQ(p.height, 100.0);
+  EXPECT_NEAR(p.latitude * DegPerRad, -37.500718074, 0.5e-9);
+  EXPECT_NEAR(p.x, -4150192.7985, 0.5e-4);
+}
+
+TEST(DatumFaults, FaultLeavesEveryPointUnchanged) {
+  // A scale of -1e6 ppm makes s = 0: the reverse shift divides by zero.
+  const MapSystem zeroScale = SystemOn(6378137, 298.257223563, {0, 0, 0, 0, 0, 0, -1e6});
+  {
+    SCOPED_TRACE("ShiftFromWgs84 with s = 0");
+    PointRecord p = XyzPoint(1, 2, 3);
+    EXPECT_THROW(ShiftFromWgs84(p, zeroScale), ArithmeticFault);
+    EXPECT_EQ(p.x, 1);
+    EXPECT_EQ(p.y, 2);
+    EXPECT_EQ(p.z, 3);
+  }
+  {
+    SCOPED_TRACE("TransformDatum into a system with s = 0");
+    PointRecord from = GeoPoint(-37.5, 145, 100);
+    from.x = 7;
+    PointRecord to = BlankPoint();
+    to.height = 55;
+    EXPECT_THROW(TransformDatum(from, Wgs84(), to, zeroScale, kFalse16), ArithmeticFault);
+    EXPECT_EQ(from.x, 7) << "the source keeps its old X on a fault";
+    EXPECT_EQ(to.height, 55);
+  }
+  {
+    SCOPED_TRACE("a NaN latitude from the caller");
+    PointRecord p = GeoPoint(std::nan(""), 0, 0);
+    EXPECT_THROW(GeoToXyz(p, Wgs84()), ArithmeticFault);
+  }
+  {
+    SCOPED_TRACE("an overflowing X");
+    PointRecord p = XyzPoint(1e300, 1e300, 0);
+    EXPECT_THROW(XyzToGeo(p, Wgs84()), ArithmeticFault);
+    EXPECT_EQ(p.latitude, 0);
+  }
+}
+
+}  // namespace
+}  // namespace zomerak
