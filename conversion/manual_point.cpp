@@ -5,6 +5,7 @@
 // fault leaves the dialog and the store as they were.
 #include "conversion/manual_point.h"
 
+#include <cmath>
 #include <string>
 
 #include "conversion/datum.h"
@@ -122,6 +123,10 @@ class NotReadyScope {
 
 bool PositionValid(std::int16_t position) { return position >= 0 && position < kTableSize; }
 
+// A stored number as the dialog's opening text; a damaged (non-finite) one
+// opens as "0".
+std::string OpeningText(double value) { return std::isfinite(value) ? FormatGeneral(value) : "0"; }
+
 }  // namespace
 
 void OpenManualSession(ManualSession& session, Store& store) {
@@ -138,10 +143,10 @@ ManualInput OpeningInput(const Store& store) {
   in.toListPosition = static_cast<std::int16_t>(store.ToSystemIndex - 1);
   if (PositionValid(in.fromListPosition)) {
     const MapSystem& entry = store.MapSystems[in.fromListPosition];
-    in.latitude = FormatGeneral(entry.originLatitude);
-    in.longitude = FormatGeneral(entry.originLongitude);
-    in.east = FormatGeneral(entry.falseEasting);
-    in.north = FormatGeneral(entry.falseNorthing);
+    in.latitude = OpeningText(entry.originLatitude);
+    in.longitude = OpeningText(entry.originLongitude);
+    in.east = OpeningText(entry.falseEasting);
+    in.north = OpeningText(entry.falseNorthing);
   }
   in.height = "0";
   return in;

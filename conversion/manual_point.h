@@ -98,7 +98,9 @@ ManualInput OpeningInput(const Store& store);
 //   a point a projection cannot reach): a warning notice naming the step,
 //   the fault's number and description.
 // An impossible Lambert definition ends the program through messages
-// (ProgramEnded passes to the caller when End returns).
+// (ProgramEnded passes to the caller when End returns). The store's
+// LengthFormat and AngleFormat must be patterns SetPrecisionFormats built
+// (std::invalid_argument otherwise).
 std::optional<ManualOutput> ComputeManualPoint(const ManualInput& input, ManualSession& session,
                                                Store& store, MessageService& messages,
                                                BusyPointer& busy);

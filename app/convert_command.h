@@ -1,0 +1,107 @@
+// zomerak-convert: the pieces its commands share. A command parses its own
+// arguments, loads the configuration through the context, computes
+// everything and returns the text for stdout; main prints it only when the
+// command succeeded, so a failure never leaves half a result on stdout.
+//
+// Adding a command: write a function returning its Command (as ListCommand
+// and PointCommand do) and add it to the table in convert_main.cpp.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "conversion/store.h"
+#include "core/message_service.h"
+
+namespace zomerak::convert {
+
+inline constexpr const char* kToolName = "zomerak-convert";
+
+// Exit statuses.
+inline constexpr int kExitOk = 0;
+inline constexpr int kExitFailed = 1;  // the computation refused or faulted; a fatal definition
+inline constexpr int kExitUsage = 2;   // a wrong command, option or value
+inline constexpr int kExitConfig = 3;  // the configuration file is missing, unreadable or damaged
+
+// A failure that ends the run: message for stderr (without the tool's name)
+// and exit status.
+struct ToolError {
+  int exitCode;
+  std::string message;
+};
+
+// Options that apply to every command.
+struct GlobalOptions {
+  std::string configPath;                    // empty: ZOMERAK.CFG beside the executable
+  std::optional<std::int16_t> lengthDecimals;   // 0..8, overrides the stored precision
+  std::optional<std::int16_t> secondsDecimals;  // 0..8
+};
+
+// Notices and questions go to stderr as "zomerak-convert: " and the text,
+// one line per line of the text. A question is shown as a warning with its
+// first paragraph only and answered with the answer given at construction.
+// End flushes stderr and exits with kExitFailed at once (nothing has been
+// printed to stdout by then).
+class StderrMessages : public MessageService {
+ public:
+  explicit StderrMessages(Answer questionAnswer = Answer::Yes) : answer_(questionAnswer) {}
+  void Notice(std::string_view text, std::string_view title, MessageIcon icon) override;
+  Answer Question(std::string_view text, std::string_view title, MessageIcon icon) override;
+  [[noreturn]] void End() override;
+
+ private:
+  Answer answer_;
+};
+
+// What a command works with.
+class ToolContext {
+ public:
+  ToolContext(GlobalOptions options, MessageService& messages)
+      : options_(std::move(options)), messages_(messages) {}
+
+  // The configuration, read on first use: the tables and settings repaired
+  // as at start-up, the foot lengths set, the precision overrides applied and
+  // the number patterns built. Never writes the file. Throws ToolError
+  // (kExitConfig) when the file is missing, unreadable or damaged.
+  Store& LoadStore();
+  // The path LoadStore reads.
+  std::string ConfigPath() const;
+  MessageService& messages() { return messages_; }
+
+ private:
+  GlobalOptions options_;
+  MessageService& messages_;
+  std::optional<Store> store_;
+};
+
+struct Command {
+  std::string_view name;
+  std::string_view summary;  // one line for the tool's help
+  std::string_view help;     // the command's full help, for "COMMAND --help"
+  // Runs with the arguments after the command's name (global options
+  // removed); returns stdout's text. Throws ToolError.
+  std::string (*run)(std::span<const std::string> arguments, ToolContext& context);
+};
+
+Command ListCommand();
+Command PointCommand();
+Command FileCommand();
+
+// Helpers for the commands' argument parsing; each throws ToolError
+// (kExitUsage) naming the option on a wrong value.
+// An integer within low..high.
+int ParseInteger(std::string_view option, std::string_view text, int low, int high);
+// A complete decimal number ([+|-] digits [. digits] [e [+|-] digits]) that
+// a double holds; returns the text as given.
+std::string CheckedNumberText(std::string_view option, std::string_view text);
+// Whether args holds "--help" or "-h".
+bool WantsHelp(std::span<const std::string> arguments);
+
+// ISO 8859-1 text (as the tables hold names) to UTF-8, trailing blanks removed.
+std::string DisplayText(std::string_view latin1);
+
+}  // namespace zomerak::convert

@@ -1,0 +1,323 @@
+// zomerak-convert file: one data file through ProcessFile, exactly as the
+// desktop's Process command runs it once its dialogs are answered.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <chrono>
+#include <cstdio>
+#include <optional>
+#include <string>
+
+#include "app/convert_command.h"
+#include "conversion/file_types.h"
+#include "conversion/number_reader.h"
+#include "conversion/settings.h"
+#include "core/angles.h"
+#include "core/fault.h"
+#include "core/inverse.h"
+#include "core/map_system_setup.h"
+#include "core/projection.h"
+#include "datafiles/engine_services.h"
+#include "datafiles/process_file.h"
+
+namespace zomerak::convert {
+namespace {
+
+constexpr std::string_view kFileHelp =
+    "usage: zomerak-convert [--config FILE] [--length-decimals N] [--seconds-decimals N]\n"
+    "         file --from I --to J --in-type T --out-type T\n"
+    "              [--in-unit U] [--out-unit U] [--geoidal] [--zone Z]\n"
+    "              [--in-mask M] [--out-mask M] [--new-header] [--stop-on-unsolved]\n"
+    "              INPUT OUTPUT\n"
+    "\n"
+    "Converts the data file INPUT from map system I into map system J (1..30)\n"
+    "and writes OUTPUT, replacing it when it exists; the bytes are those the\n"
+    "desktop program writes.\n"
+    "\n"
+    "  --in-type T, --out-type T  pts (points file), cst (coast file), txt (text\n"
+    "                  data file), uko (UKOOA P1/90), fld (field file), xyz (XYZ\n"
+    "                  points file)\n"
+    "  --in-unit U, --out-unit U  metres (default), feet, yards or chains, under\n"
+    "                  the configuration's definition of the foot\n"
+    "  --geoidal       heights are geoidal: they keep their value\n"
+    "  --zone Z        the Transverse Mercator zone of the input grid points when\n"
+    "                  system I has automatic zones (default: the zone of its\n"
+    "                  origin longitude)\n"
+    "  --in-mask M, --out-mask M  items of text data lines, a sum of 1 name,\n"
+    "                  2 latitude and longitude, 4 easting and northing, 8 X Y Z,\n"
+    "                  16 height, 32 rest of line (default: the type's preset, or\n"
+    "                  51 for txt and uko)\n"
+    "  --new-header    UKOOA to UKOOA: generate the header records instead of\n"
+    "                  copying them\n"
+    "  --stop-on-unsolved  stop at the first grid point that cannot be solved\n"
+    "                  (the line is still written); by default it is reported\n"
+    "                  with its line number and the run goes on\n"
+    "\n"
+    "At the end one line on stderr tells the lines read, points written, points\n"
+    "unsolved and the seconds taken; a progress bar is shown when stderr is a\n"
+    "terminal.\n";
+
+struct TypeName {
+  std::string_view name;
+  std::int16_t type;
+  std::optional<std::uint16_t> preset;  // the field-mask preset of the type
+};
+constexpr std::array<TypeName, 6> kTypes = {{
+    {"pts", kPointsFile, 52},
+    {"cst", kCoastFile, 4},
+    {"txt", kTextFile, std::nullopt},
+    {"uko", kUkooaFile, std::nullopt},
+    {"fld", kFieldFile, 21},
+    {"xyz", kXyzPointsFile, 20},
+}};
+constexpr std::uint16_t kMaskWithoutPreset = 51;
+constexpr int kLargestMask = 63;
+
+constexpr std::array<std::string_view, kUnitCount> kUnitOptions = {"metres", "feet", "yards", "chains"};
+
+const TypeName& TypeOf(std::string_view option, std::string_view text) {
+  for (const TypeName& t : kTypes) {
+    if (t.name == text) return t;
+  }
+  throw ToolError{kExitUsage, std::string(option) + ": \"" + std::string(text) +
+                                  "\" is not one of pts, cst, txt, uko, fld, xyz"};
+}
+
+std::int16_t UnitOf(std::string_view option, std::string_view text) {
+  for (std::size_t i = 0; i < kUnitOptions.size(); ++i) {
+    if (text == kUnitOptions[i]) return static_cast<std::int16_t>(i);
+  }
+  throw ToolError{kExitUsage, std::string(option) + ": \"" + std::string(text) +
+                                  "\" is not one of metres, feet, yards, chains"};
+}
+
+struct FileArguments {
+  std::optional<int> from, to;
+  const TypeName* inType = nullptr;
+  const TypeName* outType = nullptr;
+  std::int16_t inUnit = kUnitMetres, outUnit = kUnitMetres;
+  bool geoidal = false;
+  std::optional<std::string> zone;
+  std::optional<std::uint16_t> inMask, outMask;
+  bool newHeader = false;
+  bool stopOnUnsolved = false;
+  std::vector<std::string> paths;
+};
+
+FileArguments Parse(std::span<const std::string> args) {
+  FileArguments f;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    auto value = [&]() -> const std::string& {
+      if (i + 1 >= args.size()) throw ToolError{kExitUsage, a + " needs a value"};
+      return args[++i];
+    };
+    if (a == "--from") {
+      f.from = ParseInteger(a, value(), 1, kTableSize);
+    } else if (a == "--to") {
+      f.to = ParseInteger(a, value(), 1, kTableSize);
+    } else if (a == "--in-type") {
+      f.inType = &TypeOf(a, value());
+    } else if (a == "--out-type") {
+      f.outType = &TypeOf(a, value());
+    } else if (a == "--in-unit") {
+      f.inUnit = UnitOf(a, value());
+    } else if (a == "--out-unit") {
+      f.outUnit = UnitOf(a, value());
+    } else if (a == "--geoidal") {
+      f.geoidal = true;
+    } else if (a == "--zone") {
+      f.zone = CheckedNumberText(a, value());
+    } else if (a == "--in-mask") {
+      f.inMask = static_cast<std::uint16_t>(ParseInteger(a, value(), 0, kLargestMask));
+    } else if (a == "--out-mask") {
+      f.outMask = static_cast<std::uint16_t>(ParseInteger(a, value(), 0, kLargestMask));
+    } else if (a == "--new-header") {
+      f.newHeader = true;
+    } else if (a == "--stop-on-unsolved") {
+      f.stopOnUnsolved = true;
+    } else if (a.size() > 1 && a[0] == '-') {
+      throw ToolError{kExitUsage, "file: unknown option \"" + a + "\" (see file --help)"};
+    } else {
+      f.paths.push_back(a);
+    }
+  }
+  if (!f.from || !f.to) throw ToolError{kExitUsage, "file: give the map systems with --from and --to"};
+  if (f.inType == nullptr || f.outType == nullptr) {
+    throw ToolError{kExitUsage, "file: give the file types with --in-type and --out-type"};
+  }
+  if (f.paths.size() != 2) throw ToolError{kExitUsage, "file: give exactly one INPUT and one OUTPUT file"};
+  return f;
+}
+
+// A path as the desktop's choosers give it: the folder (no trailing
+// separator; "." for a bare name) and the name.
+struct SplitPath {
+  std::string folder, name;
+};
+SplitPath Split(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return {".", path};
+  return {path.substr(0, slash), path.substr(slash + 1)};
+}
+
+std::string Lower(std::string s) {
+  for (char& c : s)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return s;
+}
+
+// The output may not be the input: compared by folder and name without
+// regard to case, as the desktop compares them, and by the file itself
+// (another spelling of the same path, a link).
+bool SameFile(const SplitPath& in, const SplitPath& out, const std::string& inPath, const std::string& outPath) {
+  if (Lower(in.folder) == Lower(out.folder) && Lower(in.name) == Lower(out.name)) return true;
+  struct stat a {}, b {};
+  return ::stat(inPath.c_str(), &a) == 0 && ::stat(outPath.c_str(), &b) == 0 && a.st_dev == b.st_dev &&
+         a.st_ino == b.st_ino;
+}
+
+// Answers the engine's two questions from the options and reports an
+// unsolvable point with its input line; notices go to stderr.
+class FileMessages : public MessageService {
+ public:
+  FileMessages(MessageService& stderrMessages, bool newHeader, bool stopOnUnsolved)
+      : stderr_(stderrMessages), newHeader_(newHeader), stopOnUnsolved_(stopOnUnsolved) {}
+  void Notice(std::string_view text, std::string_view title, MessageIcon icon) override {
+    stderr_.Notice(Located(text), title, icon);
+  }
+  Answer Question(std::string_view text, std::string_view, MessageIcon) override {
+    if (text.rfind("Create new UKOOA P1/90", 0) == 0) return newHeader_ ? Answer::Yes : Answer::No;
+    std::string_view first = text.substr(0, text.find('\r'));
+    std::string message = Located(std::string(first) + " Illegal East/North values.");
+    if (stopOnUnsolved_) message += " Stopping.";
+    stderr_.Notice(message, "", MessageIcon::Warning);
+    return stopOnUnsolved_ ? Answer::No : Answer::Yes;
+  }
+  void End() override { stderr_.End(); }
+  std::int64_t line = 0;
+
+ private:
+  std::string Located(std::string_view text) const {
+    if (line <= 0) return std::string(text);
+    return "line " + std::to_string(line) + ": " + std::string(text);
+  }
+  MessageService& stderr_;
+  bool newHeader_, stopOnUnsolved_;
+};
+
+// A bar on stderr, redrawn in place.
+class TerminalProgress : public ProgressSink {
+ public:
+  void Start(int, int maximum, int value) override {
+    maximum_ = maximum;
+    SetValue(value);
+  }
+  void SetValue(int value) override {
+    constexpr int kWidth = 40;
+    const int filled = maximum_ > 0 ? value * kWidth / maximum_ : 0;
+    std::string bar = "\r[";
+    bar.append(static_cast<std::size_t>(filled), '#');
+    bar.append(static_cast<std::size_t>(kWidth - filled), ' ');
+    bar += "] " + std::to_string(value) + "%";
+    std::fputs(bar.c_str(), stderr);
+    std::fflush(stderr);
+    shown_ = true;
+  }
+  void Finish() override {
+    if (shown_) std::fputs("\r\033[K", stderr);
+  }
+
+ private:
+  int maximum_ = 100;
+  bool shown_ = false;
+};
+
+// The Conversion Parameters dialog's "Ok": unit factors, heights, both
+// systems copied from the table and prepared, and the FROM zone.
+void PrepareConversion(Store& store, const FileArguments& f, MessageService& messages) {
+  store.UnitsPerMetre = 1 / UnitFactor(store, f.outUnit);
+  store.MetresPerUnit = UnitFactor(store, f.inUnit);
+  store.GeoidalHeights = f.geoidal ? kTrue16 : kFalse16;
+  store.FromSystemIndex = static_cast<std::int16_t>(*f.from);
+  store.ToSystemIndex = static_cast<std::int16_t>(*f.to);
+  const MapSystem& fromEntry = store.MapSystems[static_cast<std::size_t>(*f.from - 1)];
+  std::int16_t zone = 0;
+  const bool zoned = fromEntry.projection == kTransverseMercator && fromEntry.autoZone != 0;
+  if (zoned) {
+    if (f.zone) {
+      try {
+        zone = ToInt16(LeadingNumber(*f.zone));
+      } catch (const ArithmeticFault&) {
+        throw ToolError{kExitUsage, "--zone: \"" + *f.zone + "\" does not fit a zone number"};
+      }
+    } else {
+      // The zone the dialog proposes: that of the entry's origin longitude.
+      MapSystem copy = fromEntry;
+      ZoneFromLongitude(copy, DmsToDeg(fromEntry.originLongitude) * RadPerDeg, zone);
+    }
+  }
+  store.FromSystem = fromEntry;
+  SetupMapSystem(store.FromSystem, store.Spheroids, messages);
+  store.ToSystem = store.MapSystems[static_cast<std::size_t>(*f.to - 1)];
+  SetupMapSystem(store.ToSystem, store.Spheroids, messages);
+  if (zoned) CentralMeridianFromZone(store.FromSystem, zone);
+}
+
+// The desktop's field masks: the preset of each type where it has one.
+void SetMasks(Store& store, const FileArguments& f) {
+  store.InputFileType = f.inType->type;
+  store.OutputFileType = f.outType->type;
+  store.InputFieldMask = f.inMask.value_or(f.inType->preset.value_or(kMaskWithoutPreset));
+  store.OutputFieldMask = f.outMask.value_or(f.outType->preset.value_or(kMaskWithoutPreset));
+}
+
+std::string RunFile(std::span<const std::string> arguments, ToolContext& context) {
+  const FileArguments f = Parse(arguments);
+  const std::string& inPath = f.paths[0];
+  const std::string& outPath = f.paths[1];
+  const SplitPath in = Split(inPath), out = Split(outPath);
+  if (SameFile(in, out, inPath, outPath)) {
+    throw ToolError{kExitUsage, "Output file cannot be input file\n\nTry again with a different output file"};
+  }
+  Store& store = context.LoadStore();
+  FileMessages messages(context.messages(), f.newHeader, f.stopOnUnsolved);
+  PrepareConversion(store, f, messages);
+  SetMasks(store, f);
+  store.InputFolder = in.folder;
+  store.InputFileName = in.name;
+  store.OutputFolder = out.folder;
+  store.OutputFileName = out.name;
+
+  TerminalProgress bar;
+  NoProgress none;
+  NoPendingEvents events;
+  SystemClock clock;
+  const auto start = std::chrono::steady_clock::now();
+  const ProcessResult r = ProcessFile(
+      store, EngineServices{messages, ::isatty(STDERR_FILENO) ? static_cast<ProgressSink&>(bar) : none, events,
+                            clock, &messages.line});
+  messages.line = 0;
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  if (r.outcome == RunOutcome::Cancelled) throw ToolError{kExitFailed, ""};  // the message is on stderr
+  char summary[200];
+  std::snprintf(summary, sizeof summary,
+                "%lld lines read, %lld points written, %lld points unsolved, %.2f seconds%s",
+                static_cast<long long>(r.linesRead), static_cast<long long>(r.pointsWritten),
+                static_cast<long long>(r.pointsUnsolved), seconds,
+                r.outcome == RunOutcome::Stopped ? " (stopped)"
+                : r.outcome == RunOutcome::Failed ? " (failed)"
+                                                   : "");
+  context.messages().Notice(summary, "", MessageIcon::Information);
+  if (r.outcome != RunOutcome::Completed) throw ToolError{kExitFailed, ""};
+  return "";
+}
+
+}  // namespace
+
+Command FileCommand() {
+  return Command{"file", "convert a data file between map systems and formats", kFileHelp, RunFile};
+}
+
+}  // namespace zomerak::convert

@@ -1,0 +1,122 @@
+// zomerak-convert: the computation of Zomerak on the command line.
+//   zomerak-convert [--config FILE] [--length-decimals N] [--seconds-decimals N]
+//                   COMMAND [ARGUMENTS]
+// Global options may stand before or after the command's name. The
+// configuration file is only read, never written.
+#include <cstdio>
+#include <exception>
+#include <string>
+#include <vector>
+
+#include "app/convert_command.h"
+#include "core/fault.h"
+#include "core/map_system_setup.h"
+
+namespace zomerak::convert {
+namespace {
+
+// The commands, in the order the help lists them.
+std::vector<Command> Commands() { return {ListCommand(), PointCommand(), FileCommand()}; }
+
+std::string ToolHelp() {
+  std::string out =
+      "usage: zomerak-convert [--config FILE] [--length-decimals N] [--seconds-decimals N]\n"
+      "                       COMMAND [ARGUMENTS]\n"
+      "\n"
+      "Converts points between the map systems of a Zomerak configuration.\n"
+      "\n"
+      "  --config FILE           the configuration to read (default: ZOMERAK.CFG\n"
+      "                          beside this program); it is never written\n"
+      "  --length-decimals N     decimals of lengths, 0..8, for this run\n"
+      "  --seconds-decimals N    decimals of seconds of arc, 0..8, for this run\n"
+      "\n"
+      "Commands:\n";
+  for (const Command& c : Commands()) {
+    std::string name(c.name);
+    name.resize(10, ' ');
+    out += "  " + name + std::string(c.summary) + "\n";
+  }
+  out += "\n\"zomerak-convert COMMAND --help\" describes a command.\n";
+  return out;
+}
+
+struct CommandLine {
+  GlobalOptions options;
+  std::string command;  // empty when none was given
+  std::vector<std::string> arguments;
+  bool help = false;  // --help before the command's name
+};
+
+CommandLine Split(int argc, char** argv) {
+  CommandLine line;
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    auto value = [&]() -> std::string {
+      if (i + 1 >= argc) throw ToolError{kExitUsage, a + " needs a value"};
+      return argv[++i];
+    };
+    if (a == "--config") {
+      line.options.configPath = value();
+      if (line.options.configPath.empty()) throw ToolError{kExitUsage, "--config needs a file name"};
+    } else if (a == "--length-decimals") {
+      line.options.lengthDecimals = static_cast<std::int16_t>(ParseInteger(a, value(), 0, 8));
+    } else if (a == "--seconds-decimals") {
+      line.options.secondsDecimals = static_cast<std::int16_t>(ParseInteger(a, value(), 0, 8));
+    } else if (!line.command.empty()) {
+      line.arguments.push_back(a);
+    } else if (a == "--help" || a == "-h") {
+      line.help = true;
+    } else if (!a.empty() && a[0] == '-') {
+      throw ToolError{kExitUsage, "unknown option \"" + a + "\" (see --help)"};
+    } else {
+      line.command = a;
+    }
+  }
+  return line;
+}
+
+int Run(int argc, char** argv) {
+  const CommandLine line = Split(argc, argv);
+  if (line.command.empty()) {
+    if (line.help) {
+      std::fputs(ToolHelp().c_str(), stdout);
+      return kExitOk;
+    }
+    throw ToolError{kExitUsage, "no command given\n\n" + ToolHelp()};
+  }
+  for (const Command& c : Commands()) {
+    if (c.name != line.command) continue;
+    if (line.help || WantsHelp(line.arguments)) {
+      std::fputs(std::string(c.help).c_str(), stdout);
+      return kExitOk;
+    }
+    StderrMessages messages;
+    ToolContext context(line.options, messages);
+    const std::string out = c.run(line.arguments, context);
+    std::fputs(out.c_str(), stdout);
+    return std::fflush(stdout) == 0 ? kExitOk : kExitFailed;
+  }
+  throw ToolError{kExitUsage, "unknown command \"" + line.command + "\" (see --help)"};
+}
+
+}  // namespace
+}  // namespace zomerak::convert
+
+int main(int argc, char** argv) {
+  using namespace zomerak::convert;
+  try {
+    return Run(argc, argv);
+  } catch (const ToolError& e) {
+    if (!e.message.empty()) std::fprintf(stderr, "%s: %s\n", kToolName, e.message.c_str());
+    return e.exitCode;
+  } catch (const zomerak::ArithmeticFault& f) {
+    std::fprintf(stderr, "%s: %d %s\n", kToolName, f.number(), f.description());
+  } catch (const zomerak::BadDefinition& e) {
+    std::fprintf(stderr, "%s: %s\n", kToolName, e.what());
+  } catch (const zomerak::ProgramEnded&) {
+    // The fatal message has been shown.
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "%s: %s\n", kToolName, e.what());
+  }
+  return kExitFailed;
+}
