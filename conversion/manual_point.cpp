@@ -148,7 +148,7 @@ ManualInput OpeningInput(const Store& store) {
     in.east = OpeningText(entry.falseEasting);
     in.north = OpeningText(entry.falseNorthing);
   }
-  in.height = "0";
+  in.height.assign(1, '0');
   return in;
 }
 
