@@ -49,7 +49,9 @@ double DegToDms(double degrees) {
 void NormAngle(double& angle, std::int16_t inDegrees) {
   FaultGuard guard;
   const double p = inDegrees != 0 ? 360.0 : TwoPi;
-  double x = angle - p * std::trunc(angle / p);
+  // The exact remainder: a rounded quotient would leave a huge angle huge
+  // and the loops below would never end.
+  double x = std::fmod(angle, p);
   while (x < 0) x += p;
   while (x > p) x -= p;
   guard.Check(x);

@@ -11,8 +11,11 @@
 
 namespace zomerak::kernel {
 
+// fmod is the exact remainder: x - TwoPi * trunc(x / TwoPi) gives the same
+// for ordinary angles but is far off for huge ones, and the loops below
+// then never end (a grid point of 1e300 m read from a data file).
 inline double ReduceRadians(double x) {
-  x = x - TwoPi * std::trunc(x / TwoPi);
+  x = std::fmod(x, TwoPi);
   while (x < 0) x += TwoPi;
   while (x > TwoPi) x -= TwoPi;
   return x;
