@@ -1,0 +1,70 @@
+// What the batch engine needs from its surroundings besides MessageService:
+// a progress display, a hook that lets the user interface handle pending
+// events during a long run, and a clock for the dates and times written into
+// UKOOA P1/90 records. The desktop program implements them with windows, the
+// command-line tool with stderr, the tests with recording doubles.
+#pragma once
+
+namespace zomerak {
+
+// The progress display of one run. Values are percentages of the input read.
+class ProgressSink {
+ public:
+  virtual ~ProgressSink() = default;
+  // The run starts: a bar from minimum to maximum showing value.
+  virtual void Start(int minimum, int maximum, int value) = 0;
+  virtual void SetValue(int value) = 0;
+  // The run ended, whatever the reason.
+  virtual void Finish() = 0;
+};
+
+// Whether the run goes on after the user interface had its turn.
+enum class RunRequest { Continue, Stop };
+
+// Called every 101 lines so that windows repaint and stay responsive.
+class PendingEvents {
+ public:
+  virtual ~PendingEvents() = default;
+  // Handles what the user interface queued meanwhile. Stop ends the run after
+  // the current line, as a No to "Continue with Process?" does (the desktop
+  // program answers Stop when its main window is closed during a run and the
+  // user agrees to end the conversion).
+  virtual RunRequest Process() = 0;
+};
+
+// Local civil date and time.
+struct LocalTime {
+  int year;    // four digits
+  int month;   // 1..12
+  int day;     // 1..31
+  int hour;    // 0..23
+  int minute;  // 0..59
+  int second;  // 0..59 (60 in a leap second)
+};
+
+class Clock {
+ public:
+  virtual ~Clock() = default;
+  virtual LocalTime Now() = 0;
+};
+
+// Implementations for callers without a display.
+class NoProgress final : public ProgressSink {
+ public:
+  void Start(int, int, int) override {}
+  void SetValue(int) override {}
+  void Finish() override {}
+};
+
+class NoPendingEvents final : public PendingEvents {
+ public:
+  RunRequest Process() override { return RunRequest::Continue; }
+};
+
+// The system's local time (localtime_r).
+class SystemClock final : public Clock {
+ public:
+  LocalTime Now() override;
+};
+
+}  // namespace zomerak

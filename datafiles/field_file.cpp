@@ -1,0 +1,58 @@
+#include "datafiles/field_file.h"
+
+#include <algorithm>
+
+#include "conversion/file_types.h"
+#include "conversion/number_reader.h"
+#include "datafiles/points_file.h"
+#include "datafiles/text_helpers.h"
+
+namespace zomerak {
+namespace {
+
+constexpr std::size_t kShortestPointRecord = 53;
+constexpr std::int16_t kPointRecordCode = 2;
+constexpr std::size_t kNameWidth = 20;
+constexpr std::string_view kPointRecordStart = " 2 ";
+
+}  // namespace
+
+void ReadFieldLine(LineContext& line) {
+  Store& s = line.store;
+  PointRecord& p = s.FromPoint;
+  const std::string_view raw = line.rawLine;
+  line.LineValid = false;
+  if (raw.size() >= kShortestPointRecord) {
+    RunStep([&] { line.run.CoastCode = ToInt16(LeadingNumber(Columns(raw, 1, 2))); });
+    if (line.run.CoastCode == kPointRecordCode) {
+      line.LineValid = true;
+      line.run.PointName.assign(Columns(raw, 4, kNameWidth));
+      RunStep([&] { p.east = ReadLength(Columns(raw, 24, 12), s); });
+      RunStep([&] { p.north = ReadLength(Columns(raw, 36, 13), s); });
+      RunStep([&] {
+        const double v = LeadingNumber(Columns(raw, 49, 9));
+        p.height = v < kNoHeightBelow ? 0 : ToMetres(v, s);
+      });
+    }
+  }
+  if (!line.LineValid) {
+    if (s.OutputFileType == kFieldFile) line.output.WriteLine(raw);
+    return;
+  }
+  SolveFromGrid(line);
+}
+
+void WriteFieldLine(LineContext& line) {
+  const PointRecord& p = line.store.ToPoint;
+  const std::string& name = line.run.PointName;
+  std::string& out = line.outputLine;
+  NumberBuffer b;
+  out.append(kPointRecordStart);
+  out.append(name, 0, std::min(name.size(), kNameWidth));
+  if (name.size() < kNameWidth) out.append(kNameWidth - name.size(), kBlank);
+  AppendFitRight(out, LengthText(b, p.east, line), 12);
+  AppendFitRight(out, LengthText(b, p.north, line), 13);
+  AppendFitRight(out, LengthText(b, p.height, line), 9);
+}
+
+}  // namespace zomerak

@@ -1,0 +1,221 @@
+#include "datafiles/line_files.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <type_traits>
+
+namespace zomerak {
+namespace {
+
+constexpr std::size_t kBufferBytes = 1 << 18;
+constexpr char kCarriageReturn = '\r';
+constexpr char kLineFeed = '\n';
+
+}  // namespace
+
+std::string JoinPath(std::string_view folder, std::string_view name) {
+  std::string path;
+  path.reserve(folder.size() + 1 + name.size());
+  path.append(folder);
+  path.push_back(kPathSeparator);
+  path.append(name);
+  return path;
+}
+
+std::string SystemReason(int error) {
+  char text[256];
+  // The GNU strerror_r returns its text (maybe a static one), the POSIX one
+  // fills the buffer; both forms are handled.
+  auto result = strerror_r(error, text, sizeof text);
+  if constexpr (std::is_same_v<decltype(result), char*>) {
+    return result;
+  } else {
+    return result == 0 ? text : "Unknown error " + std::to_string(error);
+  }
+}
+
+// ---------------------------------------------------------------- reading
+
+LineReader::~LineReader() { Close(); }
+
+int LineReader::Open(const std::string& path) {
+  Close();
+  error_ = 0;
+  atEnd_ = false;
+  skipLineFeed_ = false;
+  begin_ = end_ = 0;
+  position_ = size_ = 0;
+  int fd;
+  do {
+    fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) return errno;
+  struct stat info {};
+  if (::fstat(fd, &info) != 0) {
+    const int e = errno;
+    ::close(fd);
+    return e;
+  }
+  if (S_ISDIR(info.st_mode)) {
+    ::close(fd);
+    return EISDIR;
+  }
+  fd_ = fd;
+  size_ = S_ISREG(info.st_mode) ? static_cast<std::int64_t>(info.st_size) : 0;
+  if (buffer_.size() < kBufferBytes) buffer_.resize(kBufferBytes);
+  return 0;
+}
+
+void LineReader::Close() {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+}
+
+bool LineReader::Fill() {
+  if (atEnd_ || fd_ < 0) return false;
+  // Keep the unread bytes (the start of a line), moved to the front.
+  if (begin_ > 0) {
+    std::memmove(buffer_.data(), buffer_.data() + begin_, end_ - begin_);
+    end_ -= begin_;
+    begin_ = 0;
+  }
+  // A line longer than the buffer: the buffer grows to hold it.
+  if (end_ == buffer_.size()) buffer_.resize(buffer_.size() * 2);
+  ssize_t n;
+  do {
+    n = ::read(fd_, buffer_.data() + end_, buffer_.size() - end_);
+  } while (n < 0 && errno == EINTR);
+  if (n < 0) {
+    error_ = errno;
+    atEnd_ = true;
+    return false;
+  }
+  if (n == 0) {
+    atEnd_ = true;
+    return false;
+  }
+  end_ += static_cast<std::size_t>(n);
+  return true;
+}
+
+bool LineReader::Next(std::string_view& line) {
+  if (error_ != 0) return false;
+  if (skipLineFeed_) {
+    if (begin_ == end_) Fill();
+    if (begin_ < end_ && buffer_[begin_] == kLineFeed) {
+      ++begin_;
+      ++position_;
+    }
+    skipLineFeed_ = false;
+    if (error_ != 0) return false;
+  }
+  std::size_t scanned = begin_;
+  while (true) {
+    const char* data = buffer_.data();
+    std::size_t i = scanned;
+    while (i < end_ && data[i] != kCarriageReturn && data[i] != kLineFeed) ++i;
+    if (i < end_) {
+      line = std::string_view(data + begin_, i - begin_);
+      std::size_t next = i + 1;
+      if (data[i] == kCarriageReturn) {
+        if (next < end_) {
+          if (data[next] == kLineFeed) ++next;
+        } else {
+          skipLineFeed_ = true;
+        }
+      }
+      position_ += static_cast<std::int64_t>(next - begin_);
+      begin_ = next;
+      return true;
+    }
+    scanned = i - begin_;
+    if (!Fill()) {
+      if (error_ != 0) return false;
+      if (begin_ == end_) return false;
+      // The last line, without a line end.
+      line = std::string_view(buffer_.data() + begin_, end_ - begin_);
+      position_ += static_cast<std::int64_t>(end_ - begin_);
+      begin_ = end_;
+      return true;
+    }
+    scanned += begin_;
+  }
+}
+
+// ---------------------------------------------------------------- writing
+
+LineWriter::~LineWriter() { Close(); }
+
+int LineWriter::Create(const std::string& path) {
+  Close();
+  error_ = 0;
+  used_ = 0;
+  written_ = 0;
+  int fd;
+  do {
+    fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) return errno;
+  fd_ = fd;
+  if (buffer_.size() < kBufferBytes) buffer_.resize(kBufferBytes);
+  return 0;
+}
+
+void LineWriter::WriteLine(std::string_view line) {
+  if (fd_ < 0 || error_ != 0) return;
+  const std::size_t need = line.size() + 2;
+  if (used_ + need > buffer_.size()) {
+    Flush();
+    if (error_ != 0) return;
+    if (need > buffer_.size()) buffer_.resize(need);
+  }
+  char* out = buffer_.data() + used_;
+  if (!line.empty()) std::memcpy(out, line.data(), line.size());
+  out[line.size()] = kCarriageReturn;
+  out[line.size() + 1] = kLineFeed;
+  used_ += need;
+}
+
+void LineWriter::Flush() {
+  std::size_t done = 0;
+  while (done < used_) {
+    const ssize_t n = ::write(fd_, buffer_.data() + done, used_ - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      error_ = errno;
+      break;
+    }
+    if (n == 0) {
+      error_ = EIO;
+      break;
+    }
+    done += static_cast<std::size_t>(n);
+  }
+  if (error_ != 0) {
+    // Cut the file back to the end of the last whole line that reached it.
+    std::size_t whole = done;
+    while (whole > 0 && buffer_[whole - 1] != kLineFeed) --whole;
+    if (whole < done) {
+      const int ignored = ::ftruncate(fd_, static_cast<off_t>(written_ + whole));
+      (void)ignored;  // a device such as /dev/full cannot be cut; nothing more to do
+    }
+    done = whole;
+  }
+  written_ += static_cast<std::int64_t>(done);
+  used_ = 0;
+}
+
+bool LineWriter::Close() {
+  if (fd_ < 0) return error_ == 0;
+  if (error_ == 0 && used_ > 0) Flush();
+  if (::close(fd_) != 0 && error_ == 0 && errno != EINTR) error_ = errno;
+  fd_ = -1;
+  return error_ == 0;
+}
+
+}  // namespace zomerak

@@ -1,0 +1,107 @@
+// Sequential reading and writing of data files, one line at a time through
+// one large buffer each, so that memory stays flat whatever the file's size.
+// Lines are single-byte text (ISO 8859-1) taken and written byte for byte,
+// NUL bytes included. Written lines end in CR LF; on reading, CR LF, LF alone
+// and CR alone all end a line. POSIX read/write, no iostreams, no locale.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace zomerak {
+
+// The platform's path separator, and folder + separator + name.
+#ifdef _WIN32
+inline constexpr char kPathSeparator = '\\';
+#else
+inline constexpr char kPathSeparator = '/';
+#endif
+std::string JoinPath(std::string_view folder, std::string_view name);
+
+// The system's description of an errno value ("No space left on device").
+std::string SystemReason(int error);
+
+// Where the engine and the format readers put finished lines.
+class LineSink {
+ public:
+  virtual ~LineSink() = default;
+  // Writes line (without its end) followed by CR LF.
+  virtual void WriteLine(std::string_view line) = 0;
+};
+
+class LineReader {
+ public:
+  LineReader() = default;
+  ~LineReader();
+  LineReader(const LineReader&) = delete;
+  LineReader& operator=(const LineReader&) = delete;
+
+  // Opens path for reading; on failure returns the errno value (a folder
+  // gives EISDIR), otherwise 0.
+  int Open(const std::string& path);
+  // The next line without its end, as a view valid until the next call.
+  // False at the end of the file or on a read failure (then error() != 0).
+  // A last line without a line end is still a line; an empty file has none.
+  bool Next(std::string_view& line);
+  // Bytes taken by the lines read so far, their ends included.
+  std::int64_t Position() const { return position_; }
+  // The file's length in bytes when it was opened (0 for a pipe).
+  std::int64_t Size() const { return size_; }
+  int error() const { return error_; }
+  void Close();
+
+ private:
+  bool Fill();  // reads more bytes after the unread ones; false at the end or on failure
+
+  int fd_ = -1;
+  int error_ = 0;
+  bool atEnd_ = false;
+  bool skipLineFeed_ = false;  // the last line ended in a CR whose LF is not yet read
+  std::vector<char> buffer_;
+  std::size_t begin_ = 0;  // first unread byte
+  std::size_t end_ = 0;    // one past the last byte read
+  std::int64_t position_ = 0;
+  std::int64_t size_ = 0;
+};
+
+// Writes lines through a buffer. The first failure (a full disk, a removed
+// device) is remembered, later lines are dropped, and the file is cut back to
+// the end of the last line written whole, so it never ends in half a line.
+class LineWriter final : public LineSink {
+ public:
+  LineWriter() = default;
+  ~LineWriter() override;
+  LineWriter(const LineWriter&) = delete;
+  LineWriter& operator=(const LineWriter&) = delete;
+
+  // Creates path, or empties an existing file; returns the errno value of a
+  // failure, otherwise 0.
+  int Create(const std::string& path);
+  void WriteLine(std::string_view line) override;
+  // Writes out the buffer and closes the file; false when this or any
+  // earlier write failed (error() tells why). Safe to call twice.
+  bool Close();
+  bool failed() const { return error_ != 0; }
+  int error() const { return error_; }
+  bool isOpen() const { return fd_ >= 0; }
+
+ private:
+  void Flush();
+
+  int fd_ = -1;
+  int error_ = 0;
+  std::vector<char> buffer_;
+  std::size_t used_ = 0;
+  std::int64_t written_ = 0;  // bytes already in the file
+};
+
+// Lines kept in memory, for tests and small tools.
+class StringLines final : public LineSink {
+ public:
+  void WriteLine(std::string_view line) override { lines.emplace_back(line); }
+  std::vector<std::string> lines;
+};
+
+}  // namespace zomerak

@@ -1,0 +1,64 @@
+// ProcessFile, the batch conversion of one data file: each input line is read
+// by the reader of the input type into FromPoint, carried through WGS-84 into
+// ToSystem as ToPoint, and written by the writer of the output type.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "conversion/store.h"
+#include "core/message_service.h"
+#include "datafiles/engine_services.h"
+#include "datafiles/run_state.h"
+
+namespace zomerak {
+
+struct EngineServices {
+  MessageService& messages;
+  ProgressSink& progress;
+  PendingEvents& events;
+  Clock& clock;
+  // When set, the engine keeps here the number (from 1) of the input line it
+  // is converting, so that a message service can name the line.
+  std::int64_t* currentLine = nullptr;
+};
+
+enum class RunOutcome {
+  Completed,  // the whole input was read (or up to its "EOF" mark) and written
+  Stopped,    // the user stopped the run; the lines written so far are complete
+  Cancelled,  // a file could not be opened or created; nothing was converted
+  Failed,     // reading the input or writing an output failed; the run stopped there
+};
+
+struct ProcessResult {
+  RunOutcome outcome = RunOutcome::Completed;
+  std::int64_t linesRead = 0;      // input lines, the "EOF" line included
+  std::int64_t pointsWritten = 0;  // output lines made by the writer
+  std::int64_t pointsUnsolved = 0; // grid points GridToGeo could not solve
+  std::string message;             // what was shown for Cancelled and Failed
+};
+
+// The title of the engine's error messages.
+inline constexpr const char* kEngineErrorTitle = "ZOMERAK Error";
+
+// Converts InputFolder/InputFileName into OutputFolder/OutputFileName (an
+// existing output file is replaced) with the file types, field masks, units,
+// height convention and the prepared FromSystem and ToSystem of the store.
+// Failures to open or create a file are shown (messages) and give Cancelled
+// with CancelFlag set; a failure to read or write during the run stops it,
+// is shown naming the file and the system's reason, closes the files and
+// gives Failed, also with CancelFlag set. Everything else (bad numbers,
+// arithmetic faults, unsolvable points) is handled line by line.
+ProcessResult ProcessFile(Store& store, const EngineServices& services);
+
+// The name of the string side file of a points-file output: the output name
+// cut before its first "." (unless that is its first character) + ".STR".
+std::string SideFileName(std::string_view outputFileName);
+
+// One line whose text is longer than three characters and not a comment:
+// clears FromPoint's numbers, reads, converts and writes it. False when the
+// reader found no point in it (nothing was written for it by the engine).
+bool ProcessLine(LineContext& line);
+
+}  // namespace zomerak

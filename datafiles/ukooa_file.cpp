@@ -1,0 +1,181 @@
+#include "datafiles/ukooa_file.h"
+
+#include <charconv>
+
+#include "conversion/file_types.h"
+#include "conversion/number_reader.h"
+#include "core/angles.h"
+#include "datafiles/text_helpers.h"
+#include "datafiles/ukooa_header.h"
+
+namespace zomerak {
+namespace {
+
+constexpr std::string_view kPositionLetters = "SGQATCVEZ";
+constexpr char kHeaderLetter = 'H';
+constexpr double kRadPerGrad = 0.9 * RadPerDeg;
+constexpr char kEndOfFileCharacter = 26;
+
+// Field columns (first column counted from 1, width).
+struct Field {
+  std::size_t first, width;
+};
+constexpr Field kLatitudeField{26, 10};
+constexpr Field kLongitudeField{36, 11};
+constexpr Field kEastField{47, 9};
+constexpr Field kNorthField{56, 9};
+constexpr Field kHeightField{65, 6};
+constexpr Field kLineNameField{2, 12};
+constexpr Field kPointNumberField{20, 6};
+constexpr Field kTimeField{74, 6};
+constexpr std::size_t kRecordTypeColumn = 17;
+constexpr std::size_t kLatitudeHemisphereColumn = 35;
+constexpr std::size_t kLongitudeHemisphereColumn = 46;
+constexpr std::size_t kLatitudeDmsWidth = 9;
+constexpr std::size_t kLongitudeDmsWidth = 10;
+constexpr int kSecondsDecimals = 2;
+
+char UpperAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+std::string_view ColumnsOf(std::string_view record, Field f) { return Columns(record, f.first, f.width); }
+
+// Degrees (degreeDigits wide), minutes (2) and seconds (5) packed into one
+// angle in radians, or decimal grads when the field's first point stands
+// right after the degree digits.
+double ReadUkooaAngle(std::string_view field, std::size_t degreeDigits, std::size_t gradsWidth) {
+  if (field.find('.') == degreeDigits) return LeadingNumber(field.substr(0, gradsWidth)) * kRadPerGrad;
+  const double d = LeadingNumber(Columns(field, 1, degreeDigits));
+  const double m = LeadingNumber(Columns(field, degreeDigits + 1, 2));
+  const double s = LeadingNumber(Columns(field, degreeDigits + 3, 5));
+  return DmsToDeg(d + m / 100 + s / 10000) * RadPerDeg;
+}
+
+// A number in its columns, right-aligned: with one decimal when it fits,
+// else rounded to whole units, else asterisks. Cutting digits off the front
+// (as PadLeft would) turns -1234.5 into 1234.5, a wrong value that still
+// reads as a number; asterisks read as no number at all. A value that
+// cannot be shown leaves the columns blank.
+void PutNumber(std::string& record, Field f, double value, const RunState& run) {
+  static const NumberPattern wholeUnits = ParsePattern("0");
+  NumberBuffer b;
+  std::string_view text = NumberText(b, value, run.oneDecimal);
+  if (text.size() > f.width) text = NumberText(b, value, wholeUnits);
+  std::string field;
+  if (text.size() > f.width) {
+    field.assign(f.width, '*');
+  } else {
+    AppendPadLeft(field, text, static_cast<int>(f.width));
+  }
+  PutColumns(record, f.first, field);
+}
+
+void AppendTwoDigits(std::string& out, int v) {
+  out.push_back(static_cast<char>('0' + (v / 10) % 10));
+  out.push_back(static_cast<char>('0' + v % 10));
+}
+
+}  // namespace
+
+std::string_view UkooaClosingRecord() {
+  static const std::string record = [] {
+    std::string r = "EOF";
+    r.append(77, kBlank);
+    r.push_back(kEndOfFileCharacter);
+    return r;
+  }();
+  return record;
+}
+
+void ReadUkooaLine(LineContext& line) {
+  Store& s = line.store;
+  RunState& run = line.run;
+  PointRecord& p = s.FromPoint;
+  const std::string_view raw = line.rawLine;
+  const char c = raw.empty() ? kBlank : UpperAscii(raw[0]);
+  if (s.OutputFileType == kUkooaFile && c == kHeaderLetter) {
+    if (run.CreateNewHeader) {
+      if (run.NewHeaderBlock) {
+        WriteUkooaHeader(line);
+        run.NewHeaderBlock = false;
+      }
+    } else {
+      line.output.WriteLine(raw);
+    }
+    line.LineValid = false;
+    return;
+  }
+  run.NewHeaderBlock = true;
+  if (kPositionLetters.find(c) == std::string_view::npos) {
+    if (s.OutputFileType == kUkooaFile) line.output.WriteLine(raw);
+    line.LineValid = false;
+    return;
+  }
+  RunStep([&] { p.east = ReadLength(ColumnsOf(raw, kEastField), s); });
+  RunStep([&] { p.north = ReadLength(ColumnsOf(raw, kNorthField), s); });
+  const std::string_view f = ColumnsOf(raw, kLatitudeField);
+  RunStep([&] { p.latitude = ReadUkooaAngle(f, 2, 9); });
+  if (f.find('S') != std::string_view::npos) RunStep([&] { p.latitude = TwoPi - p.latitude; });
+  const std::string_view g = ColumnsOf(raw, kLongitudeField);
+  RunStep([&] { p.longitude = ReadUkooaAngle(g, 3, 10); });
+  if (g.find('W') != std::string_view::npos) RunStep([&] { p.longitude = TwoPi - p.longitude; });
+  RunStep([&] { p.height = ReadLength(ColumnsOf(raw, kHeightField), s); });
+  // A southern latitude held as 2pi - phi has the sine and cosine of -phi,
+  // which is all the datum shift uses, and stays above the 1 mas test here.
+  if (p.latitude < RadPerMas && p.longitude < RadPerMas) SolveFromGrid(line);
+}
+
+void WriteUkooaLine(LineContext& line) {
+  Store& s = line.store;
+  RunState& run = line.run;
+  PointRecord& p = s.ToPoint;
+  std::string& rec = line.outputLine;
+  if (s.InputFileType == kUkooaFile) {
+    rec.assign(line.rawLine.substr(0, kUkooaRecordWidth));
+    rec.resize(kUkooaRecordWidth, kBlank);
+  } else {
+    rec.assign(kUkooaRecordWidth, kBlank);
+    rec[0] = 'S';
+    PutColumns(rec, kRecordTypeColumn, "11");
+    RunStep([&] { AdvancePointCounter(run); });
+    std::string& t = line.scratch;
+    t.clear();
+    char digits[8];
+    const auto r = std::to_chars(digits, digits + sizeof digits, run.PointCounter);
+    AppendPadLeft(t, std::string_view(digits, static_cast<std::size_t>(r.ptr - digits)),
+                  static_cast<int>(kPointNumberField.width));
+    PutColumns(rec, kPointNumberField.first, t);
+    t.clear();
+    AppendPadLeft(t, "0", static_cast<int>(kLineNameField.width));
+    PutColumns(rec, kLineNameField.first, t);
+    const LocalTime now = line.clock.Now();
+    t.clear();
+    AppendTwoDigits(t, now.hour);
+    AppendTwoDigits(t, now.minute);
+    AppendTwoDigits(t, now.second);
+    PutColumns(rec, kTimeField.first, t);
+  }
+  if (p.longitude > Pi) {
+    p.longitude = TwoPi - p.longitude;
+    rec[kLongitudeHemisphereColumn - 1] = 'W';
+  } else {
+    rec[kLongitudeHemisphereColumn - 1] = 'E';
+  }
+  rec[kLatitudeHemisphereColumn - 1] = p.latitude < 0 ? 'S' : 'N';
+  std::string& t = line.scratch;
+  RunStep([&] {
+    t.clear();
+    AppendFormatDms(t, DegToDms(p.latitude * DegPerRad), kSecondsDecimals, 2, true);
+    PutColumns(rec, kLatitudeField.first, std::string_view(t).substr(0, kLatitudeDmsWidth));
+  });
+  RunStep([&] {
+    t.clear();
+    AppendFormatDms(t, DegToDms(p.longitude * DegPerRad), kSecondsDecimals, 3, false);
+    PutColumns(rec, kLongitudeField.first, std::string_view(t).substr(0, kLongitudeDmsWidth));
+  });
+  const double unit = s.UnitsPerMetre;
+  PutNumber(rec, kEastField, p.east * unit, run);
+  PutNumber(rec, kNorthField, p.north * unit, run);
+  PutNumber(rec, kHeightField, p.height * unit, run);
+}
+
+}  // namespace zomerak

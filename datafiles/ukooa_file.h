@@ -1,0 +1,35 @@
+// UKOOA P1/90 (FileType 4, ".UKO"): 80-column records. This unit reads and
+// writes the position records (identifier S, G, Q, A, T, C, V, E or Z),
+// passes header ("H") and other records through or drops them, and holds
+// the closing record. The generated header block is ukooa_header.h's.
+#pragma once
+
+#include <string_view>
+
+#include "datafiles/run_state.h"
+
+namespace zomerak {
+
+// The closing record of every UKOOA output: "EOF", 77 blanks and character 26.
+std::string_view UkooaClosingRecord();
+
+// Header records of a UKOOA-to-UKOOA run are copied, or with CreateNewHeader
+// replaced by one generated block per run of header records. Position
+// records give easting (columns 47-55), northing (56-64), height (65-70) in
+// input units and latitude (26-35) and longitude (36-46) as degrees, minutes,
+// seconds and hemisphere letter, or decimal grads when the field's first
+// point is its 3rd (latitude) or 4th (longitude) character. Without a
+// geographic position (both angles below 1 mas) GridToGeo completes the
+// point from easting and northing. Other records are copied unchanged to a
+// UKOOA output and dropped for other outputs.
+void ReadUkooaLine(LineContext& line);
+
+// Builds an 80-column position record: the input record's columns kept for
+// UKOOA input, otherwise "S", line name "0", "11", PointCounter + 1 (stuck at
+// 32767) and the current time "hhmmss"; then latitude, longitude, easting,
+// northing and height (output units, one decimal, no leading zero) always
+// rewritten. A number wider than its columns is written with fewer decimals,
+// or as asterisks when even its integer part does not fit: never cut.
+void WriteUkooaLine(LineContext& line);
+
+}  // namespace zomerak

@@ -1,0 +1,230 @@
+// zomerak-convert file run as a process: the same bytes as ProcessFile, the
+// answers to the engine's questions, and the refusals.
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "conversion/config_file.h"
+#include "conversion/settings.h"
+#include "core/map_system_setup.h"
+#include "core/projection.h"
+#include "datafiles/process_file.h"
+#include "support/core_fixtures.h"
+
+extern char** environ;
+
+namespace zomerak {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::Definition;
+
+constexpr int kUtmGrs80 = 1;   // UTM south, automatic zones, GRS80 without shift
+constexpr int kUtmShifted = 2; // UTM south, automatic zones, a spheroid with seven parameters
+
+Store FileStore() {
+  Store s;
+  s.Spheroids = testing::TableWith(6378137, 298.257222101);
+  s.Spheroids[1].semiMajorAxis = 6378160;
+  s.Spheroids[1].inverseFlattening = 298.25;
+  s.Spheroids[1].toWgs84 = {-117.763, -51.51, 139.061, 0.292, 0.443, 0.277, -0.191};
+  const Definition utm{.projection = kTransverseMercator, .scaleFactor = 0.9996, .falseEasting = 500000,
+                       .falseNorthing = 10000000, .originLongitude = 147, .autoZone = kTrue16,
+                       .zoneWidth = 6, .zone0Longitude = -177};
+  for (auto& m : s.MapSystems) m = testing::Stored(utm);
+  s.MapSystems[kUtmShifted - 1].spheroidIndex = 2;
+  for (auto& entry : s.UkooaHeaderTable) SetText(entry, "2H0900 FORMAT");
+  return s;
+}
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void WriteFile(const fs::path& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary);
+  out << bytes;
+}
+
+struct ToolRun {
+  int exitCode;
+  std::string err;
+};
+
+class ConvertFile : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "zomerak-file-test-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    folder = pattern;
+    config = folder / "test.cfg";
+    const auto bytes = EncodeConfig(FileStore());
+    std::ofstream(config, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                  static_cast<std::streamsize>(bytes.size()));
+  }
+  void TearDown() override { fs::remove_all(folder); }
+
+  ToolRun Tool(std::vector<std::string> args) {
+    args.insert(args.begin(), {"--config", config.string(), "file"});
+    const std::string errPath = (folder / "stderr").string();
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    std::vector<char*> argv{const_cast<char*>(ZOMERAK_CONVERT)};
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    if (posix_spawn(&pid, ZOMERAK_CONVERT, &actions, nullptr, argv.data(), environ) != 0) {
+      posix_spawn_file_actions_destroy(&actions);
+      ADD_FAILURE() << "cannot start the tool";
+      return {-1, ""};
+    }
+    posix_spawn_file_actions_destroy(&actions);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status)) << "the tool ended by a signal";
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadFile(errPath)};
+  }
+
+  std::string In(const std::string& name) const { return (folder / name).string(); }
+
+  fs::path folder, config;
+};
+
+class QuietMessages : public MessageService {
+ public:
+  void Notice(std::string_view, std::string_view, MessageIcon) override {}
+  Answer Question(std::string_view, std::string_view, MessageIcon) override { return Answer::Yes; }
+  void End() override {}
+};
+
+// The desktop's path: the Conversion Parameters dialog's preparation, then
+// ProcessFile, on the same configuration.
+std::string DesktopBytes(const fs::path& folder, const std::string& input) {
+  Store s = FileStore();
+  SetFootUnit(s);
+  SetPrecisionFormats(s);
+  QuietMessages quiet;
+  s.FromSystem = s.MapSystems[kUtmGrs80 - 1];
+  s.ToSystem = s.MapSystems[kUtmShifted - 1];
+  SetupMapSystem(s.FromSystem, s.Spheroids, quiet);
+  SetupMapSystem(s.ToSystem, s.Spheroids, quiet);
+  CentralMeridianFromZone(s.FromSystem, 55);
+  s.FromSystemIndex = kUtmGrs80;
+  s.ToSystemIndex = kUtmShifted;
+  s.InputFileType = 6;
+  s.OutputFileType = 6;
+  s.InputFolder = s.OutputFolder = folder.string();
+  s.InputFileName = "desktop.in";
+  s.OutputFileName = "desktop.out";
+  WriteFile(folder / s.InputFileName, input);
+  NoProgress progress;
+  NoPendingEvents events;
+  SystemClock clock;
+  ProcessFile(s, EngineServices{quiet, progress, events, clock});
+  return ReadFile(folder / s.OutputFileName);
+}
+
+TEST_F(ConvertFile, SameBytesAsTheDesktop) {
+  const std::string input = "541246.384 5322344.947 10\r\n; comment\r\n323210.469 5847779.854 -3.5\r\n";
+  WriteFile(folder / "in.PTS", input);
+  const ToolRun r = Tool({"--from", "1", "--to", "2", "--in-type", "xyz", "--out-type", "xyz", "--zone", "55",
+                          In("in.PTS"), In("out.PTS")});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_NE(r.err.find("3 lines read, 2 points written, 0 points unsolved"), std::string::npos) << r.err;
+  const std::string bytes = ReadFile(folder / "out.PTS");
+  EXPECT_EQ(bytes.size(), 2u * 37);
+  EXPECT_EQ(bytes, DesktopBytes(folder, input));
+}
+
+TEST_F(ConvertFile, UnsolvablePointIsReportedWithItsLine) {
+  WriteFile(folder / "in.xyz", "541246.384 5322344.947 10\n1e300 1e300 0\n541246.384 5322344.947 10\n");
+  struct Case {
+    const char* source;
+    std::vector<std::string> extra;
+    int exitCode;
+    std::size_t lines;
+  };
+  const Case cases[] = {
+      {"default: the run goes on", {}, 0, 3},
+      {"--stop-on-unsolved: the line is written, the run stops", {"--stop-on-unsolved"}, 1, 2},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> args{"--from", "1", "--to", "1", "--in-type", "xyz", "--out-type", "xyz",
+                                  In("in.xyz"), In("out.xyz")};
+    args.insert(args.begin(), c.extra.begin(), c.extra.end());
+    const ToolRun r = Tool(args);
+    EXPECT_EQ(r.exitCode, c.exitCode) << c.source << r.err;
+    EXPECT_NE(r.err.find("line 2: Cannot solve E,N to Lat,Lon"), std::string::npos) << c.source << r.err;
+    EXPECT_NE(r.err.find("1 points unsolved"), std::string::npos) << c.source << r.err;
+    const std::string out = ReadFile(folder / "out.xyz");
+    EXPECT_EQ(static_cast<std::size_t>(std::count(out.begin(), out.end(), '\n')), c.lines) << c.source;
+  }
+}
+
+TEST_F(ConvertFile, NewHeaderAnswersTheUkooaQuestion) {
+  const std::string record =
+      "S0           ABC22    12373000.00S1450000.00E                     XYZ101112Q";
+  WriteFile(folder / "in.uko", "H0100 SURVEY AREA\r\n" + record + "\r\n");
+  for (bool newHeader : {false, true}) {
+    std::vector<std::string> args{"--from", "1", "--to", "1", "--in-type", "uko", "--out-type", "uko",
+                                  In("in.uko"), In("out.uko")};
+    if (newHeader) args.insert(args.begin(), "--new-header");
+    const ToolRun r = Tool(args);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const std::string out = ReadFile(folder / "out.uko");
+    if (newHeader) {
+      EXPECT_EQ(out.rfind("H0900 FORMAT                    N/A", 0), 0u) << out;
+      EXPECT_NE(out.find("H0900 FORMAT                    UKOOA P1/90"), std::string::npos) << out;  // slot 9
+      EXPECT_EQ(out.find("SURVEY AREA"), std::string::npos) << out;
+    } else {
+      EXPECT_EQ(out.rfind("H0100 SURVEY AREA\r\nS0", 0), 0u) << out;
+    }
+  }
+}
+
+TEST_F(ConvertFile, Refusals) {
+  WriteFile(folder / "in.xyz", "541246.384 5322344.947 10\n");
+  struct Case {
+    const char* source;
+    std::vector<std::string> args;
+    int exitCode;
+    const char* message;
+  };
+  const std::vector<std::string> types{"--from", "1", "--to", "1", "--in-type", "xyz", "--out-type", "xyz"};
+  auto with = [&](std::vector<std::string> tail) {
+    std::vector<std::string> a = types;
+    a.insert(a.end(), tail.begin(), tail.end());
+    return a;
+  };
+  const Case cases[] = {
+      {"output is the input", with({In("in.xyz"), In("in.xyz")}), 2, "Output file cannot be input file"},
+      {"output is the input in other letters", with({In("in.xyz"), In("IN.XYZ")}), 2, "Output file cannot be input file"},
+      {"output is the input by another path", with({In("in.xyz"), (folder / "." / "in.xyz").string()}), 2,
+       "Output file cannot be input file"},
+      {"input missing", with({In("none.xyz"), In("out.xyz")}), 1, "Accessing INPUT file"},
+      {"output folder missing", with({In("in.xyz"), In("no/out.xyz")}), 1, "Cannot create OUTPUT file"},
+      {"unknown type", {"--from", "1", "--to", "1", "--in-type", "dxf", "--out-type", "xyz", In("in.xyz"), In("o")}, 2,
+       "is not one of pts, cst, txt, uko, fld, xyz"},
+      {"mask out of range", with({"--in-mask", "64", In("in.xyz"), In("o")}), 2, "--in-mask"},
+      {"one path only", with({In("in.xyz")}), 2, "exactly one INPUT and one OUTPUT"},
+  };
+  for (const auto& c : cases) {
+    const ToolRun r = Tool(c.args);
+    EXPECT_EQ(r.exitCode, c.exitCode) << c.source << ": " << r.err;
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << c.source << ": " << r.err;
+  }
+  EXPECT_EQ(ReadFile(folder / "in.xyz"), "541246.384 5322344.947 10\n");
+}
+
+}  // namespace
+}  // namespace zomerak

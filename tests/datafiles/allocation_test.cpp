@@ -1,0 +1,89 @@
+// The per-line work of the engine allocates nothing once its line buffers
+// have grown to the lines of the file: a guard for the hot-path rule that
+// keeps conversions fast and memory flat.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+#include <string>
+
+#include "conversion/file_types.h"
+#include "datafiles/process_file.h"
+#include "datafiles/text_data_file.h"
+#include "datafiles/text_helpers.h"
+#include "engine_fixture.h"
+
+namespace {
+std::atomic<long> allocations{0};
+}  // namespace
+
+void* operator new(std::size_t n) {
+  allocations.fetch_add(1, std::memory_order_relaxed);
+  if (void* p = std::malloc(n == 0 ? 1 : n)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+namespace zomerak::testing {
+namespace {
+
+// Counts lines without keeping them.
+class CountingSink : public LineSink {
+ public:
+  void WriteLine(std::string_view line) override { bytes += line.size(); }
+  std::size_t bytes = 0;
+};
+
+class Allocations : public EngineTest {};
+
+TEST_F(Allocations, NonePerLineOnceWarm) {
+  struct Case {
+    const char* source;
+    std::int16_t in, out;
+    std::uint16_t inMask, outMask;
+    const char* line;
+  };
+  const Case cases[] = {
+      {"XYZ to XYZ with a datum shift", kXyzPointsFile, kXyzPointsFile, 0, 0, "512345.5 6123456.25 10"},
+      {"text with names and carried text", kTextFile, kTextFile, 1 | 4 | 16 | 32, 1 | 2 | 4 | 16 | 8 | 32,
+       "P1, 512345.5, 6123456.25, 10, fence corner"},
+      {"points file with side file entry", kTextFile, kPointsFile, 1 | 4, 0, "P1, 512345.5, 6123456.25"},
+      {"field file", kFieldFile, kFieldFile, 0, 0, " 2 Corner peg             512345.500  6123456.250     1.000"},
+      {"coast file", kCoastFile, kCoastFile, 0, 0, "512345.5 6123456.25 -2"},
+      {"UKOOA records from XYZ", kXyzPointsFile, kUkooaFile, 0, 0, "512345.5 6123456.25 10"},
+  };
+  {  // the counter sees allocations at all
+    const long before = allocations.load();
+    std::string probe(100, 'x');
+    EXPECT_GT(allocations.load() - before, 0) << probe.size();
+  }
+  Use(kUtmGrs80, kUtmShifted);
+  UseZone(55);
+  for (const auto& c : cases) {
+    Types(c.in, c.out);
+    store.InputFieldMask = c.inMask;
+    store.OutputFieldMask = c.outMask;
+    RunState run = StartRun(store);
+    CountingSink output, side;
+    LineContext line{store, run, messages, clock, output, &side, {}, {}, true, {}, {}};
+    line.outputLine.reserve(256);
+    line.scratch.reserve(128);
+    const std::string raw = c.line;
+    auto once = [&] {
+      line.rawLine = raw;
+      line.text = TrimBlanks(raw);
+      ProcessLine(line);
+    };
+    for (int i = 0; i < 3; ++i) once();
+    const long before = allocations.load();
+    for (int i = 0; i < 100; ++i) once();
+    EXPECT_EQ(allocations.load() - before, 0) << c.source;
+    EXPECT_GT(output.bytes, 0u) << c.source;
+    EXPECT_TRUE(messages.log.empty()) << c.source;
+  }
+}
+
+}  // namespace
+}  // namespace zomerak::testing

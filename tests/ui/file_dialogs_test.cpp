@@ -1,0 +1,537 @@
+// The dialogs of a file conversion driven through their widgets: Conversion
+// Parameters, Text Data File Format and File Format Interchange.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <cstring>
+
+#include "core/angles.h"
+#include "ui/conv_pts_form.h"
+#include "ui/file_conv_form.h"
+#include "ui/file_xchg_form.h"
+#include "ui_fixtures.h"
+
+namespace zomerak::testing {
+namespace {
+
+void TypeInto(QWidget* w, const char* typed) {
+  w->setFocus(Qt::MouseFocusReason);
+  QTest::keyClick(w, Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClick(w, Qt::Key_Backspace);
+  QTest::keyClicks(w, typed);
+}
+
+// A click on a check box's or option button's mark.
+void ClickMark(QAbstractButton* b) {
+  QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(b->height() / 2, b->height() / 2));
+}
+
+// Moves a drop-down list down by steps with the arrow key, as a user does.
+void ChooseDown(QComboBox* list, int steps) {
+  list->setFocus();
+  for (int i = 0; i < steps; ++i) QTest::keyClick(list, Qt::Key_Down);
+}
+
+// ---------------------------------------------------------------------------
+// Conv_Pts_Form
+
+struct Parameters {
+  Store store = SurveyStore();
+  RecordingMessages messages;
+  QPointer<ConvPtsForm> form;
+
+  Parameters() {
+    // Entry 5: UTM with its origin on 153 E, the middle of zone 56.
+    store.MapSystems[4].originLongitude = 153;
+    // Entry 6: a system naming a spheroid the table does not have.
+    store.MapSystems[5].spheroidIndex = 31;
+  }
+  ~Parameters() { delete form.data(); }
+
+  void Open() {
+    form = new ConvPtsForm(store, messages);
+    form->show();
+    QApplication::setActiveWindow(form);
+  }
+  void Ok() const { QTest::mouseClick(form->button(0), Qt::LeftButton); }
+};
+
+TEST(ConversionParameters, CaptionsAndOpeningState) {
+  Parameters p;
+  p.store.GeoidalHeights = kTrue16;
+  p.Open();
+  EXPECT_EQ(p.form->objectName().toStdString(), "Conv_Pts_Form");
+  EXPECT_EQ(p.form->windowTitle().toStdString(), "Conversion Parameters");
+  EXPECT_FALSE(p.form->windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
+  EXPECT_FALSE(p.form->windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
+  const char* labels[] = {"&From System:", "&To System:", "From &Units: ", "To U&nits:", "From &Zone:"};
+  for (int i = 0; i <= 4; ++i) {
+    EXPECT_EQ(p.form->findChild<QLabel*>(QStringLiteral("Label1(%1)").arg(i))->text().toStdString(), labels[i]);
+  }
+  EXPECT_EQ(p.form->mapList(0)->currentIndex(), 0);  // FromSystemIndex 1
+  EXPECT_EQ(p.form->mapList(1)->currentIndex(), 1);  // ToSystemIndex 2
+  EXPECT_EQ(p.form->unitList(0)->currentText().toStdString(), "Metres");
+  EXPECT_EQ(p.form->unitList(1)->currentText().toStdString(), "Metres");
+  EXPECT_TRUE(p.form->heightButton(1)->isChecked());
+  EXPECT_TRUE(p.form->button(0)->isDefault());
+  // Entry 1 has its origin on 3 E: zone 31 is proposed.
+  EXPECT_TRUE(p.form->zoneField()->isVisible());
+  EXPECT_EQ(p.form->zoneField()->text().toStdString(), "31");
+}
+
+TEST(ConversionParameters, ZoneFieldShowsOnlyForAZonedFromSystem) {
+  Parameters p;
+  p.store.FromSystemIndex = 2;  // British National Grid: fixed central meridian
+  p.Open();
+  EXPECT_FALSE(p.form->zoneField()->isVisible());
+  EXPECT_FALSE(p.form->zoneLabel()->isVisible());
+  ChooseDown(p.form->mapList(1), 2);  // the TO list changes nothing
+  EXPECT_FALSE(p.form->zoneField()->isVisible());
+  p.form->mapList(0)->setFocus();
+  QTest::keyClick(p.form->mapList(0), Qt::Key_Up);  // entry 1, UTM
+  EXPECT_TRUE(p.form->zoneField()->isVisible());
+  EXPECT_TRUE(p.form->zoneLabel()->isVisible());
+  QTest::keyClick(p.form->mapList(0), Qt::Key_Down);
+  QTest::keyClick(p.form->mapList(0), Qt::Key_Down);  // entry 3, Mercator
+  EXPECT_FALSE(p.form->zoneField()->isVisible());
+}
+
+struct UnitCase {
+  const char* source;
+  int from, to;  // steps down from "Metres"
+  double metresPerUnit, unitsPerMetre;
+};
+
+TEST(ConversionParameters, UnitsOfTheInputAndOutputFileDiffer) {
+  const double foot = 0.3048;
+  const UnitCase cases[] = {
+      {"feet in, metres out", 1, 0, foot, 1},
+      {"metres in, chains out", 0, 3, 1, 1 / (66 * foot)},
+      {"yards in, feet out", 2, 1, 3 * foot, 1 / foot},
+  };
+  for (const UnitCase& c : cases) {
+    SCOPED_TRACE(c.source);
+    Parameters p;
+    p.Open();
+    ChooseDown(p.form->unitList(0), c.from);
+    ChooseDown(p.form->unitList(1), c.to);
+    p.Ok();
+    EXPECT_FALSE(p.form->isVisible());
+    EXPECT_EQ(p.store.MetresPerUnit, c.metresPerUnit);
+    EXPECT_EQ(p.store.UnitsPerMetre, c.unitsPerMetre);
+  }
+}
+
+struct ZoneCase {
+  const char* source;
+  const char* typed;
+  int zone;  // its central meridian is (zone - 1) * 6 - 177 degrees
+};
+
+TEST(ConversionParameters, ZoneTextIsRoundedToTheNearestZoneHalvesToEven) {
+  const ZoneCase cases[] = {
+      {"55.5 rounds up to the even 56", "55.5", 56},
+      {"54.5 rounds down to the even 54", "54.5", 54},
+      {"the proposal kept", "31", 31},
+      {"blank inside", "3 2", 32},
+      {"trailing text ignored", "40 (Perth)", 40},
+  };
+  for (const ZoneCase& c : cases) {
+    SCOPED_TRACE(c.source);
+    Parameters p;
+    p.Open();
+    TypeInto(p.form->zoneField(), c.typed);
+    p.Ok();
+    EXPECT_FALSE(p.form->isVisible());
+    EXPECT_NEAR(p.store.FromSystem.originLongitude, ((c.zone - 1) * 6 - 177) * RadPerDeg, 1e-12);
+    EXPECT_EQ(p.store.FromSystem.prepared, kTrue16);
+    EXPECT_EQ(p.store.ToSystem.prepared, kTrue16);
+  }
+}
+
+TEST(ConversionParameters, ProposedZoneIsTheZoneOfTheOriginLongitude) {
+  Parameters p;
+  p.store.FromSystemIndex = 5;
+  p.Open();
+  EXPECT_EQ(p.form->zoneField()->text().toStdString(), "56");
+  p.Ok();
+  EXPECT_NEAR(p.store.FromSystem.originLongitude, 153 * RadPerDeg, 1e-12);
+}
+
+TEST(ConversionParameters, ZoneTextBeyondSixteenBitsIsRefusedAndTheDialogStaysOpen) {
+  const char* cases[] = {"40000", "32767.5", "-32769", "1e999"};
+  for (const char* typed : cases) {
+    SCOPED_TRACE(typed);
+    Parameters p;
+    p.Open();
+    const MapSystem fromBefore = p.store.FromSystem;
+    TypeInto(p.form->zoneField(), typed);
+    ChooseDown(p.form->unitList(0), 1);
+    p.Ok();
+    ASSERT_EQ(p.messages.log.size(), 1u);
+    EXPECT_EQ(p.messages.log[0].text, std::string("TM zone ") + typed + kZoneNotAZone);
+    EXPECT_EQ(p.messages.log[0].icon, MessageIcon::Warning);
+    EXPECT_TRUE(p.form->isVisible());
+    EXPECT_EQ(p.store.MetresPerUnit, 1.0);  // nothing taken over
+    EXPECT_EQ(std::memcmp(&p.store.FromSystem, &fromBefore, sizeof(MapSystem)), 0);
+    EXPECT_EQ(p.store.CancelFlag, kFalse16);
+    // Put right, the same dialog goes on.
+    TypeInto(p.form->zoneField(), "-32768");
+    p.Ok();
+    EXPECT_FALSE(p.form->isVisible());
+    EXPECT_EQ(p.store.MetresPerUnit, p.store.FootLength);
+  }
+}
+
+TEST(ConversionParameters, OkTakesOverSystemsAndHeightsAndLeavesCancelFlagAlone) {
+  Parameters p;
+  p.store.CancelFlag = kFalse16;
+  p.Open();
+  ChooseDown(p.form->mapList(0), 2);  // entry 3, Mercator
+  ChooseDown(p.form->mapList(1), 2);  // entry 4, UTM (ED 50)
+  ClickMark(p.form->heightButton(1));
+  p.Ok();
+  EXPECT_EQ(p.store.FromSystemIndex, 3);
+  EXPECT_EQ(p.store.ToSystemIndex, 4);
+  EXPECT_EQ(p.store.GeoidalHeights, kTrue16);
+  EXPECT_EQ(TrimmedText(p.store.FromSystem.name), "World Mercator (WGS 84)");
+  EXPECT_EQ(p.store.ToSystem.semiMajorAxis, 6378388.0);  // prepared with its spheroid
+  EXPECT_EQ(p.store.CancelFlag, kFalse16);
+  EXPECT_TRUE(p.messages.log.empty());
+}
+
+TEST(ConversionParameters, EveryWayOutButOkChangesNothingAndSetsCancelFlag) {
+  struct Row {
+    const char* source;
+    void (*leave)(Parameters&);
+  } rows[] = {
+      {"Cancel", [](Parameters& p) { QTest::mouseClick(p.form->button(1), Qt::LeftButton); }},
+      {"the close control", [](Parameters& p) { p.form->close(); }},
+      {"Escape", [](Parameters& p) { QTest::keyClick(p.form->mapList(0), Qt::Key_Escape); }},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.source);
+    Parameters p;
+    p.store.FromSystem = p.store.MapSystems[2];
+    p.store.MetresPerUnit = 0.5;
+    const Store before = p.store;
+    p.Open();
+    ChooseDown(p.form->mapList(0), 3);
+    ChooseDown(p.form->mapList(1), 1);
+    ChooseDown(p.form->unitList(0), 2);
+    ClickMark(p.form->heightButton(1));
+    r.leave(p);
+    EXPECT_FALSE(p.form->isVisible());
+    EXPECT_EQ(p.store.CancelFlag, kTrue16);
+    EXPECT_EQ(p.store.FromSystemIndex, before.FromSystemIndex);
+    EXPECT_EQ(p.store.ToSystemIndex, before.ToSystemIndex);
+    EXPECT_EQ(p.store.MetresPerUnit, 0.5);
+    EXPECT_EQ(p.store.UnitsPerMetre, before.UnitsPerMetre);
+    EXPECT_EQ(p.store.GeoidalHeights, kFalse16);
+    EXPECT_EQ(std::memcmp(&p.store.FromSystem, &before.FromSystem, sizeof(MapSystem)), 0);
+    EXPECT_EQ(std::memcmp(&p.store.ToSystem, &before.ToSystem, sizeof(MapSystem)), 0);
+  }
+}
+
+TEST(ConversionParameters, SystemThatCannotBePreparedIsReportedAndTheDialogStaysOpen) {
+  Parameters p;
+  p.Open();
+  ChooseDown(p.form->mapList(1), 4);  // entry 6, spheroid 31
+  p.Ok();
+  ASSERT_EQ(p.messages.log.size(), 1u);
+  EXPECT_NE(p.messages.log[0].text.find("outside 1..30"), std::string::npos);
+  EXPECT_TRUE(p.form->isVisible());
+  EXPECT_EQ(p.store.ToSystemIndex, 2);
+}
+
+// ---------------------------------------------------------------------------
+// File_Conv_Form
+
+struct PreviewCase {
+  const char* source;
+  std::uint16_t mask;
+  const char* preview;
+};
+
+TEST(TextDataFormat, LinePreviewOfAMask) {
+  const PreviewCase cases[] = {
+      {"the default layout", 51, "Name, Latitude, Longitude, Height, RestOfLine.."},
+      {"name alone", 1, "Name"},
+      {"nothing", 0, ""},
+      {"every item: height before the geocentric coordinates", 63,
+       "Name, Latitude, Longitude, East, North, Height, Xg, Yg, Zg, RestOfLine.."},
+      {"geocentric alone, no final comma", 8, "Xg, Yg, Zg"},
+      {"the field-file preset", 21, "Name, East, North, Height"},
+      {"rest of line alone", 32, "RestOfLine.."},
+  };
+  for (const PreviewCase& c : cases) {
+    SCOPED_TRACE(c.source);
+    EXPECT_EQ(LineFormatText(c.mask), c.preview);
+  }
+}
+
+struct Format {
+  Store store = SurveyStore();
+  CountingBeeper beeper;
+  QPointer<FileConvForm> form;
+
+  Format(std::int16_t inputType, std::int16_t outputType, std::uint16_t inputMask,
+         std::uint16_t outputMask) {
+    store.InputFileType = inputType;
+    store.OutputFileType = outputType;
+    store.InputFieldMask = inputMask;
+    store.OutputFieldMask = outputMask;
+  }
+  ~Format() { delete form.data(); }
+  void Open() {
+    delete form.data();
+    form = new FileConvForm(store, beeper);
+    form->show();
+    QApplication::setActiveWindow(form);
+  }
+  std::string inputPreview() const { return form->label(0)->text().toStdString(); }
+  std::string outputPreview() const { return form->label(1)->text().toStdString(); }
+};
+
+TEST(TextDataFormat, CaptionsOfTheDialog) {
+  Format f(3, 3, 51, 51);
+  f.Open();
+  EXPECT_EQ(f.form->objectName().toStdString(), "File_Conv_Form");
+  EXPECT_EQ(f.form->windowTitle().toStdString(), "Text Data File Format");
+  EXPECT_EQ(f.form->inputFrame()->title().toStdString(), "&Input Format");
+  EXPECT_EQ(f.form->outputFrame()->title().toStdString(), "O&utput Format");
+  EXPECT_EQ(f.form->label(5)->text().toStdString(), "Note: Commas separate items.  Angle format is DDD.MMSSss");
+  EXPECT_EQ(f.form->label(2)->text().toStdString(), "Input file data line format:");
+  EXPECT_EQ(f.form->label(3)->text().toStdString(), "Output file data line format:");
+  const char* out[] = {"&Point Name", "&Latitude, Longitude", "&Easting, Northing",
+                       "&Geocentric X, Y, Z", "&Height", "&Rest of Line"};
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(f.form->outputCheck(i)->text().toStdString(), out[i]);
+}
+
+TEST(TextDataFormat, FirstOpeningAfterStartUpShowsTheDefaultLayout) {
+  Format f(3, 3, 0, 0);
+  f.Open();
+  EXPECT_EQ(f.store.InputFieldMask, 51);
+  EXPECT_EQ(f.store.OutputFieldMask, 51);
+  EXPECT_EQ(f.inputPreview(), "Name, Latitude, Longitude, Height, RestOfLine..");
+  EXPECT_EQ(f.outputPreview(), "Name, Latitude, Longitude, Height, RestOfLine..");
+  EXPECT_TRUE(f.form->inputOption(0)->isChecked());
+  EXPECT_TRUE(f.form->inputCheck(1)->isChecked());
+  EXPECT_FALSE(f.form->outputCheck(2)->isChecked());
+  EXPECT_EQ(f.store.FormReady, kTrue16);
+  EXPECT_EQ(f.beeper.beeps, 0);
+}
+
+TEST(TextDataFormat, OutputWithOnlyTheNameIsReplacedByTheDefaultAtTheNextOpening) {
+  Format f(3, 3, 51, 51);
+  f.Open();
+  for (int i : {1, 4, 5}) ClickMark(f.form->outputCheck(i));
+  EXPECT_EQ(f.store.OutputFieldMask, 1);
+  EXPECT_EQ(f.outputPreview(), "Name");
+  QTest::mouseClick(f.form->button(0), Qt::LeftButton);
+  EXPECT_EQ(f.store.CancelFlag, kFalse16);
+  EXPECT_EQ(f.store.OutputFieldMask, 1);
+  f.Open();
+  EXPECT_EQ(f.store.OutputFieldMask, 51);
+  EXPECT_EQ(f.outputPreview(), "Name, Latitude, Longitude, Height, RestOfLine..");
+}
+
+TEST(TextDataFormat, OutputWithNothingCheckedIsAnEmptyLine) {
+  Format f(3, 3, 51, 51);
+  f.Open();
+  for (int i : {0, 1, 4, 5}) ClickMark(f.form->outputCheck(i));
+  EXPECT_EQ(f.store.OutputFieldMask, 0);
+  EXPECT_EQ(f.outputPreview(), "");
+  for (int i = 0; i < 6; ++i) ClickMark(f.form->outputCheck(i));
+  EXPECT_EQ(f.store.OutputFieldMask, 63);
+  EXPECT_EQ(f.outputPreview(), "Name, Latitude, Longitude, East, North, Height, Xg, Yg, Zg, RestOfLine..");
+}
+
+TEST(TextDataFormat, GeocentricInputTakesTheHeightOffWithABeep) {
+  Format f(3, 3, 51, 51);
+  f.Open();
+  ClickMark(f.form->inputOption(2));  // geocentric, with the height checked
+  EXPECT_FALSE(f.form->inputCheck(1)->isChecked());
+  EXPECT_EQ(f.beeper.beeps, 1);
+  EXPECT_EQ(f.store.InputFieldMask, 1 + 8 + 32);
+  EXPECT_EQ(f.inputPreview(), "Name, Xg, Yg, Zg, RestOfLine..");
+  ClickMark(f.form->inputCheck(1));  // the height again: undone at once
+  EXPECT_FALSE(f.form->inputCheck(1)->isChecked());
+  EXPECT_EQ(f.beeper.beeps, 2);
+  EXPECT_EQ(f.store.InputFieldMask, 1 + 8 + 32);
+  ClickMark(f.form->inputOption(1));  // easting and northing take a height
+  ClickMark(f.form->inputCheck(1));
+  EXPECT_TRUE(f.form->inputCheck(1)->isChecked());
+  EXPECT_EQ(f.beeper.beeps, 2);
+  EXPECT_EQ(f.store.InputFieldMask, 1 + 4 + 16 + 32);
+  EXPECT_EQ(f.inputPreview(), "Name, East, North, Height, RestOfLine..");
+}
+
+TEST(TextDataFormat, OpeningWithGeocentricAndHeightBeepsOnce) {
+  Format f(3, 1, 8 + 16, 52);
+  f.Open();
+  EXPECT_EQ(f.beeper.beeps, 1);
+  EXPECT_FALSE(f.form->inputCheck(1)->isChecked());
+  EXPECT_TRUE(f.form->inputOption(2)->isChecked());
+  EXPECT_EQ(f.store.InputFieldMask, 8);
+}
+
+TEST(TextDataFormat, OutputMaskIsKeptByTheOtherSideAndBeepsNever) {
+  // Output geocentric with height is allowed: only the input carries one
+  // height at most.
+  Format f(1, 3, 52, 8 + 16);
+  f.Open();
+  EXPECT_EQ(f.beeper.beeps, 0);
+  EXPECT_EQ(f.store.OutputFieldMask, 24);
+  EXPECT_EQ(f.outputPreview(), "Height, Xg, Yg, Zg");
+}
+
+TEST(TextDataFormat, OnlyTheFramesOfTextDataFilesAreShown) {
+  struct Row {
+    const char* source;
+    std::int16_t in, out;
+    bool inputShown, outputShown;
+  } rows[] = {{"text to text", 3, 3, true, true},
+              {"points file to text: the output frame moves left", 1, 3, false, true},
+              {"text to UKOOA", 3, 4, true, false}};
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.source);
+    Format both(3, 3, 51, 51);
+    both.Open();
+    const int leftX = both.form->inputFrame()->x();
+    Format f(r.in, r.out, 51, 51);
+    f.Open();
+    EXPECT_EQ(f.form->inputFrame()->isVisible(), r.inputShown);
+    EXPECT_EQ(f.form->label(0)->isVisible(), r.inputShown);
+    EXPECT_EQ(f.form->label(2)->isVisible(), r.inputShown);
+    EXPECT_EQ(f.form->outputFrame()->isVisible(), r.outputShown);
+    EXPECT_EQ(f.form->label(1)->isVisible(), r.outputShown);
+    EXPECT_EQ(f.form->label(3)->isVisible(), r.outputShown);
+    if (!r.inputShown) EXPECT_EQ(f.form->outputFrame()->x(), leftX);
+    // Both previews are worked out, shown or not.
+    EXPECT_EQ(f.inputPreview(), "Name, Latitude, Longitude, Height, RestOfLine..");
+    EXPECT_EQ(f.outputPreview(), "Name, Latitude, Longitude, Height, RestOfLine..");
+  }
+}
+
+TEST(TextDataFormat, CancelEscapeAndTheCloseControlAbandonTheConversionKeepingTheMasks) {
+  struct Row {
+    const char* source;
+    void (*leave)(Format&);
+  } rows[] = {
+      {"Cancel", [](Format& f) { QTest::mouseClick(f.form->button(1), Qt::LeftButton); }},
+      {"Escape", [](Format& f) { QTest::keyClick(f.form->outputCheck(0), Qt::Key_Escape); }},
+      {"the close control", [](Format& f) { f.form->close(); }},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.source);
+    Format f(3, 3, 51, 51);
+    f.store.CancelFlag = kTrue16;  // cleared on opening
+    f.Open();
+    EXPECT_EQ(f.store.CancelFlag, kFalse16);
+    ClickMark(f.form->outputCheck(2));
+    r.leave(f);
+    EXPECT_FALSE(f.form->isVisible());
+    EXPECT_EQ(f.store.CancelFlag, kTrue16);
+    EXPECT_EQ(f.store.OutputFieldMask, 51 + 4);  // the last rebuild stays
+  }
+}
+
+// ---------------------------------------------------------------------------
+// File_Xchg_Form
+
+struct Interchange {
+  Store store = SurveyStore();
+  QPointer<FileXchgForm> form;
+
+  Interchange(std::int16_t in, std::int16_t out) {
+    store.InputFileType = in;
+    store.OutputFileType = out;
+  }
+  ~Interchange() { delete form.data(); }
+  void Open() {
+    form = new FileXchgForm(store);
+    form->show();
+    QApplication::setActiveWindow(form);
+  }
+};
+
+TEST(FileInterchange, CaptionsOfTheDialog) {
+  Interchange x(1, 1);
+  x.Open();
+  EXPECT_EQ(x.form->objectName().toStdString(), "File_Xchg_Form");
+  EXPECT_EQ(x.form->windowTitle().toStdString(), "File Format Interchange");
+  const char* captions[] = {"", "&Varnoth PTS File", "Selvan &CST File", "Text &Data File",
+                            "&UKOOA P1/90 File", "Varnoth &FLD File", "&X Y Z PTS File"};
+  for (int t = 1; t <= 6; ++t) {
+    EXPECT_EQ(x.form->fromOption(t)->text().toStdString(), captions[t]);
+    EXPECT_EQ(x.form->toOption(t)->text().toStdString(), captions[t]);
+    EXPECT_EQ(x.form->fromOption(t)->objectName().toStdString(), "From_Opt(" + std::to_string(t) + ")");
+  }
+}
+
+TEST(FileInterchange, ProposesTheLastTypesAndTypeOneBeforeAnyConversion) {
+  struct Row {
+    const char* source;
+    std::int16_t in, out;
+    int markedFrom, markedTo;
+  } rows[] = {{"before any conversion (types 0)", 0, 0, 1, 1},
+              {"last conversion UKOOA to text", 4, 3, 4, 3},
+              {"damaged type 9", 9, 6, 1, 6}};
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.source);
+    Interchange x(r.in, r.out);
+    x.Open();
+    for (int t = 1; t <= 6; ++t) {
+      EXPECT_EQ(x.form->fromOption(t)->isChecked(), t == r.markedFrom) << t;
+      EXPECT_EQ(x.form->toOption(t)->isChecked(), t == r.markedTo) << t;
+    }
+  }
+}
+
+TEST(FileInterchange, OkTakesTheMarkedTypesAndClearsCancelFlag) {
+  Interchange x(1, 1);
+  x.store.CancelFlag = kTrue16;
+  x.Open();
+  ClickMark(x.form->fromOption(2));
+  ClickMark(x.form->toOption(3));
+  QTest::mouseClick(x.form->button(0), Qt::LeftButton);
+  EXPECT_EQ(x.store.InputFileType, 2);
+  EXPECT_EQ(x.store.OutputFileType, 3);
+  EXPECT_EQ(x.store.CancelFlag, kFalse16);
+}
+
+TEST(FileInterchange, CancelEscapeAndTheCloseControlKeepTheTypesAndSetCancelFlag) {
+  struct Row {
+    const char* source;
+    void (*leave)(Interchange&);
+  } rows[] = {
+      {"Cancel", [](Interchange& x) { QTest::mouseClick(x.form->button(1), Qt::LeftButton); }},
+      {"Escape", [](Interchange& x) { QTest::keyClick(x.form->toOption(5), Qt::Key_Escape); }},
+      {"the close control", [](Interchange& x) { x.form->close(); }},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.source);
+    Interchange x(0, 4);
+    x.Open();
+    ClickMark(x.form->fromOption(5));
+    ClickMark(x.form->toOption(5));
+    r.leave(x);
+    EXPECT_FALSE(x.form->isVisible());
+    EXPECT_EQ(x.store.InputFileType, 1);  // corrected on opening
+    EXPECT_EQ(x.store.OutputFileType, 4);
+    EXPECT_EQ(x.store.CancelFlag, kTrue16);
+  }
+}
+
+}  // namespace
+}  // namespace zomerak::testing

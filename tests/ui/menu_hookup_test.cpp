@@ -1,0 +1,139 @@
+// The main window's Edit and Process items reach the definition editors and
+// the file conversion: the edits land in the master tables, a conversion runs
+// with the menus off and the progress window modal, and its outcome is told
+// in the status bar.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <fstream>
+
+#include "ui/main_window.h"
+#include "modal_script.h"
+#include "ui_fixtures.h"
+
+namespace zomerak::testing {
+namespace {
+
+// Looks at the main window each time the engine lets the user interface
+// have its turn.
+class WatchingEvents : public PendingEvents {
+ public:
+  RunRequest Process() override {
+    ++calls;
+    menusEnabled = window != nullptr && window->menuBar()->isEnabled();
+    QWidget* modal = QApplication::activeModalWidget();
+    modalWindow = modal != nullptr ? modal->objectName().toStdString() : "";
+    return RunRequest::Continue;
+  }
+  QMainWindow* window = nullptr;
+  int calls = 0;
+  bool menusEnabled = true;
+  std::string modalWindow;
+};
+
+struct Window {
+  Store store = SurveyStore();
+  TestServices services;
+  WatchingEvents events;
+  UiServices all{services.messages, services.busy,   services.chooser, services.help,
+                 services.editor,   events,          services.beeper,  services.screen};
+  MainWindow window{store, all};
+  ModalScript script;
+  Window() {
+    store.AppFolder = "/opt/zomerak";
+    events.window = &window;
+  }
+};
+
+template <typename W>
+W* Child(QDialog& d, const char* name) {
+  return d.findChild<W*>(QLatin1String(name));
+}
+
+TEST(MenuHookup, SpheroidEditorOpensOnTheFirstEntryThenOnTheLastOneShown) {
+  Window w;
+  int firstShown = -1;
+  w.script.Then("Sph_param_form", [&](QDialog& d) {
+    auto* list = Child<QComboBox>(d, "sph_sel_list");
+    firstShown = list->currentIndex();
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_Down);
+    QTest::keyClick(list, Qt::Key_Down);  // entry 3
+    auto* axis = Child<QLineEdit>(d, "Text1(1)");
+    axis->selectAll();
+    QTest::keyClicks(axis, "6378249.145");
+    QTest::mouseClick(Child<QPushButton>(d, "Ok_button"), Qt::LeftButton);
+  });
+  w.window.menuItem(MenuGroup::Edit, 1)->trigger();
+  EXPECT_EQ(firstShown, 0);
+  EXPECT_EQ(w.store.Spheroids[2].semiMajorAxis, 6378249.145);
+  int secondShown = -1;
+  w.script.Then("Sph_param_form", [&](QDialog& d) {
+    secondShown = Child<QComboBox>(d, "sph_sel_list")->currentIndex();
+    QTest::mouseClick(Child<QPushButton>(d, "canc_button"), Qt::LeftButton);
+  });
+  w.window.menuItem(MenuGroup::Edit, 1)->trigger();
+  EXPECT_EQ(secondShown, 2);
+  EXPECT_TRUE(w.script.done());
+}
+
+TEST(MenuHookup, MapSystemEditorChangesReachTheNextConversionsParameters) {
+  Window w;
+  w.script.Then("map_param_form", [](QDialog& d) {
+    auto* name = Child<QComboBox>(d, "map_sel_list");
+    name->setFocus();
+    QTest::keyClick(name->lineEdit(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(name->lineEdit(), "UTM zones (WGS 84)");
+    QTest::mouseClick(Child<QPushButton>(d, "Command1(0)"), Qt::LeftButton);
+  });
+  w.window.menuItem(MenuGroup::Edit, 2)->trigger();
+  EXPECT_EQ(TrimmedText(w.store.MapSystems[0].name), "UTM zones (WGS 84)");
+  // The parameters dialog of a conversion lists the new name.
+  std::string listed;
+  w.services.chooser.answers.push_back("/nowhere/a.PTS");
+  w.script.Then("Conv_Pts_Form", [&](QDialog& d) {
+    listed = Child<QComboBox>(d, "MapList(0)")->itemText(0).toStdString();
+    QTest::mouseClick(Child<QPushButton>(d, "Command1(1)"), Qt::LeftButton);
+  });
+  w.window.menuItem(MenuGroup::Calc, 3)->trigger();
+  EXPECT_EQ(listed, "UTM zones (WGS 84)                  ");
+  EXPECT_TRUE(w.window.statusBar()->currentMessage().isEmpty());  // cancelled: nothing said
+}
+
+TEST(MenuHookup, ConversionRunsWithTheMenusOffAndTellsItsOutcome) {
+  Window w;
+  QTemporaryDir dir;
+  const std::string in = dir.path().toStdString() + "/long.txt";
+  const std::string out = dir.path().toStdString() + "/long.out.txt";
+  {
+    std::ofstream file(in, std::ios::binary);
+    for (int i = 0; i < 250; ++i) file << "P" << i << ", -31.5730, 115.5000, 1.5\r\n";
+  }
+  w.services.chooser.answers.push_back(in);
+  w.services.chooser.answers.push_back(out);
+  w.script.Then("File_Conv_Form", [](QDialog& d) {
+    QTest::mouseClick(Child<QPushButton>(d, "Command1(0)"), Qt::LeftButton);
+  });
+  w.script.Then("Conv_Pts_Form", [](QDialog& d) {
+    QTest::mouseClick(Child<QPushButton>(d, "Command1(0)"), Qt::LeftButton);
+  });
+  w.window.menuItem(MenuGroup::Calc, 5)->trigger();
+  EXPECT_TRUE(w.script.done());
+  ASSERT_GE(w.events.calls, 2);  // 250 lines: the user interface had its turn twice
+  EXPECT_FALSE(w.events.menusEnabled);
+  EXPECT_EQ(w.events.modalWindow, "ProgressBar");
+  EXPECT_TRUE(w.window.menuBar()->isEnabled());
+  EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+  EXPECT_EQ(w.window.statusBar()->currentMessage().toStdString(),
+            "250 points written, 0 unsolved, to " + out);
+}
+
+}  // namespace
+}  // namespace zomerak::testing

@@ -1,0 +1,443 @@
+// Whole file conversions from the Process menu: the choosers answered by a
+// recording double, every dialog answered through its widgets as it opens,
+// ProcessFile converting real files in a temporary folder.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QFile>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <deque>
+#include <fstream>
+#include <functional>
+#include <sstream>
+
+#include "conversion/file_types.h"
+#include "conversion/number_reader.h"
+#include "ui/process_command.h"
+#include "modal_script.h"
+#include "ui_fixtures.h"
+
+namespace zomerak::testing {
+namespace {
+
+template <typename W>
+W* Child(QDialog& d, const QString& name) {
+  W* w = d.findChild<W*>(name);
+  EXPECT_NE(w, nullptr) << name.toStdString();
+  return w;
+}
+
+void ClickMark(QAbstractButton* b) {
+  QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(b->height() / 2, b->height() / 2));
+}
+
+void Press(QDialog& d, const char* button) {
+  QTest::mouseClick(Child<QPushButton>(d, QLatin1String(button)), Qt::LeftButton);
+}
+
+// File_Xchg_Form: mark the two types, then "&Ok".
+ModalScript::Action ChooseTypes(int from, int to) {
+  return [from, to](QDialog& d) {
+    ClickMark(Child<QRadioButton>(d, QStringLiteral("From_Opt(%1)").arg(from)));
+    ClickMark(Child<QRadioButton>(d, QStringLiteral("To_Opt(%1)").arg(to)));
+    Press(d, "Command1(0)");
+  };
+}
+
+// Conv_Pts_Form: the TO system steps down the list, the zone typed when
+// given, then "&Ok".
+ModalScript::Action Parameters(int toSteps, const char* zone = nullptr) {
+  return [toSteps, zone](QDialog& d) {
+    auto* to = Child<QComboBox>(d, QStringLiteral("MapList(1)"));
+    to->setFocus();
+    for (int i = 0; i < toSteps; ++i) QTest::keyClick(to, Qt::Key_Down);
+    if (zone != nullptr) {
+      auto* field = Child<QLineEdit>(d, QStringLiteral("Text1"));
+      field->selectAll();
+      QTest::keyClicks(field, zone);
+    }
+    Press(d, "Command1(0)");
+  };
+}
+
+void PressOk(QDialog& d) { Press(d, "Command1(0)"); }
+void PressCancel(QDialog& d) { Press(d, "Command1(1)"); }
+
+class ProgressLog : public ProgressSink {
+ public:
+  explicit ProgressLog(const bool& running) : running_(running) {}
+  void Start(int, int, int) override { startedWhileRunning = running_; ++starts; }
+  void SetValue(int) override {}
+  void Finish() override { ++finishes; }
+  bool startedWhileRunning = false;
+  int starts = 0, finishes = 0;
+
+ private:
+  const bool& running_;
+};
+
+class NoonClock : public Clock {
+ public:
+  LocalTime Now() override { return {2025, 6, 1, 12, 0, 0}; }
+};
+
+std::vector<std::string> Lines(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::vector<std::string> lines;
+  std::string line;
+  while (std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+std::vector<double> Numbers(const std::string& line) {
+  std::vector<double> out;
+  std::stringstream s(line);
+  std::string item;
+  while (std::getline(s, item, ',')) out.push_back(LeadingNumber(item));
+  return out;
+}
+
+// Three survey points in the south-west of Australia, latitude and
+// longitude on WGS 84 (UTM zone 50), with a comment line between.
+constexpr const char* kSurveyText =
+    "P1, -31.5730, 115.5000, 12.5, fence corner\r\n"
+    "P2, -31.5800, 115.5130, 10.0, gate\r\n"
+    "; levelled 3 June\r\n"
+    "P3, -32.0000, 116.0000, 0.0\r\n";
+constexpr double kSurveyPoints[][3] = {{-31.5730, 115.5000, 12.5}, {-31.5800, 115.5130, 10.0}, {-32.0, 116.0, 0.0}};
+
+struct Command {
+  QTemporaryDir dir;
+  Store store = SurveyStore();
+  TestServices services;
+  bool running = false;
+  int runningCalls = 0;
+  ProgressLog progress{running};
+  NoonClock clock;
+  ProcessCommandServices all{services.messages, services.busy,   services.chooser,
+                             services.beeper,   services.pending, progress,
+                             clock,             [this](bool r) {
+                               running = r;
+                               ++runningCalls;
+                             }};
+  ModalScript script;
+
+  Command() { store.InputFileType = 0; store.OutputFileType = 0; store.InputFieldMask = 0; store.OutputFieldMask = 0; }
+  std::string path(const char* name) const { return dir.path().toStdString() + "/" + name; }
+  void Write(const char* name, const char* text) const {
+    std::ofstream(path(name), std::ios::binary) << text;
+  }
+  void Answer(std::optional<std::string> path) { services.chooser.answers.push_back(std::move(path)); }
+  std::optional<ProcessResult> Run(int item) { return RunProcessCommand(item, store, all, nullptr); }
+};
+
+TEST(ProcessCommand, MixedTextToPointsAndBackReturnsEveryPoint) {
+  Command c;
+  c.Write("survey.old.txt", kSurveyText);
+  c.Answer(c.path("survey.old.txt"));
+  c.Answer(c.path("survey.PTS"));
+  c.script.Then("File_Xchg_Form", ChooseTypes(kTextFile, kPointsFile));
+  c.script.Then("File_Conv_Form", PressOk);
+  c.store.ToSystemIndex = 1;  // the same map system on both sides
+  c.script.Then("Conv_Pts_Form", Parameters(0));
+  const auto result = c.Run(kMixedFileFormatItem);
+  ASSERT_TRUE(result.has_value());
+  EXPECT_TRUE(c.script.done());
+  EXPECT_EQ(c.script.shown, (std::vector<std::string>{"File_Xchg_Form", "File_Conv_Form", "Conv_Pts_Form"}));
+  EXPECT_EQ(result->outcome, RunOutcome::Completed);
+  EXPECT_EQ(result->pointsWritten, 3);
+  EXPECT_TRUE(c.services.messages.log.empty());
+
+  // The choosers were asked as the menu item's types say.
+  ASSERT_EQ(c.services.chooser.opened.size(), 1u);
+  const FileChoice& open = c.services.chooser.opened[0];
+  EXPECT_EQ(open.title, "Input File");
+  EXPECT_EQ(open.initialName, "*.TXT");
+  EXPECT_EQ(open.filters[0].description, "Text File (*.TXT)");
+  EXPECT_EQ(open.filters[1].description, "Any File (*.*)");
+  ASSERT_EQ(c.services.chooser.saved.size(), 1u);
+  const FileChoice& save = c.services.chooser.saved[0];
+  EXPECT_EQ(save.title, "Save File As");
+  EXPECT_EQ(save.initialName, "survey.PTS");  // cut before the first point
+  EXPECT_EQ(save.filters[0].description, "Varnoth Points File (*.PTS)");
+  EXPECT_TRUE(save.confirmOverwrite);
+  EXPECT_TRUE(save.refuseReadOnly);
+  EXPECT_EQ(c.store.InputFolder, c.dir.path().toStdString());
+  EXPECT_EQ(c.store.InputFileName, "survey.old.txt");
+
+  // Points file with its string side file naming each point.
+  const auto points = Lines(c.path("survey.PTS"));
+  ASSERT_EQ(points.size(), 3u);
+  for (const std::string& line : points) EXPECT_EQ(Numbers(line).size(), 4u) << line;
+  EXPECT_EQ(Lines(c.path("survey.STR")),
+            (std::vector<std::string>{"1,0,0,5,998,\"P1\"", "2,0,0,5,998,\"P2\"", "3,0,0,5,998,\"P3\""}));
+  EXPECT_EQ(RunSummary(*result, c.store), "3 points written, 0 unsolved, to " + c.path("survey.PTS"));
+
+  // Back from the points file to a text data file: the zone of the grid
+  // coordinates is typed into the parameters dialog.
+  c.Answer(c.path("survey.PTS"));
+  c.Answer(c.path("back.txt"));
+  c.script.Then("File_Xchg_Form", ChooseTypes(kPointsFile, kTextFile));
+  // The output layout starts from the points-file preset of the last run
+  // (easting, northing, height, rest): latitude and longitude instead.
+  c.script.Then("File_Conv_Form", [](QDialog& d) {
+    ClickMark(Child<QCheckBox>(d, QStringLiteral("Out_Chk(2)")));
+    ClickMark(Child<QCheckBox>(d, QStringLiteral("Out_Chk(1)")));
+    PressOk(d);
+  });
+  c.script.Then("Conv_Pts_Form", Parameters(0, "50"));
+  const auto back = c.Run(kMixedFileFormatItem);
+  ASSERT_TRUE(back.has_value());
+  EXPECT_EQ(back->pointsWritten, 3);
+  const auto lines = Lines(c.path("back.txt"));
+  ASSERT_EQ(lines.size(), 3u);
+  for (std::size_t i = 0; i < 3; ++i) {
+    SCOPED_TRACE(lines[i]);
+    const std::vector<double> n = Numbers(lines[i]);
+    ASSERT_EQ(n.size(), 4u);  // latitude, longitude, height, the points file's code
+    EXPECT_NEAR(n[0], kSurveyPoints[i][0], 1e-8);  // packed DDD.MMSS, about 0.3 mm
+    EXPECT_NEAR(n[1], kSurveyPoints[i][1], 1e-8);
+    EXPECT_NEAR(n[2], kSurveyPoints[i][2], 0.0005);
+  }
+}
+
+TEST(ProcessCommand, TextToUkooaWritesTheHeaderBlockThenThePositionRecords) {
+  Command c;
+  c.Write("survey.txt", kSurveyText);
+  c.Answer(c.path("survey.txt"));
+  c.Answer(c.path("survey.UKO"));
+  c.script.Then("File_Xchg_Form", ChooseTypes(kTextFile, kUkooaFile));
+  c.script.Then("File_Conv_Form", PressOk);
+  c.script.Then("Conv_Pts_Form", Parameters(2));  // TO entry 4, UTM on ED 50
+  const auto result = c.Run(kMixedFileFormatItem);
+  ASSERT_TRUE(result.has_value());
+  EXPECT_EQ(c.store.ToSystemIndex, 4);
+  EXPECT_EQ(c.services.chooser.saved[0].initialName, "survey.UKO");
+  const auto lines = Lines(c.path("survey.UKO"));
+  ASSERT_GE(lines.size(), 5u);
+  std::size_t header = 0;
+  while (header < lines.size() && lines[header][0] == 'H') ++header;
+  EXPECT_GT(header, 0u);
+  ASSERT_EQ(lines.size(), header + 3 + 1);  // header block, three points, closing record
+  for (std::size_t i = header; i < header + 3; ++i) {
+    EXPECT_EQ(lines[i][0], 'S') << lines[i];
+    EXPECT_EQ(lines[i].size(), 80u) << lines[i];
+  }
+  EXPECT_EQ(lines.back().substr(0, 3), "EOF");
+  EXPECT_EQ(c.store.InputFieldMask, 51);  // text input: no preset, the default shown
+}
+
+TEST(ProcessCommand, RunHasTheMenusOffAndTheBusyPointer) {
+  Command c;
+  c.Write("a.txt", kSurveyText);
+  c.Answer(c.path("a.txt"));
+  c.Answer(c.path("b.txt"));
+  c.script.Then("File_Conv_Form", PressOk);
+  c.script.Then("Conv_Pts_Form", Parameters(2));
+  ASSERT_TRUE(c.Run(5).has_value());  // "&Text Data File"
+  EXPECT_TRUE(c.progress.startedWhileRunning);
+  EXPECT_EQ(c.runningCalls, 2);
+  EXPECT_FALSE(c.running);
+  EXPECT_FALSE(c.services.busy.busy);
+  EXPECT_EQ(Lines(c.path("b.txt")).size(), 3u);
+}
+
+struct PresetCase {
+  const char* source;
+  int item;
+  std::uint16_t before;  // masks before the command
+  std::uint16_t after;
+  const char* filter;
+  const char* initialName;
+};
+
+TEST(ProcessCommand, MenuItemsSetTypesMaskPresetsAndFilters) {
+  const PresetCase cases[] = {
+      {"points file", 3, 51, 52, "Varnoth Points File (*.PTS)", "*.PTS"},
+      {"coast file", 4, 51, 4, "Selvan Coast File (*.CST)", "*.CST"},
+      {"text data file keeps the masks", 5, 33, 33, "Text File (*.TXT)", "*.TXT"},
+      {"UKOOA keeps the masks", 6, 33, 33, "UKOOA Data File (*.UKO)", "*.UKO"},
+      {"field file", 7, 51, 21, "Varnoth Field File (*.FLD)", "*.FLD"},
+      {"XYZ points file shares the points-file extension", 8, 51, 20, "XYZ Points File (*.PTS)", "*.PTS"},
+  };
+  for (const PresetCase& p : cases) {
+    SCOPED_TRACE(p.source);
+    Command c;
+    c.store.InputFieldMask = p.before;
+    c.store.OutputFieldMask = p.before;
+    EXPECT_FALSE(c.Run(p.item).has_value());  // the open chooser is cancelled
+    EXPECT_EQ(c.store.InputFileType, p.item - 2);
+    EXPECT_EQ(c.store.OutputFileType, p.item - 2);
+    EXPECT_EQ(c.store.InputFieldMask, p.after);
+    EXPECT_EQ(c.store.OutputFieldMask, p.after);
+    ASSERT_EQ(c.services.chooser.opened.size(), 1u);
+    EXPECT_EQ(c.services.chooser.opened[0].filters[0].description, p.filter);
+    EXPECT_EQ(c.services.chooser.opened[0].initialName, p.initialName);
+    EXPECT_EQ(c.store.CancelFlag, kTrue16);
+    EXPECT_TRUE(c.script.shown.empty());
+  }
+}
+
+TEST(ProcessCommand, MixedFromUkooaToTextSetsNeitherMaskBeforeTheFormatDialog) {
+  Command c;
+  // Layouts the dialog shows as they are: latitude, longitude and height in,
+  // name and height out.
+  c.store.InputFieldMask = 18;
+  c.store.OutputFieldMask = 17;
+  c.Write("a.UKO", "H0100 test\r\n");
+  c.Answer(c.path("a.UKO"));
+  std::uint16_t seenInput = 0, seenOutput = 0;
+  c.script.Then("File_Xchg_Form", ChooseTypes(kUkooaFile, kTextFile));
+  c.script.Then("File_Conv_Form", [&](QDialog& d) {
+    seenInput = c.store.InputFieldMask;
+    seenOutput = c.store.OutputFieldMask;
+    PressCancel(d);
+  });
+  EXPECT_FALSE(c.Run(kMixedFileFormatItem).has_value());
+  EXPECT_EQ(seenInput, 18);
+  EXPECT_EQ(seenOutput, 17);
+  EXPECT_TRUE(c.services.chooser.saved.empty());
+}
+
+TEST(ProcessCommand, OutputThatIsTheInputIsRefusedWhateverTheLetterCase) {
+  struct Row {
+    const char* source;
+    const char* input;
+    const char* output;
+    bool refused;
+  } rows[] = {
+      {"same name in other letter case", "a.pts", "A.PTS", true},
+      {"same name exactly", "a.pts", "a.pts", true},
+      {"another extension", "a.pts", "A.PTX", false},
+      {"side file of a points output would be the input", "a.str", "A.PTS", true},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.source);
+    Command c;
+    c.Write(r.input, "500000, 6500000, 0, 7\r\n");
+    c.Answer(c.path(r.input));
+    c.Answer(c.path(r.output));
+    const bool pointsIn = std::string(r.input).find(".str") == std::string::npos;
+    c.script.Then("File_Xchg_Form", ChooseTypes(pointsIn ? kPointsFile : kXyzPointsFile, kPointsFile));
+    c.script.Then("Conv_Pts_Form", Parameters(0));
+    const auto result = c.Run(kMixedFileFormatItem);
+    EXPECT_EQ(result.has_value(), !r.refused);
+    const auto refusals = std::count_if(c.services.messages.log.begin(), c.services.messages.log.end(),
+                                        [](const RecordedMessage& m) {
+                                          return m.text ==
+                                                     "Output file cannot be input file\r\n\r\n"
+                                                     "Try again with a different output file" &&
+                                                 m.title == "Zomerak Error" && m.icon == MessageIcon::Warning;
+                                        });
+    EXPECT_EQ(refusals, r.refused ? 1 : 0);
+    if (r.refused) {
+      EXPECT_EQ(c.store.CancelFlag, kTrue16);
+      EXPECT_EQ(Lines(c.path(r.input)), std::vector<std::string>{"500000, 6500000, 0, 7"});
+      EXPECT_EQ(c.runningCalls, 0);
+    }
+  }
+}
+
+TEST(ProcessCommand, OutputReachingTheInputThroughALinkIsRefused) {
+  Command c;
+  c.Write("a.txt", kSurveyText);
+  ASSERT_TRUE(QFile::link(QString::fromStdString(c.path("a.txt")), QString::fromStdString(c.path("link.txt"))));
+  c.Answer(c.path("a.txt"));
+  c.Answer(c.path("link.txt"));
+  c.script.Then("File_Conv_Form", PressOk);
+  c.script.Then("Conv_Pts_Form", Parameters(0));
+  EXPECT_FALSE(c.Run(5).has_value());
+  EXPECT_EQ(c.services.messages.Count(RecordedMessage::Notice), 1);
+  EXPECT_EQ(Lines(c.path("a.txt")).size(), 4u);
+}
+
+struct CancelCase {
+  const char* source;
+  int chooserAnswers;            // how many choosers answer before the cancel
+  const char* cancelledDialog;   // nullptr: a chooser is cancelled
+  std::vector<std::string> shown;
+  std::size_t saveChoosers;
+};
+
+TEST(ProcessCommand, EveryCancelEndsTheCommandQuietlyBeforeAnythingIsWritten) {
+  const CancelCase cases[] = {
+      {"interchange dialog cancelled", 0, "File_Xchg_Form", {"File_Xchg_Form"}, 0},
+      {"input chooser cancelled", 0, nullptr, {"File_Xchg_Form"}, 0},
+      {"text format dialog cancelled", 1, "File_Conv_Form", {"File_Xchg_Form", "File_Conv_Form"}, 0},
+      {"parameters cancelled before the save chooser", 1, "Conv_Pts_Form",
+       {"File_Xchg_Form", "File_Conv_Form", "Conv_Pts_Form"}, 0},
+      {"save chooser cancelled", 1, nullptr, {"File_Xchg_Form", "File_Conv_Form", "Conv_Pts_Form"}, 1},
+  };
+  for (const CancelCase& k : cases) {
+    SCOPED_TRACE(k.source);
+    Command c;
+    c.Write("a.txt", kSurveyText);
+    for (int i = 0; i < k.chooserAnswers; ++i) c.Answer(c.path("a.txt"));
+    const std::string cancelled = k.cancelledDialog == nullptr ? "" : k.cancelledDialog;
+    for (const char* name : {"File_Xchg_Form", "File_Conv_Form", "Conv_Pts_Form"}) {
+      if (cancelled == name) {
+        c.script.Then(name, PressCancel);
+        break;
+      }
+      c.script.Then(name, name == std::string("File_Xchg_Form") ? ChooseTypes(kTextFile, kTextFile)
+                                                                 : ModalScript::Action(PressOk));
+    }
+    EXPECT_FALSE(c.Run(kMixedFileFormatItem).has_value());
+    EXPECT_EQ(c.script.shown, k.shown);
+    EXPECT_EQ(c.services.chooser.saved.size(), k.saveChoosers);
+    EXPECT_EQ(c.store.CancelFlag, kTrue16);
+    EXPECT_TRUE(c.services.messages.log.empty());
+    EXPECT_EQ(c.runningCalls, 0);
+    EXPECT_EQ(c.progress.starts, 0);
+    EXPECT_FALSE(c.services.busy.busy);
+  }
+}
+
+TEST(ProcessCommand, SummaryOfARunSaysNothingForARunThatConvertedNothing) {
+  Store store;
+  store.OutputFolder = "/data";
+  store.OutputFileName = "out.PTS";
+  ProcessResult r;
+  r.pointsWritten = 1;
+  EXPECT_EQ(RunSummary(r, store), "1 point written, 0 unsolved, to /data/out.PTS");
+  r.outcome = RunOutcome::Stopped;
+  r.pointsWritten = 120;
+  r.pointsUnsolved = 2;
+  EXPECT_EQ(RunSummary(r, store), "Stopped: 120 points written, 2 unsolved, to /data/out.PTS");
+  r.outcome = RunOutcome::Cancelled;
+  EXPECT_EQ(RunSummary(r, store), "");
+  r.outcome = RunOutcome::Failed;
+  EXPECT_EQ(RunSummary(r, store), "");
+}
+
+TEST(ProcessCommand, NamesAndFoldersOfTheChosenFiles) {
+  struct Row {
+    const char* source;
+    const char* name;
+    const char* base;
+  } rows[] = {{"two points", "survey.old.pts", "survey"},
+              {"no point", "SURVEY", "SURVEY"},
+              {"leading point", ".hidden.txt", ""}};
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.source);
+    EXPECT_EQ(BaseName(r.name), r.base);
+  }
+  EXPECT_EQ(SplitPath("/data/a.pts").folder, "/data");
+  EXPECT_EQ(SplitPath("/data/a.pts").name, "a.pts");
+  EXPECT_EQ(SplitPath("/a.pts").folder, "");  // the root: the engine puts the separator back
+  EXPECT_EQ(JoinPath(SplitPath("/a.pts").folder, SplitPath("/a.pts").name), "/a.pts");
+}
+
+}  // namespace
+}  // namespace zomerak::testing

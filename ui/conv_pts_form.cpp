@@ -1,0 +1,217 @@
+#include "ui/conv_pts_form.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "conversion/list_fill.h"
+#include "conversion/number_reader.h"
+#include "conversion/settings.h"
+#include "core/angles.h"
+#include "core/fault.h"
+#include "core/map_system_setup.h"
+#include "core/projection.h"
+#include "ui/list_controls.h"
+#include "ui/qt_services.h"
+#include "ui/qt_text.h"
+
+namespace zomerak {
+
+namespace {
+
+bool IsZoned(const MapSystem& m) { return m.projection == kTransverseMercator && m.autoZone != 0; }
+
+const MapSystem& Entry(const Store& store, int position) {
+  return store.MapSystems.at(static_cast<std::size_t>(position));
+}
+
+int ListPosition(std::int16_t index) { return index >= 1 && index <= kTableSize ? index - 1 : 0; }
+
+QLabel* Caption(const char* text, const char* name, QWidget* buddy, QWidget* parent) {
+  auto* label = new QLabel(QString::fromLatin1(text), parent);
+  label->setObjectName(QLatin1String(name));
+  label->setBuddy(buddy);
+  return label;
+}
+
+}  // namespace
+
+std::string ProposedZoneText(const MapSystem& entry) {
+  if (!IsZoned(entry)) return "0";
+  MapSystem copy = entry;
+  std::int16_t zone = 0;
+  try {
+    ZoneFromLongitude(copy, DmsToDeg(entry.originLongitude) * RadPerDeg, zone);
+  } catch (const ArithmeticFault&) {
+    return "0";
+  }
+  return std::to_string(zone);
+}
+
+ConvPtsForm::ConvPtsForm(Store& store, MessageService& messages, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowCloseButtonHint),
+      store_(store),
+      messages_(messages) {
+  setObjectName(QStringLiteral("Conv_Pts_Form"));
+  setWindowTitle(QStringLiteral("Conversion Parameters"));
+
+  for (int i = 0; i < 2; ++i) {
+    auto* map = new QComboBox(this);
+    map->setObjectName(QStringLiteral("MapList(%1)").arg(i));
+    map->setMinimumContentsLength(36);
+    map->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    map->setMaxVisibleItems(kTableSize);
+    mapLists_[static_cast<std::size_t>(i)] = map;
+    auto* unit = new QComboBox(this);
+    unit->setObjectName(QStringLiteral("UnitList(%1)").arg(i));
+    unitLists_[static_cast<std::size_t>(i)] = unit;
+  }
+  zone_ = new QLineEdit(QStringLiteral("0"), this);
+  zone_->setObjectName(QStringLiteral("Text1"));
+  zone_->setMaximumWidth(fontMetrics().horizontalAdvance(QLatin1Char('0')) * 10);
+  zoneLabel_ = Caption("From &Zone:", "Label1(4)", zone_, this);
+
+  auto* heights = new QGroupBox(QStringLiteral("Heights"), this);
+  heights->setObjectName(QStringLiteral("Frame1"));
+  auto* heightLayout = new QVBoxLayout(heights);
+  const char* heightCaptions[] = {"&Spheroidal", "&Geoidal"};
+  for (int i = 0; i < 2; ++i) {
+    auto* b = new QRadioButton(QString::fromLatin1(heightCaptions[i]), heights);
+    b->setObjectName(QStringLiteral("GeoidHgt(%1)").arg(i));
+    heightLayout->addWidget(b);
+    heights_[static_cast<std::size_t>(i)] = b;
+  }
+
+  const char* commandCaptions[] = {"&Ok", "&Cancel"};
+  auto* commands = new QHBoxLayout;
+  commands->addStretch(1);
+  for (int i = 0; i < 2; ++i) {
+    auto* b = new QPushButton(QString::fromLatin1(commandCaptions[i]), this);
+    b->setObjectName(QStringLiteral("Command1(%1)").arg(i));
+    commands->addWidget(b);
+    commands_[static_cast<std::size_t>(i)] = b;
+  }
+  commands_[0]->setDefault(true);
+  connect(commands_[0], &QPushButton::clicked, this, &ConvPtsForm::OkClicked);
+  connect(commands_[1], &QPushButton::clicked, this, &ConvPtsForm::reject);
+
+  auto* grid = new QGridLayout;
+  grid->addWidget(Caption("&From System:", "Label1(0)", mapList(0), this), 0, 0);
+  grid->addWidget(mapList(0), 0, 1, 1, 3);
+  grid->addWidget(Caption("From &Units: ", "Label1(2)", unitList(0), this), 1, 0);
+  grid->addWidget(unitList(0), 1, 1);
+  grid->addWidget(zoneLabel_, 1, 2, Qt::AlignRight);
+  grid->addWidget(zone_, 1, 3, Qt::AlignLeft);
+  grid->addWidget(Caption("&To System:", "Label1(1)", mapList(1), this), 2, 0);
+  grid->addWidget(mapList(1), 2, 1, 1, 3);
+  grid->addWidget(Caption("To U&nits:", "Label1(3)", unitList(1), this), 3, 0);
+  grid->addWidget(unitList(1), 3, 1);
+  grid->setColumnStretch(2, 1);
+  // The zone keeps its place when hidden, so the lists do not move.
+  for (QWidget* w : {static_cast<QWidget*>(zoneLabel_), static_cast<QWidget*>(zone_)}) {
+    QSizePolicy keep = w->sizePolicy();
+    keep.setRetainSizeWhenHidden(true);
+    w->setSizePolicy(keep);
+  }
+
+  auto* lower = new QHBoxLayout;
+  lower->addWidget(heights);
+  lower->addStretch(1);
+  lower->addLayout(commands);
+  lower->setAlignment(commands, Qt::AlignBottom);
+
+  auto* layout = new QVBoxLayout(this);
+  layout->addLayout(grid);
+  layout->addLayout(lower);
+
+  // Opening.
+  for (int i = 0; i < 2; ++i) {
+    ComboList maps(*mapList(i));
+    FillMapSystemList(store_, maps);
+    ComboList units(*unitList(i));
+    FillUnitList(units);
+  }
+  const int fromPosition = ListPosition(store_.FromSystemIndex);
+  const MapSystem& from = Entry(store_, fromPosition);
+  zone_->setText(FromLatin1(ProposedZoneText(from)));
+  zoneLabel_->setVisible(IsZoned(from));
+  zone_->setVisible(IsZoned(from));
+  heights_[store_.GeoidalHeights != 0 ? 1 : 0]->setChecked(true);
+  connect(mapList(0), &QComboBox::currentIndexChanged, this, &ConvPtsForm::FromSystemChosen);
+  mapList(0)->setCurrentIndex(fromPosition);
+  mapList(1)->setCurrentIndex(ListPosition(store_.ToSystemIndex));
+  unitList(0)->setCurrentIndex(kUnitMetres);
+  unitList(1)->setCurrentIndex(kUnitMetres);
+  adjustSize();
+  CentreOnScreen(*this);
+}
+
+void ConvPtsForm::FromSystemChosen(int position) {
+  if (position < 0 || position >= kTableSize) return;
+  const bool zoned = IsZoned(Entry(store_, position));
+  zoneLabel_->setVisible(zoned);
+  zone_->setVisible(zoned);
+}
+
+void ConvPtsForm::OkClicked() {
+  // Everything is worked out first: a refusal leaves the store as it was and
+  // the dialog open.
+  const int fromPosition = mapList(0)->currentIndex();
+  const int toPosition = mapList(1)->currentIndex();
+  MapSystem from = Entry(store_, fromPosition);
+  MapSystem to = Entry(store_, toPosition);
+  std::optional<std::int16_t> zone;
+  if (IsZoned(from)) {
+    const std::string text = ToLatin1(zone_->text());
+    try {
+      zone = ToInt16(LeadingNumber(text));
+    } catch (const ArithmeticFault&) {
+      messages_.Notice("TM zone " + text + kZoneNotAZone, "", MessageIcon::Warning);
+      zone_->setFocus();
+      zone_->selectAll();
+      return;
+    }
+  }
+  try {
+    SetupMapSystem(from, store_.Spheroids, messages_);
+    SetupMapSystem(to, store_.Spheroids, messages_);
+    if (zone) CentralMeridianFromZone(from, *zone);
+  } catch (const BadDefinition& bad) {
+    messages_.Notice(bad.what(), "", MessageIcon::Warning);
+    return;
+  } catch (const ArithmeticFault& fault) {
+    messages_.Notice(std::string("The map system cannot be prepared: ") + fault.description(), "",
+                     MessageIcon::Warning);
+    return;
+  } catch (const ProgramEnded&) {
+    // The message service returned from ending the program (a test double).
+    reject();
+    return;
+  }
+
+  store_.UnitsPerMetre = 1 / UnitFactor(store_, static_cast<std::int16_t>(unitList(1)->currentIndex()));
+  store_.MetresPerUnit = UnitFactor(store_, static_cast<std::int16_t>(unitList(0)->currentIndex()));
+  store_.GeoidalHeights = heightButton(1)->isChecked() ? kTrue16 : kFalse16;
+  store_.FromSystemIndex = static_cast<std::int16_t>(fromPosition + 1);
+  store_.FromSystem = from;
+  store_.ToSystemIndex = static_cast<std::int16_t>(toPosition + 1);
+  store_.ToSystem = to;
+  accept();
+}
+
+void ConvPtsForm::reject() {
+  store_.CancelFlag = kTrue16;
+  QDialog::reject();
+}
+
+}  // namespace zomerak

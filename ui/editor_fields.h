@@ -1,0 +1,62 @@
+// What the definition editors and the file-conversion dialogs share: the keys
+// a number field takes, the number texts the editors show, the fixed-width
+// names they edit, and the key filter that binds those rules to a text field.
+#pragma once
+
+#include <QObject>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "core/records.h"
+
+class QLineEdit;
+
+namespace zomerak {
+
+// Typed characters a number field keeps: codes 1 to 32 (control characters,
+// backspace, blank), "-", "." and the digits. Every other typed character is
+// discarded. Pasting is not typing: a pasted text is read by its leading
+// number like any other.
+bool IsNumberKey(char32_t c);
+
+// The general number form (up to 15 significant digits, no trailing zeros,
+// point as separator) written without an exponent: 1.5e-7 shows
+// "0.00000015", 1e20 shows "100000000000000000000". The number fields take
+// no "E", so a value shown with one could not be typed over in the same
+// form. A value that is not finite (a damaged configuration file) shows "0"
+// and is therefore stored back as 0.
+std::string PlainDecimalText(double value);
+
+// The leading number of a field's text, or nothing when it is too large for
+// a double ("1" followed by 400 zeros pasted in).
+std::optional<double> FieldNumber(std::string_view text);
+
+// A name as the tables hold it: the typed text without leading and trailing
+// blanks, cut to 36 characters or padded with blanks to 36.
+FixedText<36> TableName(std::string_view typed);
+
+// A name's list text: all 36 characters, trailing blanks included.
+QString ListText(const FixedText<36>& name);
+
+// Filters the keys typed into a text field: Escape calls onEscape (and goes
+// no further); in a number field, keys outside IsNumberKey are dropped.
+class FieldKeyFilter : public QObject {
+ public:
+  FieldKeyFilter(bool numberField, std::function<void()> onEscape, QObject* parent);
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  bool numberField_;
+  std::function<void()> onEscape_;
+};
+
+// A text field named "Text1(index)" (the indexed group of a dialog) with the
+// key filter installed.
+QLineEdit* MakeIndexedField(const char* group, int index, bool numberField,
+                            std::function<void()> onEscape, QWidget* parent);
+
+}  // namespace zomerak

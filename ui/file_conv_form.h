@@ -1,0 +1,93 @@
+// File_Conv_Form, "Text Data File Format": which items a line of a text data
+// file holds, for the input file, the output file or both, kept in the
+// store's InputFieldMask and OutputFieldMask, with a preview of each line.
+// "&Ok" keeps the masks; "&Cancel", Escape and the close control set
+// CancelFlag so that the conversion is abandoned.
+#pragma once
+
+#include <QDialog>
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "conversion/store.h"
+#include "ui/services.h"
+
+class QCheckBox;
+class QGroupBox;
+class QLabel;
+class QPushButton;
+class QRadioButton;
+
+namespace zomerak {
+
+// Bits of a field mask.
+enum FieldMaskBit : std::uint16_t {
+  kMaskName = 1,
+  kMaskLatLon = 2,
+  kMaskEastNorth = 4,
+  kMaskGeocentric = 8,
+  kMaskHeight = 16,
+  kMaskRestOfLine = 32,
+};
+// Name, latitude and longitude, height, rest of line: the layout a mask
+// below 2 is replaced by when the dialog opens.
+inline constexpr std::uint16_t kDefaultFieldMask = 51;
+
+// The preview of a line laid out by mask: "Name, ", "Latitude, Longitude, ",
+// "East, North, ", "Height, ", "Xg, Yg, Zg, ", "RestOfLine.." for its bits in
+// that order (height before the geocentric coordinates), without a final ", ".
+std::string LineFormatText(std::uint16_t mask);
+
+// The choices of the input frame. The position is given one way: latitude
+// and longitude, else geocentric X, Y, Z, else easting and northing.
+struct InputChoices {
+  bool name = false;
+  bool latLon = false;
+  bool geocentric = false;
+  bool height = false;
+  bool restOfLine = false;
+};
+
+struct InputMask {
+  std::uint16_t mask;
+  bool heightDropped;  // geocentric coordinates carry their own height
+};
+
+InputMask InputMaskOf(const InputChoices& choices);
+
+class FileConvForm : public QDialog {
+  Q_OBJECT
+
+ public:
+  // beeper sounds when the height is taken off a geocentric input.
+  FileConvForm(Store& store, Beeper& beeper, QWidget* parent = nullptr);
+
+  QCheckBox* inputCheck(int i) const { return inChecks_.at(static_cast<std::size_t>(i)); }
+  QRadioButton* inputOption(int i) const { return inOptions_.at(static_cast<std::size_t>(i)); }
+  QCheckBox* outputCheck(int i) const { return outChecks_.at(static_cast<std::size_t>(i)); }
+  QGroupBox* inputFrame() const { return inFrame_; }
+  QGroupBox* outputFrame() const { return outFrame_; }
+  QLabel* label(int i) const { return labels_.at(static_cast<std::size_t>(i)); }
+  QPushButton* button(int i) const { return commands_.at(static_cast<std::size_t>(i)); }
+
+ public slots:
+  // "&Cancel", Escape and the close control.
+  void reject() override;
+
+ private:
+  void ChoiceClicked();
+  void RebuildLineFormats();
+
+  Store& store_;
+  Beeper& beeper_;
+  std::array<QCheckBox*, 3> inChecks_{};
+  std::array<QRadioButton*, 3> inOptions_{};
+  std::array<QCheckBox*, 6> outChecks_{};
+  QGroupBox* inFrame_;
+  QGroupBox* outFrame_;
+  std::array<QLabel*, 6> labels_{};
+  std::array<QPushButton*, 2> commands_{};
+};
+
+}  // namespace zomerak

@@ -1,0 +1,351 @@
+#include "ui/main_window.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDate>
+#include <QDir>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLocale>
+#include <QMenuBar>
+#include <QShortcut>
+#include <QStatusBar>
+#include <QTime>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "conversion/config_file.h"
+#include "conversion/file_types.h"
+#include "ui/artwork.h"
+#include "ui/help_viewer.h"
+#include "ui/manual_form.h"
+#include "ui/map_param_form.h"
+#include "ui/process_command.h"
+#include "ui/qt_services.h"
+#include "ui/qt_text.h"
+#include "ui/settings_forms.h"
+#include "ui/sph_param_form.h"
+#include "ui/small_windows.h"
+
+namespace zomerak {
+
+namespace {
+
+struct MenuItemText {
+  int index;
+  const char* caption;  // "-" is a separator
+};
+
+struct MenuText {
+  MenuGroup group;
+  const char* menuName;   // objectName of the menu
+  const char* groupName;  // objectName of its items: groupName(index)
+  const char* caption;
+  std::initializer_list<MenuItemText> items;
+};
+
+const MenuText kMenus[] = {
+    {MenuGroup::File, "MFile", "File_menu", "&File",
+     {{1, "&Notepad Editor"}, {2, "-"}, {3, "E&xit"}}},
+    {MenuGroup::Edit, "MEdit", "Edit_menu", "&Edit",
+     {{1, "&Spheroid Definitions"},
+      {2, "&Map System Definitions"},
+      {3, "-"},
+      {4, "&Varnoth Points File"},
+      {5, "Selva&n Coast File"},
+      {6, "&Text Data File"},
+      {7, "&UKOOA P1/90 File"},
+      {8, "Varnoth &Field File"},
+      {9, "&X Y Z Points File"}}},
+    {MenuGroup::Calc, "MCalc", "Calc_menu", "&Process",
+     {{1, "&Manual Input"},
+      {2, "-"},
+      {3, "&Varnoth Points File"},
+      {4, "Selva&n Coast File"},
+      {5, "&Text Data File"},
+      {6, "&UKOOA P1/90 File"},
+      {7, "Varnoth &Field File"},
+      {8, "&X Y Z Points File"},
+      {9, "-"},
+      {10, "&Mixed File Format"}}},
+    {MenuGroup::Set, "MSet", "Set_menu", "&Settings",
+     {{1, "&Precision"}, {2, "&Metric Converion Units"}}},
+    {MenuGroup::Help, "MHelp", "Help_menu", "&Help",
+     {{1, "&Index"}, {2, "&Using Help"}, {3, "-"}, {4, "&About"}}},
+};
+
+const char* GroupName(MenuGroup group) {
+  for (const MenuText& m : kMenus) {
+    if (m.group == group) return m.groupName;
+  }
+  return "";
+}
+
+QString ItemName(MenuGroup group, int index) {
+  return QStringLiteral("%1(%2)").arg(QLatin1String(GroupName(group))).arg(index);
+}
+
+constexpr int kEditFirstDataFileItem = 4;  // Edit_menu(4..9) are FileType 1..6
+constexpr int kClockMilliseconds = 1000;
+
+}  // namespace
+
+std::string HelpFolder(const Store& store) {
+  return store.AppFolder + std::string(1, QDir::separator().toLatin1()) + kHelpFolderName;
+}
+
+MainWindow::MainWindow(Store& store, UiServices& services, QWidget* parent)
+    : QMainWindow(parent), store_(store), services_(services) {
+  setObjectName(QStringLiteral("Zomerak_form"));
+  setWindowTitle(QStringLiteral("Zomerak"));
+  setWindowIcon(ProgramIcon());
+
+  auto* centre = new QWidget(this);
+  auto* layout = new QVBoxLayout(centre);
+  auto* picture = new QLabel(centre);
+  picture->setObjectName(QStringLiteral("Picture1"));
+  picture->setPixmap(GlobePicture(300));
+  picture->setAlignment(Qt::AlignCenter);
+  picture->setToolTip(QStringLiteral("Mapping the Earth"));
+  picture->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+  layout->addWidget(picture, 1);
+  auto* product = new QLabel(QStringLiteral("Zomerak"), centre);
+  product->setObjectName(QStringLiteral("Label4(2)"));
+  QFont font = product->font();
+  font.setPointSize(28);
+  font.setBold(true);
+  font.setItalic(true);
+  product->setFont(font);
+  QPalette palette = product->palette();
+  palette.setColor(QPalette::WindowText, QColor(200, 0, 0));
+  product->setPalette(palette);
+  product->setAlignment(Qt::AlignCenter);
+  layout->addWidget(product);
+  setCentralWidget(centre);
+
+  BuildMenus();
+  BuildStatusBar();
+
+  // The help key opens the contents from any window of the program.
+  auto* helpKey = new QShortcut(QKeySequence::HelpContents, this);
+  helpKey->setContext(Qt::ApplicationShortcut);
+  connect(helpKey, &QShortcut::activated, this, [this] { ShowHelp(HelpRequest::ContentsAndIndex); });
+
+  resize(560, 470);
+  CentreOnScreen(*this);
+}
+
+void MainWindow::BuildMenus() {
+  for (const MenuText& m : kMenus) {
+    QMenu* menu = menuBar()->addMenu(QString::fromLatin1(m.caption));
+    menu->setObjectName(QLatin1String(m.menuName));
+    menus_[static_cast<std::size_t>(m.group)] = menu;
+    for (const MenuItemText& item : m.items) {
+      QAction* action = nullptr;
+      if (std::string_view(item.caption) == "-") {
+        action = menu->addSeparator();
+        action->setText(QStringLiteral("-"));
+      } else {
+        action = menu->addAction(QString::fromLatin1(item.caption));
+        const MenuGroup group = m.group;
+        const int index = item.index;
+        connect(action, &QAction::triggered, this, [this, group, index] { MenuClick(group, index); });
+      }
+      action->setObjectName(ItemName(m.group, item.index));
+    }
+  }
+}
+
+QMenu* MainWindow::menu(MenuGroup group) const { return menus_[static_cast<std::size_t>(group)]; }
+
+QAction* MainWindow::menuItem(MenuGroup group, int index) const {
+  return findChild<QAction*>(ItemName(group, index));
+}
+
+void MainWindow::BuildStatusBar() {
+  QStatusBar* bar = statusBar();
+  bar->setObjectName(QStringLiteral("StatusBar1"));
+  bar->setSizeGripEnabled(true);
+  for (std::size_t i = 0; i < panels_.size(); ++i) {
+    auto* panel = new QLabel(bar);
+    panel->setObjectName(QStringLiteral("Panel%1").arg(i + 1));
+    panel->setFrameShape(QFrame::Panel);
+    panel->setFrameShadow(QFrame::Sunken);
+    panel->setContentsMargins(4, 0, 4, 0);
+    panels_[i] = panel;
+  }
+  panels_[0]->setText(QStringLiteral("Zomerak " ZOMERAK_VERSION));
+  bar->addWidget(panels_[0], 1);
+  panels_[3]->setText(QStringLiteral("CAPS"));
+  panels_[4]->setText(QStringLiteral("INS"));
+  for (std::size_t i = 1; i < panels_.size(); ++i) {
+    panels_[i]->setAlignment(Qt::AlignCenter);
+    bar->addPermanentWidget(panels_[i]);
+  }
+  UpdateClock();
+  UpdateKeyPanels();
+  auto* clock = new QTimer(this);
+  connect(clock, &QTimer::timeout, this, &MainWindow::UpdateClock);
+  clock->start(kClockMilliseconds);
+  qApp->installEventFilter(this);
+}
+
+void MainWindow::UpdateClock() {
+  const QLocale locale;
+  panels_[1]->setText(locale.toString(QDate::currentDate(), QLocale::ShortFormat));
+  panels_[2]->setText(locale.toString(QTime::currentTime(), QLocale::ShortFormat));
+}
+
+void MainWindow::UpdateKeyPanels() {
+  // Like a keyboard's lamps: the text is dark while the key's state is on.
+  panels_[3]->setEnabled(capsLock_);
+  panels_[4]->setEnabled(insert_);
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::KeyPress && watched->isWidgetType()) {
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if (!key->isAutoRepeat()) {
+      if (key->key() == Qt::Key_CapsLock) {
+        capsLock_ = !capsLock_;
+      } else if (key->key() == Qt::Key_Insert && key->modifiers() == Qt::NoModifier) {
+        insert_ = !insert_;
+      } else if (key->text().size() == 1 && key->text()[0].isLetter() &&
+                 key->text()[0].toUpper() != key->text()[0].toLower()) {
+        // A typed letter tells the Caps Lock state: upper case without
+        // Shift, or lower case with it.
+        const bool shift = key->modifiers().testFlag(Qt::ShiftModifier);
+        capsLock_ = key->text()[0].isUpper() != shift;
+      }
+      UpdateKeyPanels();
+    }
+  }
+  return QMainWindow::eventFilter(watched, event);
+}
+
+void MainWindow::MenuClick(MenuGroup group, int index) {
+  switch (group) {
+    case MenuGroup::File:
+      if (index == 1) {
+        services_.editor.EditText({});
+        QDir::setCurrent(PathToQt(store_.AppFolder));
+      } else if (index == 3) {
+        close();
+      }
+      break;
+    case MenuGroup::Edit:
+      if (index == 1) {
+        RunSpheroidEditor(store_, spheroidEditIndex_, services_.messages, services_.busy, this);
+      } else if (index == 2) {
+        RunMapSystemEditor(store_, services_.messages, services_.busy, this);
+      } else if (index >= kEditFirstDataFileItem) {
+        EditDataFile(static_cast<std::int16_t>(index - kEditFirstDataFileItem + 1));
+      }
+      break;
+    case MenuGroup::Calc:
+      if (index == 1) {
+        ShowManualInput();
+      } else {
+        ConvertDataFile(index);
+      }
+      break;
+    case MenuGroup::Set:
+      if (index == 1) {
+        ShowPrecision();
+      } else {
+        ShowMetricUnits();
+      }
+      break;
+    case MenuGroup::Help:
+      if (index == 1) {
+        ShowHelp(HelpRequest::ContentsAndIndex);
+      } else if (index == 2) {
+        ShowHelp(HelpRequest::UsingHelp);
+      } else {
+        AboutBox about(this);
+        about.exec();
+      }
+      break;
+  }
+}
+
+void MainWindow::EditDataFile(std::int16_t fileType) {
+  const FileTypeText info = FileTypeInfo(fileType);
+  store_.FileExtension = std::string(info.extension);
+  if (QString::fromStdString(store_.InputFolder).trimmed().isEmpty()) {
+    store_.InputFolder = store_.AppFolder;
+  }
+  store_.CancelFlag = kFalse16;
+  FileChoice choice;
+  choice.title = "File to Edit";
+  choice.startFolder = store_.InputFolder;
+  const std::string extension(info.extension);
+  choice.filters = {{std::string(info.title) + " (*" + extension + ")", "*" + extension},
+                    {"Any File (*.*)", "*.*"}};
+  choice.initialName = "*" + extension;
+  choice.hideReadOnly = true;
+  const auto path = services_.chooser.ChooseOpen(choice);
+  if (!path) {
+    store_.CancelFlag = kTrue16;
+    return;
+  }
+  services_.editor.EditText(*path);
+}
+
+void MainWindow::ShowHelp(HelpRequest request) { services_.help.ShowHelp(HelpFolder(store_), request); }
+
+void MainWindow::ShowManualInput() {
+  if (manualForm_ == nullptr) {
+    BusyScope busy(services_.busy);
+    manualForm_ = new ManualForm(store_, services_, this);
+  }
+  manualForm_->show();
+  manualForm_->raise();
+  manualForm_->activateWindow();
+}
+
+void MainWindow::ConvertDataFile(int index) {
+  ProgressWindow progress(this);
+  SystemClock clock;
+  ProcessCommandServices run{services_.messages, services_.busy,    services_.chooser,
+                             services_.beeper,   services_.pending, progress,
+                             clock,              [this](bool running) { menuBar()->setEnabled(!running); }};
+  if (const auto result = RunProcessCommand(index, store_, run, this)) {
+    const std::string summary = RunSummary(*result, store_);
+    if (!summary.empty()) statusBar()->showMessage(FromLatin1(summary));
+  }
+}
+
+void MainWindow::ShowPrecision() {
+  if (precisionForm_ == nullptr) precisionForm_ = new PrecisionForm(store_, this);
+  precisionForm_->show();
+  precisionForm_->raise();
+  precisionForm_->activateWindow();
+}
+
+void MainWindow::ShowMetricUnits() {
+  if (metricUnitsForm_ == nullptr) metricUnitsForm_ = new MetricUnitsForm(store_, this);
+  metricUnitsForm_->show();
+  metricUnitsForm_->raise();
+  metricUnitsForm_->activateWindow();
+}
+
+bool MainWindow::WriteConfigOnce() {
+  if (configWritten_) return true;
+  BusyScope busy(services_.busy);
+  configWritten_ = WriteConfig(store_, services_.messages);
+  return configWritten_;
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+  // Never refused: the settings are written and the program ends, taking
+  // every other window with it.
+  services_.editor.ProgramEnding();
+  WriteConfigOnce();
+  configWritten_ = true;  // a failed write was reported; the end must not retry
+  event->accept();
+  QCoreApplication::quit();
+}
+
+}  // namespace zomerak

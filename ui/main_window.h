@@ -1,0 +1,85 @@
+// Zomerak_form, the main window: the five menus through which every other
+// window is reached, the status bar and the product picture. Closing it, by
+// any means, writes the configuration file and ends the program.
+#pragma once
+
+#include <QMainWindow>
+#include <QPointer>
+#include <array>
+
+#include "conversion/store.h"
+#include "ui/manual_form.h"
+#include "ui/services.h"
+#include "ui/settings_forms.h"
+
+class QAction;
+class QLabel;
+class QMenu;
+
+namespace zomerak {
+
+// The menu groups and the item indices their handlers receive.
+enum class MenuGroup { File, Edit, Calc, Set, Help };
+
+class MainWindow : public QMainWindow {
+  Q_OBJECT
+
+ public:
+  MainWindow(Store& store, UiServices& services, QWidget* parent = nullptr);
+
+  // The item of group whose index is index, or null.
+  QAction* menuItem(MenuGroup group, int index) const;
+  QMenu* menu(MenuGroup group) const;
+
+  // Runs a menu group's click handler for item index.
+  void MenuClick(MenuGroup group, int index);
+
+  // Writes the configuration file unless it was written already in this
+  // run; the session's end calls it too. True when the file was written
+  // now or before.
+  bool WriteConfigOnce();
+
+  ManualForm* manualForm() const { return manualForm_; }
+  PrecisionForm* precisionForm() const { return precisionForm_; }
+  MetricUnitsForm* metricUnitsForm() const { return metricUnitsForm_; }
+
+  // The status-bar panels: product, date, time, Caps Lock, Insert.
+  QLabel* statusPanel(int number) const { return panels_.at(number - 1); }
+  bool capsLockOn() const { return capsLock_; }
+  bool insertOn() const { return insert_; }
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void BuildMenus();
+  void BuildStatusBar();
+  void UpdateClock();
+  void UpdateKeyPanels();
+  void EditDataFile(std::int16_t fileType);
+  void ShowHelp(HelpRequest request);
+  void ShowManualInput();
+  void ShowPrecision();
+  void ShowMetricUnits();
+  void ConvertDataFile(int index);
+
+  Store& store_;
+  UiServices& services_;
+  std::array<QMenu*, 5> menus_{};
+  std::array<QLabel*, 5> panels_{};
+  bool capsLock_ = false;
+  bool insert_ = true;  // the keyboard starts in insert mode
+  bool configWritten_ = false;
+  QPointer<ManualForm> manualForm_;
+  QPointer<PrecisionForm> precisionForm_;
+  QPointer<MetricUnitsForm> metricUnitsForm_;
+  // The spheroid editor's entry: 0 until the first opening, then the last
+  // entry shown, for the rest of the run.
+  std::int16_t spheroidEditIndex_ = 0;
+};
+
+// The folder of the help pages for a program folder.
+std::string HelpFolder(const Store& store);
+
+}  // namespace zomerak

@@ -1,0 +1,79 @@
+// Manual_form, the Manual Input dialog: the user types one point in the
+// FROM map system and reads it in both systems. Every computation goes
+// through ComputeManualPoint; the dialog only binds its controls to the
+// pipeline's texts and decides when to compute.
+#pragma once
+
+#include <QDialog>
+#include <array>
+
+#include "conversion/manual_point.h"
+#include "conversion/store.h"
+#include "ui/services.h"
+
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+
+namespace zomerak {
+
+// Row geometry of the dialog, in device-independent pixels.
+struct ManualLayout {
+  int rowHeight;  // 300 twips on screens of 9216 twips and more, else 285
+  int groupGap;   // between groups of rows: 4 pixels, 3 on the lower screens
+};
+
+// The layout for a screen height in device-independent pixels (15 twips each).
+ManualLayout ManualLayoutFor(int screenHeight);
+
+class ManualForm : public QDialog {
+  Q_OBJECT
+
+ public:
+  ManualForm(Store& store, UiServices& services, QWidget* parent = nullptr);
+
+  std::int16_t inputMode() const { return inputMode_; }
+  const ManualLayout& layoutRules() const { return layout_; }
+
+  // Builds the pipeline's input from the controls.
+  ManualInput CurrentInput() const;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void BuildControls();
+  void LayOut();
+  void Fill(const ManualInput& opening);
+  void Compute();
+  void Show(const ManualOutput& output);
+  void ReexpressHeight();
+  void SetInputMode(std::int16_t mode);
+  void LabelClicked(int index);
+  void TextChanged(int index);
+
+  Store& store_;
+  UiServices& services_;
+  ManualSession session_;
+  std::int16_t inputMode_ = kGeographicInput;
+  ManualLayout layout_;
+
+  QComboBox* fromList_;
+  QComboBox* toList_;
+  QComboBox* unitList_;
+  QGroupBox* fromFrame_;
+  QGroupBox* toFrame_;
+  QGroupBox* heightFrame_;
+  std::array<QLabel*, 38> labels_{};    // Label1(0..37)
+  std::array<QLineEdit*, 9> texts_{};   // Text1(0..8)
+  std::array<QLabel*, 4> markers_{};    // Label3(1..3) at [1..3]
+  std::array<QRadioButton*, 2> heights_{};  // GeoidHgt(0), GeoidHgt(1)
+  QPushButton* calc_;
+  QPushButton* exit_;
+  QLabel* help_;
+};
+
+}  // namespace zomerak

@@ -1,0 +1,400 @@
+#include "ui/map_param_form.h"
+
+#include <QButtonGroup>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFocusEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalBlocker>
+#include <QVBoxLayout>
+#include <optional>
+
+#include "conversion/list_fill.h"
+#include "ui/editor_fields.h"
+#include "ui/list_controls.h"
+#include "ui/qt_services.h"
+#include "ui/qt_text.h"
+
+namespace zomerak {
+
+namespace {
+
+constexpr int kProjectionCount = 9;
+constexpr int kFirstOptionalField = 6;  // Text1(6)..Text1(9) follow the projection
+constexpr int kIconWidth = 6;
+constexpr int kFieldCharacters = 16;
+
+// Captions of Option1(1)..Option1(9), indexed by projection code.
+constexpr std::array<const char*, kProjectionCount + 1> kProjectionCaptions = {
+    "",
+    "Transverse Mercator",
+    "Mercator",
+    "Lambert Conic 1 parallel",
+    "Lambert Conic 2 parallels",
+    "Stereographic",
+    "Gnomic",
+    "Skew Orthomorphic",
+    "Cassini-Soldner",
+    "New Zealand Map Grid",
+};
+
+struct FieldText {
+  const char* caption;
+  double MapSystem::*member;
+};
+// Text1(2)..Text1(11), indexed by field number.
+const std::array<FieldText, kLastMapField + 1> kFields = {{
+    {"", nullptr},
+    {"", nullptr},
+    {"&Latitude", &MapSystem::originLatitude},
+    {"Longit&ude", &MapSystem::originLongitude},
+    {"&East", &MapSystem::falseEasting},
+    {"No&rth", &MapSystem::falseNorthing},
+    {"Scale Factor &k0", &MapSystem::scaleFactor},
+    {"&Rotation", &MapSystem::rotation},
+    {"Lambert Latitude &1", &MapSystem::lambertLatitude1},
+    {"Lambert Latitude &2", &MapSystem::lambertLatitude2},
+    {"&Zone 0 Longitude", &MapSystem::zone0Longitude},
+    {"Zone &Width ", &MapSystem::zoneWidth},
+}};
+
+bool LeftByUser(const QEvent* event) {
+  const auto reason = static_cast<const QFocusEvent*>(event)->reason();
+  return reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason;
+}
+
+// Marks button id of group, or no button at all for an id it does not hold.
+// Marking from code clicks nothing.
+void MarkButton(QButtonGroup& group, int id) {
+  if (QAbstractButton* b = group.button(id)) {
+    b->setChecked(true);
+    return;
+  }
+  group.setExclusive(false);
+  for (QAbstractButton* b : group.buttons()) b->setChecked(false);
+  group.setExclusive(true);
+}
+
+}  // namespace
+
+double MapSystem::* MapFieldMember(int field) {
+  return kFields.at(static_cast<std::size_t>(field)).member;
+}
+
+std::array<bool, 4> ProjectionFieldPattern(int projection) {
+  switch (projection) {
+    case kLambertConic2: return {false, false, true, true};
+    case kSkewOrthomorphic: return {true, true, false, false};
+    case kNewZealandMapGrid: return {false, false, false, false};
+    case kTransverseMercator:
+    case kMercator:
+    case kLambertConic1:
+    case kStereographic:
+    case kGnomic:
+    case kCassiniSoldner: return {true, false, false, false};
+    default: return {true, true, true, true};
+  }
+}
+
+MapParamForm::MapParamForm(Store& store, MessageService& messages, QWidget* parent)
+    : QDialog(parent), store_(store), messages_(messages) {
+  setObjectName(QStringLiteral("map_param_form"));
+  setWindowTitle(QStringLiteral("Mapping System Definition"));
+  const auto escape = [this] { CommandClicked(1); };
+
+  list_ = new QComboBox(this);
+  list_->setObjectName(QStringLiteral("map_sel_list"));
+  list_->setEditable(true);
+  list_->setInsertPolicy(QComboBox::NoInsert);
+  list_->setCompleter(nullptr);
+  list_->setMinimumContentsLength(36);
+  list_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+  list_->setMaxVisibleItems(kTableSize);
+  list_->installEventFilter(this);
+  list_->lineEdit()->installEventFilter(this);
+  connect(list_->lineEdit(), &QLineEdit::textEdited, this, &MapParamForm::NameTyped);
+  connect(list_, &QComboBox::activated, this, &MapParamForm::EntryPicked);
+
+  spheroids_ = new QComboBox(this);
+  spheroids_->setObjectName(QStringLiteral("Sph_List"));
+  spheroids_->setMinimumContentsLength(36);
+  spheroids_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+  spheroids_->setMaxVisibleItems(kTableSize);
+  // Shown when the entry names no spheroid of the table (its index is kept).
+  spheroids_->setPlaceholderText(QStringLiteral("(no spheroid of the table)"));
+
+  auto* projectionFrame = new QGroupBox(QStringLiteral("Projection &Type"), this);
+  projectionFrame->setObjectName(QStringLiteral("Frame1"));
+  auto* projectionLayout = new QVBoxLayout(projectionFrame);
+  projectionGroup_ = new QButtonGroup(this);
+  for (int i = 1; i <= kProjectionCount; ++i) {
+    auto* b = new QRadioButton(QString::fromLatin1(kProjectionCaptions[static_cast<std::size_t>(i)]),
+                               projectionFrame);
+    b->setObjectName(QStringLiteral("Option1(%1)").arg(i));
+    projectionGroup_->addButton(b, i);
+    projectionLayout->addWidget(b);
+    projections_[static_cast<std::size_t>(i)] = b;
+  }
+  connect(projectionGroup_, &QButtonGroup::idClicked, this, &MapParamForm::ProjectionClicked);
+
+  const int fieldWidth = fontMetrics().horizontalAdvance(QLatin1Char('0')) * kFieldCharacters;
+  for (int i = kFirstMapField; i <= kLastMapField; ++i) {
+    QLineEdit* f = MakeIndexedField("Text1", i, true, escape, this);
+    f->setMinimumWidth(fieldWidth);
+    f->setAlignment(Qt::AlignRight);
+    auto* label = new QLabel(QString::fromLatin1(kFields[static_cast<std::size_t>(i)].caption), this);
+    label->setObjectName(QStringLiteral("Label1(%1)").arg(i));
+    label->setBuddy(f);
+    // A hidden field keeps its place, so the dialog does not jump about.
+    QSizePolicy keep = f->sizePolicy();
+    keep.setRetainSizeWhenHidden(true);
+    f->setSizePolicy(keep);
+    keep = label->sizePolicy();
+    keep.setRetainSizeWhenHidden(true);
+    label->setSizePolicy(keep);
+    fields_[static_cast<std::size_t>(i)] = f;
+    labels_[static_cast<std::size_t>(i)] = label;
+  }
+
+  zoneFrame_ = new QGroupBox(QStringLiteral("&Central Meridian"), this);
+  zoneFrame_->setObjectName(QStringLiteral("Frame2"));
+  {
+    QSizePolicy keep = zoneFrame_->sizePolicy();
+    keep.setRetainSizeWhenHidden(true);
+    zoneFrame_->setSizePolicy(keep);
+  }
+  zoneGroup_ = new QButtonGroup(this);
+  const char* zoneCaptions[] = {"Automatic", "Fixed"};
+  auto* zoneButtons = new QHBoxLayout;
+  for (int i = 0; i < 2; ++i) {
+    auto* b = new QRadioButton(QString::fromLatin1(zoneCaptions[i]), zoneFrame_);
+    b->setObjectName(QStringLiteral("Option2(%1)").arg(i));
+    zoneGroup_->addButton(b, i);
+    zoneButtons->addWidget(b);
+    zoneButtons_[static_cast<std::size_t>(i)] = b;
+  }
+  zoneButtons->addStretch(1);
+  connect(zoneGroup_, &QButtonGroup::idClicked, this, &MapParamForm::ZoneRuleClicked);
+  auto* zoneLayout = new QGridLayout(zoneFrame_);
+  zoneLayout->addLayout(zoneButtons, 0, 0, 1, 2);
+  for (int i = 10; i <= kLastMapField; ++i) {
+    labels_[static_cast<std::size_t>(i)]->setParent(zoneFrame_);
+    field(i)->setParent(zoneFrame_);
+    zoneLayout->addWidget(fieldLabel(i), i - 9, 0);
+    zoneLayout->addWidget(field(i), i - 9, 1);
+  }
+
+  const char* commandCaptions[] = {"&Ok", "&Cancel"};
+  auto* commands = new QHBoxLayout;
+  commands->addStretch(1);
+  for (int i = 0; i < 2; ++i) {
+    auto* b = new QPushButton(QString::fromLatin1(commandCaptions[i]), this);
+    b->setObjectName(QStringLiteral("Command1(%1)").arg(i));
+    b->setAutoDefault(false);
+    connect(b, &QPushButton::clicked, this, [this, i] { CommandClicked(i); });
+    commands->addWidget(b);
+    commands_[static_cast<std::size_t>(i)] = b;
+  }
+
+  auto* left = new QGridLayout;
+  auto* nameLabel = new QLabel(QStringLiteral("&Selected Mapping System"), this);
+  nameLabel->setObjectName(QStringLiteral("Label1(14)"));
+  nameLabel->setBuddy(list_);
+  auto* spheroidLabel = new QLabel(QStringLiteral("&Spheroid"), this);
+  spheroidLabel->setObjectName(QStringLiteral("Label1(12)"));
+  spheroidLabel->setBuddy(spheroids_);
+  left->addWidget(nameLabel, 0, 0);
+  left->addWidget(list_, 1, 0);
+  left->addWidget(spheroidLabel, 2, 0);
+  left->addWidget(spheroids_, 3, 0);
+  left->addWidget(projectionFrame, 4, 0);
+  left->setRowStretch(5, 1);
+
+  auto* right = new QGridLayout;
+  auto* heading = new QLabel(QStringLiteral("Origin Parameters"), this);
+  heading->setObjectName(QStringLiteral("Label1(13)"));
+  QFont bold = heading->font();
+  bold.setBold(true);
+  heading->setFont(bold);
+  right->addWidget(heading, 0, 0, 1, 2);
+  for (int i = kFirstMapField; i <= 9; ++i) {
+    right->addWidget(fieldLabel(i), i - 1, 0);
+    right->addWidget(field(i), i - 1, 1);
+  }
+  right->addWidget(zoneFrame_, 9, 0, 1, 2);
+  right->setRowStretch(10, 1);
+
+  auto* columns = new QHBoxLayout;
+  columns->addLayout(left);
+  columns->addSpacing(12);
+  columns->addLayout(right);
+  auto* layout = new QVBoxLayout(this);
+  layout->addLayout(columns);
+  layout->addLayout(commands);
+
+  // Opening: the names as the master tables hold them at this opening.
+  ComboList spheroidNames(*spheroids_);
+  FillSpheroidList(store_, spheroidNames);
+  ComboList systemNames(*list_);
+  FillMapSystemList(store_, systemNames);
+  ShowMapSystemEntry();
+  SelectQuietly(store_.MapSystemEditIndex - 1);
+  adjustSize();
+  CentreOnScreen(*this);
+  ready_ = true;
+}
+
+void MapParamForm::ShowMapSystemEntry() {
+  entry_ = store_.MapSystemEditCopy.at(static_cast<std::size_t>(store_.MapSystemEditIndex - 1));
+  // An index outside 1..30 selects nothing; the placeholder says so.
+  spheroids_->setCurrentIndex(entry_.spheroidIndex >= 1 && entry_.spheroidIndex <= kTableSize
+                                  ? entry_.spheroidIndex - 1
+                                  : -1);
+  for (int i = kFirstMapField; i <= kLastMapField; ++i) {
+    field(i)->setText(FromLatin1(PlainDecimalText(entry_.*MapFieldMember(i))));
+  }
+  ApplyProjectionFields();
+  MarkButton(*projectionGroup_, entry_.projection);
+}
+
+void MapParamForm::StoreMapSystemEntry() {
+  std::string icon = TrimmedText(entry_.icon);
+  std::size_t first = 0;
+  while (first < icon.size() && icon[first] == ' ') ++first;
+  SetText(entry_.icon, std::string_view(icon).substr(first));
+  for (int i = kFirstMapField; i <= kLastMapField; ++i) {
+    // A text too large for a double keeps the number the entry had.
+    if (auto v = FieldNumber(ToLatin1(field(i)->text()))) entry_.*MapFieldMember(i) = *v;
+  }
+  // With nothing selected (the entry named no spheroid of the table and the
+  // user picked none) the index stays as it was.
+  if (spheroids_->currentIndex() >= 0) {
+    entry_.spheroidIndex = static_cast<std::int16_t>(spheroids_->currentIndex() + 1);
+  }
+  store_.MapSystemEditCopy.at(static_cast<std::size_t>(store_.MapSystemEditIndex - 1)) = entry_;
+  if (nameChanged_) {
+    nameChanged_ = false;
+    ReplaceListItem(store_.MapSystemEditIndex - 1);
+  }
+}
+
+void MapParamForm::ApplyProjectionFields() {
+  const std::array<bool, 4> shown = ProjectionFieldPattern(entry_.projection);
+  for (int k = 0; k < 4; ++k) {
+    const int i = kFirstOptionalField + k;
+    field(i)->setVisible(shown[static_cast<std::size_t>(k)]);
+    fieldLabel(i)->setVisible(shown[static_cast<std::size_t>(k)]);
+  }
+  ApplyZoneFields();
+}
+
+void MapParamForm::ApplyZoneFields() {
+  if (entry_.projection != kTransverseMercator) {
+    zoneFrame_->setVisible(false);
+    return;
+  }
+  zoneFrame_->setVisible(true);
+  const bool automatic = entry_.autoZone != 0;
+  for (int i = 10; i <= kLastMapField; ++i) {
+    field(i)->setEnabled(automatic);
+    fieldLabel(i)->setEnabled(automatic);
+  }
+  MarkButton(*zoneGroup_, automatic ? 0 : 1);
+}
+
+void MapParamForm::ReplaceListItem(int position) {
+  const QSignalBlocker block(list_);
+  const int current = list_->currentIndex();
+  list_->removeItem(position);
+  list_->insertItem(position, ListText(entry_.name));
+  if (current == position) list_->setCurrentIndex(position);
+}
+
+void MapParamForm::SelectQuietly(int position) {
+  const QSignalBlocker block(list_);
+  list_->setCurrentIndex(position);
+}
+
+void MapParamForm::NameTyped(const QString& text) {
+  nameChanged_ = true;
+  entry_.name = TableName(ToLatin1(text));
+}
+
+void MapParamForm::ListLeft() {
+  if (!nameChanged_) return;
+  nameChanged_ = false;
+  const int position = store_.MapSystemEditIndex - 1;
+  ReplaceListItem(position);
+  SelectQuietly(position);
+  EntryPicked(position);
+}
+
+void MapParamForm::EntryPicked(int position) {
+  if (!ready_ || closing_ || position < 0 || position >= kTableSize) return;
+  StoreMapSystemEntry();
+  store_.MapSystemEditIndex = static_cast<std::int16_t>(position + 1);
+  ShowMapSystemEntry();
+  SelectQuietly(position);
+}
+
+void MapParamForm::ProjectionClicked(int index) {
+  entry_.projection = static_cast<std::int16_t>(index);
+  ApplyProjectionFields();
+}
+
+void MapParamForm::ZoneRuleClicked(int index) {
+  entry_.autoZone = index == 0 ? kTrue16 : kFalse16;
+  ApplyZoneFields();
+}
+
+void MapParamForm::CommandClicked(int index) {
+  if (closing_) return;
+  closing_ = true;
+  StoreMapSystemEntry();
+  bool save = true;
+  if (index == 1) {
+    const std::string question = std::string(kSaveQuestionStart) + store_.CrLf + kSaveQuestionEnd;
+    save = messages_.Question(question, "", MessageIcon::Information) == Answer::Yes;
+  }
+  if (save) store_.MapSystems = store_.MapSystemEditCopy;
+  done(save ? Accepted : Rejected);
+}
+
+void MapParamForm::reject() { CommandClicked(1); }
+
+void MapParamForm::closeEvent(QCloseEvent* event) {
+  if (!closing_) {
+    closing_ = true;
+    done(Rejected);
+  }
+  event->accept();
+}
+
+bool MapParamForm::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::FocusOut && ready_ && !closing_ && LeftByUser(event) &&
+      (watched == list_ || watched == list_->lineEdit())) {
+    ListLeft();
+  }
+  return QDialog::eventFilter(watched, event);
+}
+
+bool RunMapSystemEditor(Store& store, MessageService& messages, BusyPointer& busy, QWidget* parent) {
+  store.MapSystemEditCopy = store.MapSystems;
+  if (store.MapSystemEditIndex < 1 || store.MapSystemEditIndex > kTableSize) {
+    store.MapSystemEditIndex = 1;
+  }
+  std::optional<MapParamForm> form;
+  {
+    BusyScope loading(busy);
+    form.emplace(store, messages, parent);
+  }
+  return form->exec() == QDialog::Accepted;
+}
+
+}  // namespace zomerak

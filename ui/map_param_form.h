@@ -1,0 +1,110 @@
+// map_param_form, "Mapping System Definition": views and changes the 30
+// map-system definitions (name, projection, spheroid, origin and projection
+// parameters, the Transverse Mercator zone rule) one entry at a time on the
+// working copy MapSystemEditCopy. "&Ok" copies the working copy into the
+// master table; "&Cancel" asks whether to save it; the close control drops it.
+// Nothing is range-checked and numbers are shown as the record stores them
+// (packed DDD.MMSS angles, decimal degrees for the zone rule, metres).
+#pragma once
+
+#include <QDialog>
+#include <array>
+#include <cstdint>
+
+#include "conversion/busy_pointer.h"
+#include "conversion/store.h"
+#include "core/message_service.h"
+
+class QButtonGroup;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+
+namespace zomerak {
+
+// The question "&Cancel" asks (the line break is the store's CrLf).
+inline constexpr const char* kSaveQuestionStart = "Do you want to SAVE";
+inline constexpr const char* kSaveQuestionEnd = "Map System changes?";
+
+inline constexpr int kFirstMapField = 2;
+inline constexpr int kLastMapField = 11;
+
+// The MapSystem number that field Text1(i), i = 2..11, edits.
+double MapSystem::* MapFieldMember(int field);
+
+// Which of scale factor (Text1(6)), rotation (7), Lambert latitude 1 (8) and
+// 2 (9) a projection shows. A projection code outside 1..9 shows all four,
+// so that every stored number of such an entry can be seen and changed.
+std::array<bool, 4> ProjectionFieldPattern(int projection);
+
+class MapParamForm : public QDialog {
+  Q_OBJECT
+
+ public:
+  // Opens on entry MapSystemEditIndex (1..30) of store.MapSystemEditCopy,
+  // which the caller has filled.
+  MapParamForm(Store& store, MessageService& messages, QWidget* parent = nullptr);
+
+  QComboBox* selectionList() const { return list_; }
+  QComboBox* spheroidList() const { return spheroids_; }
+  QLineEdit* field(int i) const { return fields_.at(static_cast<std::size_t>(i)); }
+  QLabel* fieldLabel(int i) const { return labels_.at(static_cast<std::size_t>(i)); }
+  QRadioButton* projectionButton(int i) const { return projections_.at(static_cast<std::size_t>(i)); }
+  QRadioButton* zoneButton(int i) const { return zoneButtons_.at(static_cast<std::size_t>(i)); }
+  QGroupBox* zoneFrame() const { return zoneFrame_; }
+  QPushButton* button(int i) const { return commands_.at(static_cast<std::size_t>(i)); }
+  // The entry being edited.
+  const MapSystem& entry() const { return entry_; }
+
+ public slots:
+  // Escape anywhere: "&Cancel" with its question.
+  void reject() override;
+
+ protected:
+  // The close control: ends like "&Cancel" answered No.
+  void closeEvent(QCloseEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void ShowMapSystemEntry();
+  void StoreMapSystemEntry();
+  void ApplyProjectionFields();
+  void ApplyZoneFields();
+  void ReplaceListItem(int position);
+  void SelectQuietly(int position);
+  void NameTyped(const QString& text);
+  void ListLeft();
+  void EntryPicked(int position);
+  void ProjectionClicked(int index);
+  void ZoneRuleClicked(int index);
+  void CommandClicked(int index);
+
+  Store& store_;
+  MessageService& messages_;
+  MapSystem entry_{};
+  QComboBox* list_;
+  QComboBox* spheroids_;
+  std::array<QLineEdit*, kLastMapField + 1> fields_{};
+  std::array<QLabel*, kLastMapField + 1> labels_{};
+  std::array<QRadioButton*, 10> projections_{};
+  QButtonGroup* projectionGroup_;
+  std::array<QRadioButton*, 2> zoneButtons_{};
+  QButtonGroup* zoneGroup_;
+  QGroupBox* zoneFrame_;
+  std::array<QPushButton*, 2> commands_{};
+  bool ready_ = false;
+  bool nameChanged_ = false;
+  bool closing_ = false;
+};
+
+// The Edit menu's "&Map System Definitions": fills MapSystemEditCopy from the
+// master table, shows the editor modally (busy pointer while it loads) on
+// entry MapSystemEditIndex (any value outside 1..30 opens entry 1) and
+// returns true when the edits were copied back ("&Ok", or "&Cancel" answered
+// Yes).
+bool RunMapSystemEditor(Store& store, MessageService& messages, BusyPointer& busy, QWidget* parent);
+
+}  // namespace zomerak

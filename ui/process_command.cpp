@@ -1,0 +1,213 @@
+#include "ui/process_command.h"
+
+#include <QFileInfo>
+#include <QWidget>
+#include <cctype>
+
+#include "conversion/file_types.h"
+#include "datafiles/line_files.h"
+#include "ui/conv_pts_form.h"
+#include "ui/file_conv_form.h"
+#include "ui/file_xchg_form.h"
+#include "ui/qt_text.h"
+
+namespace zomerak {
+
+namespace {
+
+constexpr const char* kInputTitle = "Input File";
+constexpr const char* kSaveTitle = "Save File As";
+constexpr const char* kAnyFileDescription = "Any File (*.*)";
+constexpr const char* kAnyFilePattern = "*.*";
+
+// Shows a dialog modally, with the busy pointer while it loads.
+template <typename Form, typename... Args>
+void ShowModal(BusyPointer& busy, Args&&... args) {
+  std::optional<Form> form;
+  {
+    BusyScope loading(busy);
+    form.emplace(std::forward<Args>(args)...);
+  }
+  form->exec();
+}
+
+std::string Lower(std::string_view s) {
+  std::string out(s);
+  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return out;
+}
+
+// For the run: the menus off, and a progress window modal to the whole
+// program, so that neither the Manual Input dialog nor the settings dialogs
+// change the shared state the engine is using. Repaints still happen.
+class RunScope {
+ public:
+  explicit RunScope(ProcessCommandServices& services)
+      : services_(services), window_(dynamic_cast<QWidget*>(&services.progress)) {
+    if (window_ != nullptr) {
+      modality_ = window_->windowModality();
+      window_->setWindowModality(Qt::ApplicationModal);
+    }
+    if (services_.running) services_.running(true);
+  }
+  ~RunScope() {
+    if (services_.running) services_.running(false);
+    if (window_ != nullptr) {
+      window_->hide();
+      window_->setWindowModality(modality_);
+    }
+  }
+  RunScope(const RunScope&) = delete;
+  RunScope& operator=(const RunScope&) = delete;
+
+ private:
+  ProcessCommandServices& services_;
+  QWidget* window_;
+  Qt::WindowModality modality_ = Qt::NonModal;
+};
+
+}  // namespace
+
+std::optional<std::uint16_t> FieldMaskPreset(std::int16_t fileType) {
+  switch (fileType) {
+    case kPointsFile: return 52;
+    case kCoastFile: return 4;
+    case kFieldFile: return 21;
+    case kXyzPointsFile: return 20;
+    default: return std::nullopt;
+  }
+}
+
+std::vector<FileFilter> ChooserFilters(std::int16_t fileType) {
+  const FileTypeText info = FileTypeInfo(fileType);
+  const std::string extension(info.extension);
+  return {{std::string(info.title) + " (*" + extension + ")", "*" + extension},
+          {kAnyFileDescription, kAnyFilePattern}};
+}
+
+std::string BaseName(std::string_view fileName) {
+  return std::string(fileName.substr(0, fileName.find('.')));
+}
+
+FolderAndName SplitPath(std::string_view path) {
+  const std::size_t last = path.rfind(kPathSeparator);
+  if (last == std::string_view::npos) return {"", std::string(path)};
+  return {std::string(path.substr(0, last)), std::string(path.substr(last + 1))};
+}
+
+bool SameDataFile(const std::string& inputPath, const std::string& outputPath) {
+  const FolderAndName in = SplitPath(inputPath);
+  const FolderAndName out = SplitPath(outputPath);
+  if (Lower(in.folder) == Lower(out.folder) && Lower(in.name) == Lower(out.name)) return true;
+  const QString a = QFileInfo(FromLatin1(inputPath)).canonicalFilePath();
+  const QString b = QFileInfo(FromLatin1(outputPath)).canonicalFilePath();
+  return !a.isEmpty() && a == b;
+}
+
+std::string RunSummary(const ProcessResult& result, const Store& store) {
+  if (result.outcome != RunOutcome::Completed && result.outcome != RunOutcome::Stopped) return {};
+  std::string s = result.outcome == RunOutcome::Stopped ? "Stopped: " : "";
+  s += std::to_string(result.pointsWritten);
+  s += result.pointsWritten == 1 ? " point written, " : " points written, ";
+  s += std::to_string(result.pointsUnsolved);
+  s += " unsolved, to ";
+  s += JoinPath(store.OutputFolder, store.OutputFileName);
+  return s;
+}
+
+std::optional<ProcessResult> RunProcessCommand(int index, Store& store,
+                                               ProcessCommandServices& services, QWidget* parent) {
+  // The normal pointer again however the command ends.
+  struct NormalPointerAtEnd {
+    BusyPointer& busy;
+    ~NormalPointerAtEnd() { busy.SetBusy(false); }
+  } normalAtEnd{services.busy};
+
+  if (index >= kFirstFileTypeItem && index <= kLastFileTypeItem) {
+    const auto type = static_cast<std::int16_t>(index - (kFirstFileTypeItem - 1));
+    store.InputFileType = type;
+    store.OutputFileType = type;
+    if (const auto preset = FieldMaskPreset(type)) {
+      store.InputFieldMask = *preset;
+      store.OutputFieldMask = *preset;
+    }
+  } else if (index == kMixedFileFormatItem) {
+    ShowModal<FileXchgForm>(services.busy, store, parent);
+    if (store.CancelFlag != 0) return std::nullopt;
+    if (const auto preset = FieldMaskPreset(store.InputFileType)) store.InputFieldMask = *preset;
+    if (const auto preset = FieldMaskPreset(store.OutputFileType)) store.OutputFieldMask = *preset;
+  } else {
+    return std::nullopt;
+  }
+
+  // The input file.
+  const FileTypeText inputInfo = FileTypeInfo(store.InputFileType);
+  store.FileExtension = std::string(inputInfo.extension);
+  store.CancelFlag = kFalse16;
+  FileChoice open;
+  open.title = kInputTitle;
+  open.startFolder = store.InputFolder;
+  open.filters = ChooserFilters(store.InputFileType);
+  open.initialName = "*" + store.FileExtension;
+  open.hideReadOnly = true;
+  const std::optional<std::string> inputPath = services.chooser.ChooseOpen(open);
+  if (!inputPath) {
+    store.CancelFlag = kTrue16;
+    return std::nullopt;
+  }
+  FolderAndName input = SplitPath(*inputPath);
+  store.InputFolder = std::move(input.folder);
+  store.InputFileName = std::move(input.name);
+
+  // The line layouts, then the conversion parameters.
+  if (store.InputFileType == kTextFile || store.OutputFileType == kTextFile) {
+    ShowModal<FileConvForm>(services.busy, store, services.beeper, parent);
+    if (store.CancelFlag != 0) return std::nullopt;
+  }
+  store.CancelFlag = kFalse16;
+  ShowModal<ConvPtsForm>(services.busy, store, services.messages, parent);
+  if (store.CancelFlag != 0) return std::nullopt;
+
+  // The output file.
+  const FileTypeText outputInfo = FileTypeInfo(store.OutputFileType);
+  store.FileExtension = std::string(outputInfo.extension);
+  store.CancelFlag = kFalse16;
+  FileChoice save;
+  save.title = kSaveTitle;
+  save.startFolder = store.OutputFolder;
+  save.filters = ChooserFilters(store.OutputFileType);
+  save.initialName = BaseName(store.InputFileName) + store.FileExtension;
+  save.hideReadOnly = true;
+  save.confirmOverwrite = true;
+  save.refuseReadOnly = true;
+  const std::optional<std::string> outputPath = services.chooser.ChooseSave(save);
+  if (!outputPath) {
+    store.CancelFlag = kTrue16;
+    return std::nullopt;
+  }
+  FolderAndName output = SplitPath(*outputPath);
+  store.OutputFolder = std::move(output.folder);
+  store.OutputFileName = std::move(output.name);
+
+  // Writing the output, or the string side file of a points-file output,
+  // would destroy the input before it is read.
+  const std::string in = JoinPath(store.InputFolder, store.InputFileName);
+  bool overwritesInput = SameDataFile(in, JoinPath(store.OutputFolder, store.OutputFileName));
+  if (store.OutputFileType == kPointsFile && store.InputFileType != kPointsFile) {
+    overwritesInput = overwritesInput ||
+                      SameDataFile(in, JoinPath(store.OutputFolder, SideFileName(store.OutputFileName)));
+  }
+  if (overwritesInput) {
+    services.messages.Notice(std::string(kSameFileStart) + store.CrLf + store.CrLf + kSameFileEnd,
+                             kSameFileTitle, MessageIcon::Warning);
+    store.CancelFlag = kTrue16;
+    return std::nullopt;
+  }
+
+  BusyScope busy(services.busy);
+  RunScope run(services);
+  return ProcessFile(store, EngineServices{services.messages, services.progress, services.events,
+                                           services.clock});
+}
+
+}  // namespace zomerak

@@ -1,0 +1,166 @@
+#include "ui/small_windows.h"
+
+#include <QCloseEvent>
+#include <QFont>
+#include <QFrame>
+#include <QGridLayout>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "ui/artwork.h"
+#include "ui/qt_services.h"
+
+namespace zomerak {
+
+namespace {
+
+inline constexpr const char* kVersionLine = "Version " ZOMERAK_VERSION;
+inline constexpr const char* kReleaseLine = "Released December 2025";
+
+QLabel* ProductName(int pointSize, QWidget* parent) {
+  auto* label = new QLabel(QStringLiteral("Zomerak"), parent);
+  QFont font = label->font();
+  font.setPointSize(pointSize);
+  font.setBold(true);
+  font.setItalic(true);
+  label->setFont(font);
+  QPalette palette = label->palette();
+  palette.setColor(QPalette::WindowText, QColor(190, 0, 0));
+  label->setPalette(palette);
+  label->setAlignment(Qt::AlignCenter);
+  return label;
+}
+
+}  // namespace
+
+SplashWindow::SplashWindow(QWidget* parent)
+    : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
+      timer_(new QTimer(this)) {
+  setObjectName(QStringLiteral("ZK_LOGO"));
+  setAttribute(Qt::WA_DeleteOnClose);
+  setWindowTitle(QStringLiteral("Zomerak"));
+  setAutoFillBackground(true);
+  QPalette palette = this->palette();
+  palette.setColor(QPalette::Window, Qt::white);
+  setPalette(palette);
+
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(40, 30, 40, 30);
+  auto* picture = new QLabel(this);
+  picture->setObjectName(QStringLiteral("Picture1"));
+  picture->setPixmap(GlobePicture(240));
+  picture->setAlignment(Qt::AlignCenter);
+  layout->addWidget(picture);
+  layout->addWidget(ProductName(36, this));
+  auto* line = new QLabel(QStringLiteral("Geodetic calculator for surveyors and navigators"), this);
+  line->setAlignment(Qt::AlignCenter);
+  layout->addWidget(line);
+  auto* version = new QLabel(QString::fromLatin1(kVersionLine), this);
+  version->setAlignment(Qt::AlignCenter);
+  layout->addWidget(version);
+  adjustSize();
+  CentreOnScreen(*this);
+
+  timer_->setObjectName(QStringLiteral("Timer1"));
+  timer_->setSingleShot(true);
+  timer_->setInterval(kSplashMilliseconds);
+  connect(timer_, &QTimer::timeout, this, &QWidget::close);
+  timer_->start();
+}
+
+AboutBox::AboutBox(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
+  setObjectName(QStringLiteral("AboutBox"));
+  setWindowTitle(QStringLiteral("About Zomerak"));
+  setModal(true);
+
+  auto* grid = new QGridLayout(this);
+  grid->setHorizontalSpacing(18);
+  auto* picture = new QLabel(this);
+  picture->setObjectName(QStringLiteral("Picture1"));
+  picture->setPixmap(GlobePicture(96));
+  grid->addWidget(picture, 0, 0, 3, 1, Qt::AlignTop);
+
+  QLabel* name = ProductName(22, this);
+  name->setObjectName(QStringLiteral("Label1(0)"));
+  name->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  grid->addWidget(name, 0, 1);
+  auto* version = new QLabel(QString::fromLatin1(kVersionLine), this);
+  version->setObjectName(QStringLiteral("Label2"));
+  grid->addWidget(version, 1, 1);
+  auto* release = new QLabel(QString::fromLatin1(kReleaseLine), this);
+  release->setObjectName(QStringLiteral("Label3"));
+  grid->addWidget(release, 2, 1);
+
+  auto* contact = new QFrame(this);
+  contact->setObjectName(QStringLiteral("Frame1"));
+  contact->setFrameShape(QFrame::StyledPanel);
+  auto* contactLayout = new QVBoxLayout(contact);
+  auto* contactText = new QLabel(
+      QStringLiteral("Zomerak converts coordinates between map systems: single points\n"
+                     "typed by hand, or whole data files in six line formats.\n\n"
+                     "Questions and reports of faults: the Zomerak project,\n"
+                     "through your surveying software administrator."),
+      contact);
+  contactLayout->addWidget(contactText);
+  grid->addWidget(contact, 3, 0, 1, 2);
+
+  auto* ok = new QPushButton(QStringLiteral("&Ok"), this);
+  ok->setObjectName(QStringLiteral("Command1"));
+  ok->setDefault(true);
+  ok->setAutoDefault(true);
+  connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+  grid->addWidget(ok, 4, 0, 1, 2, Qt::AlignRight);
+  grid->setSizeConstraint(QLayout::SetFixedSize);
+  adjustSize();
+  CentreOnScreen(*this);
+}
+
+void AboutBox::reject() {
+  // Escape and the window manager's close request are not ways out.
+}
+
+void AboutBox::closeEvent(QCloseEvent* event) {
+  if (result() == QDialog::Accepted) {
+    event->accept();
+  } else {
+    event->ignore();
+  }
+}
+
+ProgressWindow::ProgressWindow(QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
+      bar_(new QProgressBar(this)) {
+  setObjectName(QStringLiteral("ProgressBar"));
+  setWindowTitle(QStringLiteral("Processing File..."));
+  bar_->setObjectName(QStringLiteral("ProgressBar1"));
+  bar_->setTextVisible(true);
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(16, 16, 16, 16);
+  layout->addWidget(bar_);
+  setCursor(Qt::WaitCursor);
+  resize(380, sizeHint().height());
+  CentreOnScreen(*this);
+}
+
+void ProgressWindow::Start(int minimum, int maximum, int value) {
+  bar_->setRange(minimum, maximum);
+  bar_->setValue(value);
+  bar_->setVisible(true);
+  show();
+  raise();
+}
+
+void ProgressWindow::SetValue(int value) { bar_->setValue(value); }
+
+void ProgressWindow::Finish() { hide(); }
+
+void ProgressWindow::closeEvent(QCloseEvent* event) {
+  // The run cannot be stopped from here; the engine hides the window.
+  event->ignore();
+}
+
+}  // namespace zomerak

@@ -1,0 +1,53 @@
+#include "ui/startup.h"
+
+#include "conversion/config_file.h"
+#include "conversion/settings.h"
+#include "ui/main_window.h"
+#include "ui/small_windows.h"
+
+namespace zomerak {
+
+StartupOutcome PrepareRun(Store& store, const std::string& programFolder, MessageService& messages,
+                          BusyPointer& busy, const ScreenService& screen) {
+  // The angle constants are compile-time constants (core/angles.h).
+  if (screen.Size().height < kMinimumScreenHeight) {
+    messages.Notice(kScreenTooSmall, kScreenTooSmallTitle, MessageIcon::Error);
+    messages.End();
+    return StartupOutcome::Ended;
+  }
+  store.AppFolder = programFolder;
+  while (store.AppFolder.size() > 1 && store.AppFolder.back() == '/') store.AppFolder.pop_back();
+  store.FileExtension = ".TXT";
+  store.MapSystemEditIndex = 1;
+  store.CrLf = "\r\n";
+
+  busy.SetBusy(true);
+  try {
+    ReadConfig(store, messages);
+  } catch (const ProgramEnded&) {
+    busy.SetBusy(false);
+    return StartupOutcome::Ended;
+  }
+  SetFootUnit(store);
+  RepairSettings(store);
+  SetPrecisionFormats(store);
+  store.InputFolder.clear();
+  store.OutputFolder.clear();
+  return StartupOutcome::Ready;
+}
+
+std::unique_ptr<MainWindow> StartProgram(Store& store, const std::string& programFolder,
+                                         UiServices& services) {
+  // The splash closes itself on its timer once the event loop runs.
+  (new SplashWindow)->show();
+  if (PrepareRun(store, programFolder, services.messages, services.busy, services.screen) !=
+      StartupOutcome::Ready) {
+    return nullptr;
+  }
+  auto window = std::make_unique<MainWindow>(store, services);
+  services.busy.SetBusy(false);
+  window->show();
+  return window;
+}
+
+}  // namespace zomerak
