@@ -294,13 +294,15 @@ TEST_F(TextFormats, GeocentricInput) {
 // Single-byte text: names, carried text and copied records keep every byte,
 // NUL and ISO 8859-1 letters included.
 TEST_F(Formats, BytesOfNamesAndCopiedLinesAreKept) {
-  const std::string other = std::string("R\xE9sum\xE9 \x00\xFF\tfield record of the \xC9tang survey", 46);
+  constexpr char kOther[] = "R\xE9sum\xE9 \x00\xFF\tfield record of the \xC9tang survey";
+  const std::string other(kOther, sizeof kOther - 1);
   Types(kFieldFile, kFieldFile);
   Check({"field record copied byte for byte", other + "\r\n", {other}});
   Types(kTextFile, kTextFile);
   store.InputFieldMask = store.OutputFieldMask = kNameField | kEastNorthField | kRestField;
-  const std::string name = std::string("P\xE9\x00k", 4);
-  const std::string rest = std::string(" caf\xE9\x00\xFF", 7);
+  constexpr char kName[] = "P\xE9\x00k";
+  constexpr char kRest[] = " caf\xE9\x00\xFF";
+  const std::string name(kName, sizeof kName - 1), rest(kRest, sizeof kRest - 1);
   Check({"name and rest of line carried byte for byte", name + ", 512345.5, 6123456.25," + rest,
          {name + ",  512345.500,  6123456.250," + rest}});
 }
