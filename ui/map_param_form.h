@@ -4,7 +4,15 @@
 // working copy MapSystemEditCopy. "&Ok" copies the working copy into the
 // master table; "&Cancel" asks whether to save it; the close control drops it.
 // Nothing is range-checked and numbers are shown as the record stores them
-// (packed DDD.MMSS angles, decimal degrees for the zone rule, metres).
+// (packed DDD.MMSS angles, decimal degrees for the zone rule, metres), in the
+// general form but never with an exponent: 1.5e-7 shows "0.00000015", since
+// the fields take no "E" (PlainDecimalText).
+//
+// Entries a damaged configuration file may hold are shown without changing
+// them: a projection code outside 1..9 marks no projection button and shows
+// all four projection fields (and no zone frame), and is kept until a button
+// is clicked; a spheroid index outside 1..30 selects no spheroid (the list
+// says "(no spheroid of the table)") and is kept until one is picked.
 #pragma once
 
 #include <QDialog>

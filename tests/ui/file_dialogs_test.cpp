@@ -416,7 +416,9 @@ TEST(TextDataFormat, OnlyTheFramesOfTextDataFilesAreShown) {
     EXPECT_EQ(f.form->outputFrame()->isVisible(), r.outputShown);
     EXPECT_EQ(f.form->label(1)->isVisible(), r.outputShown);
     EXPECT_EQ(f.form->label(3)->isVisible(), r.outputShown);
-    if (!r.inputShown) EXPECT_EQ(f.form->outputFrame()->x(), leftX);
+    if (!r.inputShown) {
+      EXPECT_EQ(f.form->outputFrame()->x(), leftX);
+    }
     // Both previews are worked out, shown or not.
     EXPECT_EQ(f.inputPreview(), "Name, Latitude, Longitude, Height, RestOfLine..");
     EXPECT_EQ(f.outputPreview(), "Name, Latitude, Longitude, Height, RestOfLine..");
