@@ -305,16 +305,47 @@ void MainWindow::ShowManualInput() {
   manualForm_->activateWindow();
 }
 
+// The pending-events hook of one conversion: the program's own, plus a stop
+// that the main window's close control can ask for. The engine ends the run
+// after the current line, with its files complete and closed.
+class StoppableEvents : public PendingEvents {
+ public:
+  explicit StoppableEvents(PendingEvents& inner) : inner_(inner) {}
+  RunRequest Process() override {
+    const RunRequest r = inner_.Process();
+    return stop_ ? RunRequest::Stop : r;
+  }
+  void RequestStop() { stop_ = true; }
+
+ private:
+  PendingEvents& inner_;
+  bool stop_ = false;
+};
+
+void MainWindow::SetRunning(bool running) {
+  // Nothing that changes the shared state may start while the engine uses it.
+  menuBar()->setEnabled(!running);
+  for (QWidget* w : {static_cast<QWidget*>(manualForm_.data()), static_cast<QWidget*>(precisionForm_.data()),
+                     static_cast<QWidget*>(metricUnitsForm_.data())}) {
+    if (w != nullptr) w->setEnabled(!running);
+  }
+}
+
 void MainWindow::ConvertDataFile(int index) {
   ProgressWindow progress(this);
   SystemClock clock;
-  ProcessCommandServices run{services_.messages, services_.busy,    services_.chooser,
-                             services_.beeper,   services_.pending, progress,
-                             clock,              [this](bool running) { menuBar()->setEnabled(!running); }};
-  if (const auto result = RunProcessCommand(index, store_, run, this)) {
+  StoppableEvents events(services_.pending);
+  ProcessCommandServices run{services_.messages, services_.busy, services_.chooser,
+                             services_.beeper,   events,         progress,
+                             clock,              [this](bool running) { SetRunning(running); }};
+  activeRun_ = &events;
+  const auto result = RunProcessCommand(index, store_, run, this);
+  activeRun_ = nullptr;
+  if (result) {
     const std::string summary = RunSummary(*result, store_);
     if (!summary.empty()) statusBar()->showMessage(FromLatin1(summary));
   }
+  if (closeAfterRun_) close();
 }
 
 void MainWindow::ShowPrecision() {
@@ -339,8 +370,19 @@ bool MainWindow::WriteConfigOnce() {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
-  // Never refused: the settings are written and the program ends, taking
-  // every other window with it.
+  if (activeRun_ != nullptr) {
+    // Ending now would leave a truncated output file the user takes for
+    // whole: ask, and on Yes stop the run after its current line; the window
+    // closes, as usual, once the files are complete.
+    event->ignore();
+    if (services_.messages.Question(kStopConversionQuestion, "", MessageIcon::Warning) == Answer::Yes) {
+      closeAfterRun_ = true;
+      activeRun_->RequestStop();
+    }
+    return;
+  }
+  // Otherwise never refused: the settings are written and the program ends,
+  // taking every other window with it.
   services_.editor.ProgramEnding();
   WriteConfigOnce();
   configWritten_ = true;  // a failed write was reported; the end must not retry

@@ -1,6 +1,7 @@
 // Zomerak_form, the main window: the five menus through which every other
 // window is reached, the status bar and the product picture. Closing it, by
-// any means, writes the configuration file and ends the program.
+// any means, writes the configuration file and ends the program; during a
+// file conversion it first asks whether to stop the conversion.
 #pragma once
 
 #include <QMainWindow>
@@ -48,6 +49,9 @@ class MainWindow : public QMainWindow {
   bool capsLockOn() const { return capsLock_; }
   bool insertOn() const { return insert_; }
 
+  // True while a file conversion runs.
+  bool conversionRunning() const { return activeRun_ != nullptr; }
+
  protected:
   void closeEvent(QCloseEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -63,6 +67,7 @@ class MainWindow : public QMainWindow {
   void ShowPrecision();
   void ShowMetricUnits();
   void ConvertDataFile(int index);
+  void SetRunning(bool running);
 
   Store& store_;
   UiServices& services_;
@@ -77,7 +82,16 @@ class MainWindow : public QMainWindow {
   // The spheroid editor's entry: 0 until the first opening, then the last
   // entry shown, for the rest of the run.
   std::int16_t spheroidEditIndex_ = 0;
+  // The pending-events hook of the conversion in progress (null when none
+  // runs), through which closing the window stops the run; and whether the
+  // window closes once the run has ended.
+  class StoppableEvents* activeRun_ = nullptr;
+  bool closeAfterRun_ = false;
 };
+
+// The question asked when the main window is closed during a conversion.
+inline constexpr const char* kStopConversionQuestion =
+    "A file conversion is running.\r\rStop the conversion and close Zomerak?";
 
 // The folder of the help pages for a program folder.
 std::string HelpFolder(const Store& store);

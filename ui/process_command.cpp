@@ -37,25 +37,19 @@ std::string Lower(std::string_view s) {
   return out;
 }
 
-// For the run: the menus off, and a progress window modal to the whole
-// program, so that neither the Manual Input dialog nor the settings dialogs
-// change the shared state the engine is using. Repaints still happen.
+// For the run: the caller's running hook turns off every window that could
+// change the shared state the engine is using (the menus, the Manual Input
+// and settings dialogs). The progress window is not modal: the main window
+// must still take its close control, which asks whether to stop the run.
 class RunScope {
  public:
   explicit RunScope(ProcessCommandServices& services)
       : services_(services), window_(dynamic_cast<QWidget*>(&services.progress)) {
-    if (window_ != nullptr) {
-      modality_ = window_->windowModality();
-      window_->setWindowModality(Qt::ApplicationModal);
-    }
     if (services_.running) services_.running(true);
   }
   ~RunScope() {
     if (services_.running) services_.running(false);
-    if (window_ != nullptr) {
-      window_->hide();
-      window_->setWindowModality(modality_);
-    }
+    if (window_ != nullptr) window_->hide();
   }
   RunScope(const RunScope&) = delete;
   RunScope& operator=(const RunScope&) = delete;
@@ -63,7 +57,6 @@ class RunScope {
  private:
   ProcessCommandServices& services_;
   QWidget* window_;
-  Qt::WindowModality modality_ = Qt::NonModal;
 };
 
 }  // namespace

@@ -1,7 +1,7 @@
 // The main window's Edit and Process items reach the definition editors and
 // the file conversion: the edits land in the master tables, a conversion runs
-// with the menus off and the progress window modal, and its outcome is told
-// in the status bar.
+// with the menus and the other dialogs off, its outcome is told in the status
+// bar, and closing the main window during a run asks whether to stop it.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -12,7 +12,10 @@
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QFileInfo>
 #include <fstream>
+#include <functional>
+#include <sstream>
 
 #include "ui/main_window.h"
 #include "modal_script.h"
@@ -28,14 +31,15 @@ class WatchingEvents : public PendingEvents {
   RunRequest Process() override {
     ++calls;
     menusEnabled = window != nullptr && window->menuBar()->isEnabled();
-    QWidget* modal = QApplication::activeModalWidget();
-    modalWindow = modal != nullptr ? modal->objectName().toStdString() : "";
+    manualInputEnabled = window != nullptr && window->manualForm() != nullptr && window->manualForm()->isEnabled();
+    if (onTurn) onTurn(calls);
     return RunRequest::Continue;
   }
-  QMainWindow* window = nullptr;
+  MainWindow* window = nullptr;
   int calls = 0;
   bool menusEnabled = true;
-  std::string modalWindow;
+  bool manualInputEnabled = true;
+  std::function<void(int)> onTurn;
 };
 
 struct Window {
@@ -124,15 +128,72 @@ TEST(MenuHookup, ConversionRunsWithTheMenusOffAndTellsItsOutcome) {
   w.script.Then("Conv_Pts_Form", [](QDialog& d) {
     QTest::mouseClick(Child<QPushButton>(d, "Command1(0)"), Qt::LeftButton);
   });
+  w.window.menuItem(MenuGroup::Calc, 1)->trigger();  // Manual Input stays open beside the run
+  ASSERT_NE(w.window.manualForm(), nullptr);
   w.window.menuItem(MenuGroup::Calc, 5)->trigger();
   EXPECT_TRUE(w.script.done());
   ASSERT_GE(w.events.calls, 2);  // 250 lines: the user interface had its turn twice
   EXPECT_FALSE(w.events.menusEnabled);
-  EXPECT_EQ(w.events.modalWindow, "ProgressBar");
+  EXPECT_FALSE(w.events.manualInputEnabled);
   EXPECT_TRUE(w.window.menuBar()->isEnabled());
+  EXPECT_TRUE(w.window.manualForm()->isEnabled());
   EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
   EXPECT_EQ(w.window.statusBar()->currentMessage().toStdString(),
             "250 points written, 0 unsolved, to " + out);
+}
+
+// Closing the main window while a conversion runs: the program used to end at
+// once and leave a truncated output file that the user took for whole.
+TEST(MenuHookup, ClosingTheMainWindowDuringAConversionAsksWhetherToStop) {
+  for (Answer answer : {Answer::Yes, Answer::No}) {
+    Window w;
+    QTemporaryDir dir;
+    w.store.AppFolder = dir.path().toStdString();
+    const std::string in = dir.path().toStdString() + "/long.txt";
+    const std::string out = dir.path().toStdString() + "/long.out.txt";
+    {
+      std::ofstream file(in, std::ios::binary);
+      for (int i = 0; i < 1000; ++i) file << "P" << i << ", -31.5730, 115.5000, 1.5\r\n";
+    }
+    w.services.chooser.answers.push_back(in);
+    w.services.chooser.answers.push_back(out);
+    w.script.Then("File_Conv_Form", [](QDialog& d) {
+      QTest::mouseClick(Child<QPushButton>(d, "Command1(0)"), Qt::LeftButton);
+    });
+    w.script.Then("Conv_Pts_Form", [](QDialog& d) {
+      QTest::mouseClick(Child<QPushButton>(d, "Command1(0)"), Qt::LeftButton);
+    });
+    w.services.messages.answers.push_back(answer);
+    w.window.show();
+    w.events.onTurn = [&](int turn) {
+      if (turn == 1) w.window.close();  // the user clicks the close control
+    };
+    w.window.menuItem(MenuGroup::Calc, 5)->trigger();
+
+    int questions = 0;
+    for (const auto& m : w.services.messages.log) {
+      if (m.kind == RecordedMessage::Question && m.text == kStopConversionQuestion) ++questions;
+    }
+    EXPECT_EQ(questions, 1);
+    std::ifstream written(out, std::ios::binary);
+    std::stringstream text;
+    text << written.rdbuf();
+    const std::string s = text.str();
+    const std::size_t lines = static_cast<std::size_t>(std::count(s.begin(), s.end(), '\n'));
+    EXPECT_TRUE(s.empty() || s.back() == '\n');  // whole lines only
+    if (answer == Answer::Yes) {
+      // Stopped after the line in progress, files closed, then closed as
+      // usual: the configuration is written.
+      EXPECT_GT(lines, 0u);
+      EXPECT_LT(lines, 1000u);
+      EXPECT_FALSE(w.window.isVisible());
+      EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(w.store.AppFolder + "/ZOMERAK.CFG")));
+    } else {
+      EXPECT_EQ(lines, 1000u);
+      EXPECT_TRUE(w.window.isVisible());
+      EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(w.store.AppFolder + "/ZOMERAK.CFG")));
+    }
+  }
 }
 
 }  // namespace
