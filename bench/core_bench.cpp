@@ -8,6 +8,7 @@
 #include <random>
 #include <vector>
 
+#include "bench/silent_messages.h"
 #include "core/angles.h"
 #include "core/fault.h"
 #include "core/forward_formulas.h"
@@ -19,12 +20,7 @@
 namespace zomerak {
 namespace {
 
-class SilentMessages : public MessageService {
- public:
-  void Notice(std::string_view, std::string_view, MessageIcon) override {}
-  Answer Question(std::string_view, std::string_view, MessageIcon) override { return Answer::Yes; }
-  void End() override {}
-};
+using bench::SilentMessages;
 
 struct Grid {
   const char* name;

@@ -7,18 +7,14 @@
 #include <vector>
 
 #include "conversion/datum.h"
+#include "bench/silent_messages.h"
 #include "core/angles.h"
 #include "core/map_system_setup.h"
 
 namespace zomerak {
 namespace {
 
-class SilentMessages : public MessageService {
- public:
-  void Notice(std::string_view, std::string_view, MessageIcon) override {}
-  Answer Question(std::string_view, std::string_view, MessageIcon) override { return Answer::Yes; }
-  void End() override {}
-};
+using bench::SilentMessages;
 
 // A prepared Transverse Mercator system on (a, 1/f) with seven parameters.
 MapSystem System(double a, double invF, std::array<double, 7> toWgs84) {

@@ -17,6 +17,7 @@
 
 #include "conversion/file_types.h"
 #include "conversion/settings.h"
+#include "bench/silent_messages.h"
 #include "core/map_system_setup.h"
 #include "core/projection.h"
 #include "datafiles/process_file.h"
@@ -25,12 +26,7 @@
 namespace zomerak {
 namespace {
 
-class SilentMessages : public MessageService {
- public:
-  void Notice(std::string_view, std::string_view, MessageIcon) override {}
-  Answer Question(std::string_view, std::string_view, MessageIcon) override { return Answer::Yes; }
-  void End() override {}
-};
+using bench::SilentMessages;
 
 // The two systems as the shipped configuration defines them.
 Store BenchStore() {

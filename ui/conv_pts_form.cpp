@@ -21,6 +21,7 @@
 #include "core/map_system_setup.h"
 #include "core/projection.h"
 #include "ui/list_controls.h"
+#include "ui/editor_fields.h"
 #include "ui/qt_services.h"
 #include "ui/qt_text.h"
 
@@ -92,16 +93,9 @@ ConvPtsForm::ConvPtsForm(Store& store, MessageService& messages, QWidget* parent
     heights_[static_cast<std::size_t>(i)] = b;
   }
 
-  const char* commandCaptions[] = {"&Ok", "&Cancel"};
   auto* commands = new QHBoxLayout;
   commands->addStretch(1);
-  for (int i = 0; i < 2; ++i) {
-    auto* b = new QPushButton(QString::fromLatin1(commandCaptions[i]), this);
-    b->setObjectName(QStringLiteral("Command1(%1)").arg(i));
-    commands->addWidget(b);
-    commands_[static_cast<std::size_t>(i)] = b;
-  }
-  commands_[0]->setDefault(true);
+  commands_ = AddOkCancel(this, commands);
   connect(commands_[0], &QPushButton::clicked, this, &ConvPtsForm::OkClicked);
   connect(commands_[1], &QPushButton::clicked, this, &ConvPtsForm::reject);
 

@@ -1,8 +1,11 @@
 #include "ui/editor_fields.h"
 
+#include <QComboBox>
 #include <QEvent>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPushButton>
 #include <cmath>
 #include <cstdlib>
 
@@ -104,6 +107,33 @@ QLineEdit* MakeIndexedField(const char* group, int index, bool numberField,
   field->setObjectName(QStringLiteral("%1(%2)").arg(QLatin1String(group)).arg(index));
   field->installEventFilter(new FieldKeyFilter(numberField, std::move(onEscape), field));
   return field;
+}
+
+QComboBox* MakeNameList(QWidget* parent, const QString& objectName) {
+  auto* list = new QComboBox(parent);
+  list->setObjectName(objectName);
+  list->setEditable(true);
+  list->setInsertPolicy(QComboBox::NoInsert);
+  list->setCompleter(nullptr);
+  list->setMinimumContentsLength(36);
+  list->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+  list->setMaxVisibleItems(kTableSize);
+  list->installEventFilter(parent);
+  list->lineEdit()->installEventFilter(parent);
+  return list;
+}
+
+std::array<QPushButton*, 2> AddOkCancel(QWidget* parent, QHBoxLayout* row) {
+  const char* captions[] = {"&Ok", "&Cancel"};
+  std::array<QPushButton*, 2> buttons{};
+  for (int i = 0; i < 2; ++i) {
+    auto* b = new QPushButton(QString::fromLatin1(captions[i]), parent);
+    b->setObjectName(QStringLiteral("Command1(%1)").arg(i));
+    row->addWidget(b);
+    buttons[static_cast<std::size_t>(i)] = b;
+  }
+  buttons[0]->setDefault(true);
+  return buttons;
 }
 
 }  // namespace zomerak

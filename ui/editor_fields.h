@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QObject>
+#include <array>
 #include <functional>
 #include <optional>
 #include <string>
@@ -11,7 +12,11 @@
 
 #include "core/records.h"
 
+class QComboBox;
+class QHBoxLayout;
 class QLineEdit;
+class QPushButton;
+class QWidget;
 
 namespace zomerak {
 
@@ -36,6 +41,16 @@ std::optional<double> FieldNumber(std::string_view text);
 // A name as the tables hold it: the typed text without leading and trailing
 // blanks, cut to 36 characters or padded with blanks to 36.
 FixedText<36> TableName(std::string_view typed);
+
+// The editors' selection list: editable in place (typing renames the entry
+// shown), no completion, no insertion, wide enough for a 36-character name
+// and tall enough for the whole table. The parent watches the list and its
+// text for keys.
+QComboBox* MakeNameList(QWidget* parent, const QString& objectName);
+
+// "&Ok" and "&Cancel" as Command1(0) and Command1(1), added to row; Ok is
+// the default button.
+std::array<QPushButton*, 2> AddOkCancel(QWidget* parent, QHBoxLayout* row);
 
 // A name's list text: all 36 characters, trailing blanks included.
 QString ListText(const FixedText<36>& name);

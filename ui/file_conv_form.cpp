@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "conversion/file_types.h"
+#include "ui/editor_fields.h"
 #include "ui/qt_services.h"
 #include "ui/qt_text.h"
 
@@ -135,16 +136,9 @@ FileConvForm::FileConvForm(Store& store, Beeper& beeper, QWidget* parent)
   labels_[3] = Named("Output file data line format:", "Label1(3)", this);
   labels_[5] = Named("Note: Commas separate items.  Angle format is DDD.MMSSss", "Label1(5)", this);
 
-  const char* commandCaptions[] = {"&Ok", "&Cancel"};
   auto* commands = new QHBoxLayout;
   commands->addWidget(labels_[5], 1);
-  for (int i = 0; i < 2; ++i) {
-    auto* b = new QPushButton(QString::fromLatin1(commandCaptions[i]), this);
-    b->setObjectName(QStringLiteral("Command1(%1)").arg(i));
-    commands->addWidget(b);
-    commands_[static_cast<std::size_t>(i)] = b;
-  }
-  commands_[0]->setDefault(true);
+  commands_ = AddOkCancel(this, commands);
   connect(commands_[0], &QPushButton::clicked, this, &FileConvForm::accept);
   connect(commands_[1], &QPushButton::clicked, this, &FileConvForm::reject);
 

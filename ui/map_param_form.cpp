@@ -108,16 +108,7 @@ MapParamForm::MapParamForm(Store& store, MessageService& messages, QWidget* pare
   setWindowTitle(QStringLiteral("Mapping System Definition"));
   const auto escape = [this] { CommandClicked(1); };
 
-  list_ = new QComboBox(this);
-  list_->setObjectName(QStringLiteral("map_sel_list"));
-  list_->setEditable(true);
-  list_->setInsertPolicy(QComboBox::NoInsert);
-  list_->setCompleter(nullptr);
-  list_->setMinimumContentsLength(36);
-  list_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-  list_->setMaxVisibleItems(kTableSize);
-  list_->installEventFilter(this);
-  list_->lineEdit()->installEventFilter(this);
+  list_ = MakeNameList(this, QStringLiteral("map_sel_list"));
   connect(list_->lineEdit(), &QLineEdit::textEdited, this, &MapParamForm::NameTyped);
   connect(list_, &QComboBox::activated, this, &MapParamForm::EntryPicked);
 

@@ -79,16 +79,7 @@ SphParamForm::SphParamForm(Store& store, std::int16_t& editIndex, MessageService
   setObjectName(QStringLiteral("Sph_param_form"));
   setWindowTitle(QStringLiteral("Spheroid Parameters"));
 
-  list_ = new QComboBox(this);
-  list_->setObjectName(QStringLiteral("sph_sel_list"));
-  list_->setEditable(true);
-  list_->setInsertPolicy(QComboBox::NoInsert);
-  list_->setCompleter(nullptr);
-  list_->setMinimumContentsLength(36);
-  list_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-  list_->setMaxVisibleItems(kTableSize);
-  list_->installEventFilter(this);
-  list_->lineEdit()->installEventFilter(this);
+  list_ = MakeNameList(this, QStringLiteral("sph_sel_list"));
   connect(list_->lineEdit(), &QLineEdit::textEdited, this, &SphParamForm::NameTyped);
   connect(list_, &QComboBox::activated, this, &SphParamForm::EntryPicked);
 

@@ -61,6 +61,28 @@ W* Child(QDialog& d, const char* name) {
   return d.findChild<W*>(QLatin1String(name));
 }
 
+// A text data file of the given number of points, and the answers that
+// convert it into another text data file from the Process menu.
+struct LongConversion {
+  std::string in, out;
+};
+LongConversion ScriptLongConversion(Window& w, const QTemporaryDir& dir, int points) {
+  LongConversion c{dir.path().toStdString() + "/long.txt", dir.path().toStdString() + "/long.out.txt"};
+  {
+    std::ofstream file(c.in, std::ios::binary);
+    for (int i = 0; i < points; ++i) file << "P" << i << ", -31.5730, 115.5000, 1.5\r\n";
+  }
+  w.services.chooser.answers.push_back(c.in);
+  w.services.chooser.answers.push_back(c.out);
+  w.script.Then("File_Conv_Form", [](QDialog& d) {
+    QTest::mouseClick(Child<QPushButton>(d, "Command1(0)"), Qt::LeftButton);
+  });
+  w.script.Then("Conv_Pts_Form", [](QDialog& d) {
+    QTest::mouseClick(Child<QPushButton>(d, "Command1(0)"), Qt::LeftButton);
+  });
+  return c;
+}
+
 TEST(MenuHookup, SpheroidEditorOpensOnTheFirstEntryThenOnTheLastOneShown) {
   Window w;
   int firstShown = -1;
@@ -114,20 +136,7 @@ TEST(MenuHookup, MapSystemEditorChangesReachTheNextConversionsParameters) {
 TEST(MenuHookup, ConversionRunsWithTheMenusOffAndTellsItsOutcome) {
   Window w;
   QTemporaryDir dir;
-  const std::string in = dir.path().toStdString() + "/long.txt";
-  const std::string out = dir.path().toStdString() + "/long.out.txt";
-  {
-    std::ofstream file(in, std::ios::binary);
-    for (int i = 0; i < 250; ++i) file << "P" << i << ", -31.5730, 115.5000, 1.5\r\n";
-  }
-  w.services.chooser.answers.push_back(in);
-  w.services.chooser.answers.push_back(out);
-  w.script.Then("File_Conv_Form", [](QDialog& d) {
-    QTest::mouseClick(Child<QPushButton>(d, "Command1(0)"), Qt::LeftButton);
-  });
-  w.script.Then("Conv_Pts_Form", [](QDialog& d) {
-    QTest::mouseClick(Child<QPushButton>(d, "Command1(0)"), Qt::LeftButton);
-  });
+  const std::string out = ScriptLongConversion(w, dir, 250).out;
   w.window.menuItem(MenuGroup::Calc, 1)->trigger();  // Manual Input stays open beside the run
   ASSERT_NE(w.window.manualForm(), nullptr);
   w.window.menuItem(MenuGroup::Calc, 5)->trigger();
@@ -149,20 +158,7 @@ TEST(MenuHookup, ClosingTheMainWindowDuringAConversionAsksWhetherToStop) {
     Window w;
     QTemporaryDir dir;
     w.store.AppFolder = dir.path().toStdString();
-    const std::string in = dir.path().toStdString() + "/long.txt";
-    const std::string out = dir.path().toStdString() + "/long.out.txt";
-    {
-      std::ofstream file(in, std::ios::binary);
-      for (int i = 0; i < 1000; ++i) file << "P" << i << ", -31.5730, 115.5000, 1.5\r\n";
-    }
-    w.services.chooser.answers.push_back(in);
-    w.services.chooser.answers.push_back(out);
-    w.script.Then("File_Conv_Form", [](QDialog& d) {
-      QTest::mouseClick(Child<QPushButton>(d, "Command1(0)"), Qt::LeftButton);
-    });
-    w.script.Then("Conv_Pts_Form", [](QDialog& d) {
-      QTest::mouseClick(Child<QPushButton>(d, "Command1(0)"), Qt::LeftButton);
-    });
+    const std::string out = ScriptLongConversion(w, dir, 1000).out;
     w.services.messages.answers.push_back(answer);
     w.window.show();
     w.events.onTurn = [&](int turn) {
