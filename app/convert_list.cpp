@@ -17,17 +17,9 @@ constexpr std::string_view kListHelp =
     "their index and main parameters, tab-separated, under a heading line each.\n"
     "Angles are packed DDD.MMSS as stored; lengths are metres.\n";
 
-// The captions of the projection codes 1..9, as the map-system editor shows them.
-constexpr std::array<std::string_view, 9> kProjectionCaptions = {
-    "Transverse Mercator", "Mercator",          "Lambert Conic 1 parallel",
-    "Lambert Conic 2 parallels", "Stereographic", "Gnomic",
-    "Skew Orthomorphic",  "Cassini-Soldner",   "New Zealand Map Grid"};
-
-std::string ProjectionCaption(std::int16_t code) {
-  if (code >= 1 && code <= static_cast<int>(kProjectionCaptions.size())) {
-    return std::string(kProjectionCaptions[static_cast<std::size_t>(code - 1)]);
-  }
-  return "unknown projection " + std::to_string(code);
+std::string CaptionOf(std::int16_t code) {
+  const char* caption = ProjectionCaption(code);
+  return caption != nullptr ? std::string(caption) : "unknown projection " + std::to_string(code);
 }
 
 void AddField(std::string& line, std::string_view field) {
@@ -61,7 +53,7 @@ std::string MapSystems(const Store& store) {
     const MapSystem& m = store.MapSystems[static_cast<std::size_t>(i)];
     std::string line = std::to_string(i + 1);
     AddField(line, DisplayText(TextOf(m.name)));
-    AddField(line, ProjectionCaption(m.projection));
+    AddField(line, CaptionOf(m.projection));
     AddField(line, std::to_string(m.spheroidIndex));
     AddNumber(line, m.scaleFactor);
     AddNumber(line, m.falseEasting);

@@ -169,19 +169,14 @@ Bool16 YesNo(const Field& f, const std::string& key) {
   throw DefinitionsError(f.line, key, "expected yes or no, not \"" + f.value + "\"");
 }
 
-// The editor's captions, by projection code.
-constexpr const char* kProjectionCaptions[] = {
-    "Transverse Mercator",  "Mercator",          "Lambert Conic 1 parallel",
-    "Lambert Conic 2 parallels", "Stereographic", "Gnomic",
-    "Skew Orthomorphic",    "Cassini-Soldner",   "New Zealand Map Grid",
-};
-
 std::int16_t ProjectionCode(const Field& f, const std::string& key) {
-  for (int i = 0; i < 9; ++i) {
-    if (f.value == kProjectionCaptions[i]) return static_cast<std::int16_t>(i + 1);
+  for (int code = 1; code <= kProjectionCount; ++code) {
+    if (f.value == ProjectionCaption(code)) return static_cast<std::int16_t>(code);
   }
   std::string all;
-  for (const char* c : kProjectionCaptions) all += std::string(all.empty() ? "" : ", ") + c;
+  for (int code = 1; code <= kProjectionCount; ++code) {
+    all += std::string(all.empty() ? "" : ", ") + ProjectionCaption(code);
+  }
   throw DefinitionsError(f.line, key, "unknown projection \"" + f.value + "\" (one of: " + all + ")");
 }
 
@@ -286,7 +281,7 @@ MapSystemDefinition ReadMapSystem(Block& b, const std::map<std::string, int>& sp
       m.zone0Longitude = Number(b.Get("zone0Longitude"), "zone0Longitude");
     }
   }
-  b.RejectUnread("not used by a " + std::string(kProjectionCaptions[m.projection - 1]) +
+  b.RejectUnread("not used by a " + std::string(ProjectionCaption(m.projection)) +
                  (uses.zones && m.autoZone == kFalse16 ? " system with fixed zone" : " system"));
   return d;
 }

@@ -25,24 +25,9 @@ namespace zomerak {
 
 namespace {
 
-constexpr int kProjectionCount = 9;
 constexpr int kFirstOptionalField = 6;  // Text1(6)..Text1(9) follow the projection
 constexpr int kIconWidth = 6;
 constexpr int kFieldCharacters = 16;
-
-// Captions of Option1(1)..Option1(9), indexed by projection code.
-constexpr std::array<const char*, kProjectionCount + 1> kProjectionCaptions = {
-    "",
-    "Transverse Mercator",
-    "Mercator",
-    "Lambert Conic 1 parallel",
-    "Lambert Conic 2 parallels",
-    "Stereographic",
-    "Gnomic",
-    "Skew Orthomorphic",
-    "Cassini-Soldner",
-    "New Zealand Map Grid",
-};
 
 struct FieldText {
   const char* caption;
@@ -125,7 +110,7 @@ MapParamForm::MapParamForm(Store& store, MessageService& messages, QWidget* pare
   auto* projectionLayout = new QVBoxLayout(projectionFrame);
   projectionGroup_ = new QButtonGroup(this);
   for (int i = 1; i <= kProjectionCount; ++i) {
-    auto* b = new QRadioButton(QString::fromLatin1(kProjectionCaptions[static_cast<std::size_t>(i)]),
+    auto* b = new QRadioButton(QString::fromLatin1(ProjectionCaption(i)),
                                projectionFrame);
     b->setObjectName(QStringLiteral("Option1(%1)").arg(i));
     projectionGroup_->addButton(b, i);
