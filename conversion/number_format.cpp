@@ -10,6 +10,7 @@
 #include <charconv>
 #include <cmath>
 #include <stdexcept>
+#include <string_view>
 
 #include "core/fault.h"
 
@@ -96,8 +97,25 @@ char* WriteFixed(char* out, Decimal d, int minIntegerDigits, int decimals, bool 
   return out;
 }
 
+// The shortest digits and the exponent of the largest double.
+constexpr std::string_view kLargestDigits = "17976931348623157";
+constexpr int kLargestExponent = 308;
+
+bool BeyondLargestDouble(const Decimal& d) {
+  return d.exponent > kLargestExponent ||
+         (d.exponent == kLargestExponent && std::string_view(d.digits, d.count) > kLargestDigits);
+}
+
 char* WriteGeneral(char* out, Decimal d) {
+  const Decimal exact = d;
   RoundTo(d, kGeneralDigits);
+  if (BeyondLargestDouble(d)) {
+    // Rounded up past the largest double, the text would read back as an
+    // overflow: the digits are cut instead.
+    d = exact;
+    if (d.count > kGeneralDigits) d.count = kGeneralDigits;
+    while (d.count > 0 && d.digits[d.count - 1] == '0') --d.count;
+  }
   if (d.count == 0) {
     *out++ = '0';
     return out;

@@ -63,6 +63,8 @@ std::string FormatNumber(double value, std::string_view pattern);
 // point for whole numbers. Plain decimal text for 1e-5 <= |v| < 1e15 and 0;
 // otherwise mantissa, "E", sign and at least two exponent digits ("1E+15",
 // "1.25E-07", "-3E+300"). Faults as FormatNumberTo.
+// Within 15 digits of the largest double the digits are cut rather than
+// rounded up, so that the text still reads back ("1.79769313486231E+308").
 std::string FormatGeneral(double value);
 
 }  // namespace zomerak

@@ -53,6 +53,10 @@ void RepairSettings(Store& store) {
   if (!InRange(store.SecondsDecimals, 0, kMaxDecimals)) {
     store.SecondsDecimals = kDefaultSecondsDecimals;
   }
+  // Table entries are never prepared. A flag set in a damaged file would
+  // make SetupMapSystem skip a working copy, leaving its angles packed and
+  // its spheroid constants whatever the file held.
+  for (MapSystem& m : store.MapSystems) m.prepared = kFalse16;
 }
 
 }  // namespace zomerak

@@ -66,8 +66,9 @@ double UnitFactor(const Store& store, std::int16_t unitCode);
 
 // Start-up repair of settings read from the configuration file, silently:
 // FromSystemIndex and ToSystemIndex outside 1..30 become 1, LengthDecimals
-// outside 0..8 becomes 3, SecondsDecimals outside 0..8 becomes 5. Nothing
-// else changes (SetFootUnit repairs FootDefinition).
+// outside 0..8 becomes 3, SecondsDecimals outside 0..8 becomes 5, and every
+// map-system entry's prepared flag is cleared (table entries are never
+// prepared). Nothing else changes (SetFootUnit repairs FootDefinition).
 void RepairSettings(Store& store);
 
 }  // namespace zomerak

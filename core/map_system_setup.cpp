@@ -146,9 +146,15 @@ void SetupMapSystem(MapSystem& m, const SpheroidTable& spheroids, MessageService
     default:
       break;
   }
+  // The stored numbers that reach the projections and the datum shift
+  // without passing through any arithmetic here are checked as well: a NaN
+  // false easting or shift from a damaged file would otherwise make every
+  // point of the system fault.
   guard.Check(w.meanRadius, w.meridianOrigin, w.coneRadius, w.coneExponent, w.coneOffset,
               w.rotation, w.scaleFactor, w.lambertLatitude1, w.lambertLatitude2,
-              w.originLongitude);
+              w.originLongitude, w.falseEasting, w.falseNorthing, w.zoneWidth, w.zone0Longitude,
+              w.toWgs84[0], w.toWgs84[1], w.toWgs84[2], w.toWgs84[3], w.toWgs84[4], w.toWgs84[5],
+              w.toWgs84[6]);
   w.prepared = kTrue16;
   m = w;
 }

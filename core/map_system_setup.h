@@ -22,7 +22,8 @@ class BadDefinition : public std::runtime_error {
 // equator, two equal parallels) shows its fatal message through messages,
 // asks it to end the program, and throws ProgramEnded if End returns.
 // Throws BadDefinition for a spheroid index outside 1..30 (nothing changed)
-// and ArithmeticFault for an arithmetic fault.
+// and ArithmeticFault for an arithmetic fault or for a definition or
+// spheroid holding a number that is not finite (nothing changed).
 void SetupMapSystem(MapSystem& map, const SpheroidTable& spheroids, MessageService& messages);
 
 // The fatal texts and title of impossible Lambert definitions.

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs the Debian 12 packages the build, the tests and the benchmarks
-# need, when any is missing. Runs as root (apt-get).
+# Installs the Debian 12 packages the build, the tests, the benchmarks and
+# the fuzz targets (clang with its libFuzzer runtime) need, when any is
+# missing. Runs as root (apt-get).
 set -euo pipefail
 
 packages=(
@@ -8,6 +9,7 @@ packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev
   proj-bin
+  clang libclang-rt-14-dev
 )
 
 missing=()

@@ -146,6 +146,24 @@ TEST_F(ConvertFile, SameBytesAsTheDesktop) {
   EXPECT_EQ(bytes, DesktopBytes(folder, input));
 }
 
+// Fault fixed: a map-system entry marked prepared in a damaged file was
+// taken as prepared, packed angles and empty spheroid constants included:
+// every grid point came out unsolved and written as nonsense.
+TEST_F(ConvertFile, EntryMarkedPreparedInTheFileConvertsAsAnyOther) {
+  Store marked = FileStore();
+  for (auto& m : marked.MapSystems) m.prepared = kTrue16;
+  const auto bytes = EncodeConfig(marked);
+  std::ofstream(config, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  const std::string input = "541246.384 5322344.947 10\r\n323210.469 5847779.854 -3.5\r\n";
+  WriteFile(folder / "in.PTS", input);
+  const ToolRun r = Tool({"--from", "1", "--to", "2", "--in-type", "xyz", "--out-type", "xyz", "--zone", "55",
+                          In("in.PTS"), In("out.PTS")});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_NE(r.err.find("2 points written, 0 points unsolved"), std::string::npos) << r.err;
+  EXPECT_EQ(ReadFile(folder / "out.PTS"), DesktopBytes(folder, input));
+}
+
 TEST_F(ConvertFile, UnsolvablePointIsReportedWithItsLine) {
   WriteFile(folder / "in.xyz", "541246.384 5322344.947 10\n1e300 1e300 0\n541246.384 5322344.947 10\n");
   struct Case {

@@ -1,0 +1,262 @@
+// The whole batch conversion, ProcessFile, on a small arbitrary input file
+// with arbitrary conversion parameters drawn from the shipped configuration:
+// the two map systems, file types, field masks, units, height convention and
+// precisions, and now and then one field of a map system or spheroid
+// replaced by an arbitrary number (a zone width of 0, an inverse flattening
+// of 0, a latitude beyond the pole).
+//
+// Properties: the run completes (the input and output are files that can be
+// read and written); every output line ends in CR LF; every line is either a
+// copy of an input line, byte for byte, or has the output format's length
+// and shape; no line that is not a copy holds "nan" or "inf"; every point
+// the input holds is written (for the formats where each line is a point);
+// the string side file has one entry per point; a UKOOA output ends with its
+// closing record.
+#include <fuzzer/FuzzedDataProvider.h>
+#include <unistd.h>
+
+#include <bit>
+#include <cstdio>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "conversion/file_types.h"
+#include "core/fault.h"
+#include "core/map_system_setup.h"
+#include "core/projection.h"
+#include "datafiles/process_file.h"
+#include "datafiles/text_helpers.h"
+#include "datafiles/ukooa_file.h"
+#include "fuzz_support.h"
+
+namespace zomerak::fuzz {
+namespace {
+
+class FixedClock final : public Clock {
+ public:
+  LocalTime Now() override { return LocalTime{2024, 3, 7, 9, 5, 3}; }
+};
+
+const std::string& ScratchFolder() {
+  static const std::string folder = [] {
+    char pattern[] = "/tmp/zomerak-process-fuzz-XXXXXX";
+    if (mkdtemp(pattern) == nullptr) Fail("a scratch folder can be made");
+    return std::string(pattern);
+  }();
+  return folder;
+}
+
+std::string ReadWhole(const std::string& path) {
+  std::string bytes;
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (f == nullptr) return bytes;
+  char buffer[4096];
+  std::size_t n;
+  while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) bytes.append(buffer, n);
+  std::fclose(f);
+  return bytes;
+}
+
+// The lines of a written file; each must end in CR LF.
+std::vector<std::string> LinesOf(const std::string& bytes) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  while (start < bytes.size()) {
+    const std::size_t end = bytes.find("\r\n", start);
+    Require(end != std::string::npos, "every output line ends in CR LF", bytes.substr(start));
+    lines.push_back(bytes.substr(start, end - start));
+    start = end + 2;
+  }
+  return lines;
+}
+
+// The input's lines as the engine reads them (CR LF, LF or CR end a line),
+// up to its end mark.
+std::vector<std::string> InputLines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::string_view rest = text;
+  while (!rest.empty()) {
+    const std::size_t end = rest.find_first_of("\r\n");
+    const std::string_view raw = rest.substr(0, end);
+    if (end == std::string_view::npos) {
+      rest = {};
+    } else {
+      const bool cr = rest[end] == '\r';
+      rest.remove_prefix(end + 1);
+      if (cr && !rest.empty() && rest.front() == '\n') rest.remove_prefix(1);
+    }
+    std::string_view t = TrimBlanks(raw);
+    lines.emplace_back(raw);
+    if (t.size() == 1 && t[0] == 26) break;
+    if (!t.empty() && t.back() == 26) t = TrimBlanks(t.substr(0, t.size() - 1));
+    if (t == "EOF") break;
+  }
+  return lines;
+}
+
+bool IsData(std::string_view raw) {
+  const std::string_view t = TrimBlanks(raw);
+  return t.size() > 3 && t[0] != ';' && !(t.back() == 26 && TrimBlanks(t.substr(0, t.size() - 1)) == "EOF");
+}
+
+std::size_t ItemCount(std::string_view text) {
+  std::size_t n = 0;
+  while (!NextItem(text).empty()) ++n;
+  return n;
+}
+
+// Numbers a damaged definition may hold.
+double Arbitrary(FuzzedDataProvider& in) {
+  static const double kEdges[] = {0, -0.0, 1e-300, -1e-300, 1e308, -1e308, 1e-320, 90, -90, 180, -180, 360,
+                                  89.5959999, 1, 0.5, 6, 3, 1e15, 32767, 32768};
+  if (in.ConsumeBool()) return kEdges[in.ConsumeIntegralInRange<std::size_t>(0, std::size(kEdges) - 1)];
+  return std::bit_cast<double>(in.ConsumeIntegral<std::uint64_t>());
+}
+
+// Replaces one stored field of the map system or its spheroid.
+void Damage(MapSystem& m, Spheroid& s, FuzzedDataProvider& in) {
+  switch (in.ConsumeIntegralInRange<int>(0, 14)) {
+    case 0: m.scaleFactor = Arbitrary(in); break;
+    case 1: m.falseEasting = Arbitrary(in); break;
+    case 2: m.falseNorthing = Arbitrary(in); break;
+    case 3: m.originLatitude = Arbitrary(in); break;
+    case 4: m.originLongitude = Arbitrary(in); break;
+    case 5: m.lambertLatitude1 = Arbitrary(in); break;
+    case 6: m.lambertLatitude2 = Arbitrary(in); break;
+    case 7: m.rotation = Arbitrary(in); break;
+    case 8: m.zoneWidth = Arbitrary(in); break;
+    case 9: m.zone0Longitude = Arbitrary(in); break;
+    case 10: m.autoZone = m.autoZone != 0 ? kFalse16 : kTrue16; break;
+    case 11: m.projection = in.ConsumeIntegralInRange<std::int16_t>(0, 10); break;
+    case 12: s.semiMajorAxis = Arbitrary(in); break;
+    case 13: s.inverseFlattening = Arbitrary(in); break;
+    default: s.toWgs84[in.ConsumeIntegralInRange<std::size_t>(0, 6)] = Arbitrary(in); break;
+  }
+}
+
+}  // namespace
+}  // namespace zomerak::fuzz
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  using namespace zomerak;
+  using namespace zomerak::fuzz;
+  if (size > 4096) return 0;
+  FuzzedDataProvider in(data, size);
+  Store store = ShippedStore();
+  const auto inType = static_cast<std::int16_t>(in.ConsumeIntegralInRange<int>(1, 6));
+  const auto outType = static_cast<std::int16_t>(in.ConsumeIntegralInRange<int>(1, 6));
+  store.InputFileType = inType;
+  store.OutputFileType = outType;
+  store.InputFieldMask = in.ConsumeIntegralInRange<std::uint16_t>(0, 63);
+  store.OutputFieldMask = in.ConsumeIntegralInRange<std::uint16_t>(0, 63);
+  store.FromSystemIndex = static_cast<std::int16_t>(in.ConsumeIntegralInRange<int>(1, kTableSize));
+  store.ToSystemIndex = static_cast<std::int16_t>(in.ConsumeIntegralInRange<int>(1, kTableSize));
+  store.MetresPerUnit = UnitFactor(store, in.ConsumeIntegralInRange<std::int16_t>(0, 3));
+  store.UnitsPerMetre = 1 / UnitFactor(store, in.ConsumeIntegralInRange<std::int16_t>(0, 3));
+  store.GeoidalHeights = in.ConsumeBool() ? kTrue16 : kFalse16;
+  store.LengthDecimals = in.ConsumeIntegralInRange<std::int16_t>(0, 8);
+  store.SecondsDecimals = in.ConsumeIntegralInRange<std::int16_t>(0, 8);
+  SetPrecisionFormats(store);
+  QuietMessages messages;
+  messages.answer = in.ConsumeBool() ? Answer::Yes : Answer::No;
+  const int damaged = in.ConsumeIntegralInRange<int>(0, 3);  // 1 FROM, 2 TO
+  if (damaged == 1 || damaged == 2) {
+    const std::int16_t index = damaged == 1 ? store.FromSystemIndex : store.ToSystemIndex;
+    MapSystem& m = store.MapSystems[index - 1];
+    Damage(m, store.Spheroids[m.spheroidIndex - 1], in);
+  }
+  const bool typedZone = in.ConsumeBool();
+  const auto zone = in.ConsumeIntegral<std::int16_t>();
+  const std::string text = in.ConsumeRemainingBytesAsString();
+
+  // The Conversion Parameters dialog's preparation.
+  store.FromSystem = store.MapSystems[store.FromSystemIndex - 1];
+  store.ToSystem = store.MapSystems[store.ToSystemIndex - 1];
+  try {
+    SetupMapSystem(store.FromSystem, store.Spheroids, messages);
+    SetupMapSystem(store.ToSystem, store.Spheroids, messages);
+    if (typedZone) CentralMeridianFromZone(store.FromSystem, zone);
+  } catch (const ArithmeticFault&) {
+    return 0;  // the dialog refuses such a definition
+  } catch (const BadDefinition&) {
+    return 0;
+  } catch (const ProgramEnded&) {
+    return 0;
+  }
+
+  const std::string& folder = ScratchFolder();
+  store.InputFolder = folder;
+  store.OutputFolder = folder;
+  store.InputFileName = "in.dat";
+  store.OutputFileName = "out.dat";
+  const std::string inputPath = folder + "/in.dat";
+  const std::string outputPath = folder + "/out.dat";
+  const std::string sidePath = folder + "/out.STR";
+  ::unlink(sidePath.c_str());
+  {
+    std::FILE* f = std::fopen(inputPath.c_str(), "wb");
+    if (f == nullptr) Fail("the scratch input can be written", inputPath);
+    if (!text.empty() && std::fwrite(text.data(), 1, text.size(), f) != text.size()) Fail("the scratch input can be written");
+    std::fclose(f);
+  }
+
+  FixedClock clock;
+  NoProgress progress;
+  NoPendingEvents events;
+  ProcessResult result;
+  try {
+    result = ProcessFile(store, EngineServices{messages, progress, events, clock});
+  } catch (...) {
+    Fail("ProcessFile finishes every line: nothing escapes it", text);
+  }
+  Require(result.outcome == RunOutcome::Completed || result.outcome == RunOutcome::Stopped,
+          "the run is completed (or stopped by a No)", result.message);
+  Require(AllFinite(store.FromPoint) && AllFinite(store.ToPoint), "the working points stay finite", text);
+
+  const std::vector<std::string> input = InputLines(text);
+  const std::set<std::string> inputSet(input.begin(), input.end());
+  std::vector<std::string> out = LinesOf(ReadWhole(outputPath));
+  if (outType == kUkooaFile) {
+    Require(!out.empty() && out.back() == UkooaClosingRecord(), "a UKOOA output ends with its closing record");
+    out.pop_back();
+  }
+  WriterContext c;
+  c.inputType = inType;
+  c.outputMask = store.OutputFieldMask;
+  std::int64_t shaped = 0;
+  for (const std::string& line : out) {
+    if (inputSet.count(line) != 0) continue;  // a copy (or a point written exactly as it came)
+    if (outType == kUkooaFile && !line.empty() && line[0] == 'H') {
+      Require(line.size() == 80, "a generated UKOOA header record has 80 columns", line);
+      continue;
+    }
+    // The shape's number fields hold digits only, so no "nan" or "inf";
+    // names and carried text may hold anything.
+    CheckWriterLine(outType, line, c);
+    ++shaped;
+  }
+  Require(static_cast<std::int64_t>(out.size()) >= result.pointsWritten, "every point converted is written");
+
+  // Where each data line is a point, each is written.
+  if (result.outcome == RunOutcome::Completed &&
+      (inType == kPointsFile || inType == kTextFile || inType == kXyzPointsFile)) {
+    std::int64_t points = 0;
+    for (const std::string& raw : input) {
+      if (!IsData(raw)) continue;
+      if (inType == kXyzPointsFile && ItemCount(TrimBlanks(raw)) < 3) continue;
+      ++points;
+    }
+    Require(result.pointsWritten == points, "no point is lost", text);
+    if (outType != kUkooaFile) {
+      Require(static_cast<std::int64_t>(out.size()) == points, "one output line per point, nothing else", text);
+    }
+  }
+
+  if (outType == kPointsFile && inType != kPointsFile) {
+    const std::vector<std::string> side = LinesOf(ReadWhole(sidePath));
+    Require(static_cast<std::int64_t>(side.size()) == result.pointsWritten, "one side-file entry per point");
+  }
+  (void)shaped;
+  return 0;
+}

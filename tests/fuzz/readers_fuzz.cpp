@@ -1,0 +1,153 @@
+// The six readers and writers as the batch engine calls them, one line at a
+// time through ProcessLine, on arbitrary lines. The first byte picks the
+// input type, the next ones the output type, the field masks and the two
+// map systems of the shipped configuration; the rest is the text, cut into
+// lines at CR and LF as the engine's reader cuts a file.
+//
+// Properties: a line the engine hands over is finished (no exception
+// escapes); a line that is a point gives exactly one output line, in the
+// output format's length and shape, with no "nan" or "inf"; a line that is
+// not a point is copied byte for byte or dropped; the working points stay
+// finite.
+#include <fuzzer/FuzzedDataProvider.h>
+
+#include <string>
+#include <string_view>
+
+#include "conversion/file_types.h"
+#include "core/map_system_setup.h"
+#include "datafiles/process_file.h"
+#include "datafiles/run_state.h"
+#include "datafiles/text_helpers.h"
+#include "fuzz_support.h"
+
+namespace zomerak::fuzz {
+namespace {
+
+class FixedClock final : public Clock {
+ public:
+  LocalTime Now() override { return LocalTime{2024, 3, 7, 9, 5, 3}; }
+};
+
+std::size_t ItemCount(std::string_view text) {
+  std::size_t n = 0;
+  while (!NextItem(text).empty()) ++n;
+  return n;
+}
+
+// Whether the reader of type must take the line as a point.
+bool MustBePoint(std::int16_t type, const LineContext& line, std::int16_t outputType) {
+  switch (type) {
+    case kXyzPointsFile: return ItemCount(line.text) >= 3;
+    case kCoastFile: return false;  // decided by the pen code; checked by its shape only
+    case kFieldFile: return false;
+    case kUkooaFile: {
+      const char c = line.rawLine.empty() ? ' ' : line.rawLine[0];
+      const char upper = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+      if (upper == 'H' && outputType == kUkooaFile) return false;
+      return std::string_view("SGQATCVEZ").find(upper) != std::string_view::npos;
+    }
+    default: return true;  // points and text files: every line
+  }
+}
+
+// A line the reader does not convert may only be copied unchanged, or, for
+// a UKOOA header record, replaced by the generated header block.
+void CheckNonPointLines(const StringLines& out, std::size_t from, const LineContext& line, std::int16_t inType,
+                        std::int16_t outType) {
+  for (std::size_t i = from; i < out.lines.size(); ++i) {
+    const std::string& l = out.lines[i];
+    if (l == line.rawLine) continue;
+    Require(inType == kUkooaFile && outType == kUkooaFile && l.size() == 80,
+            "a line that is not a point is copied byte for byte or dropped", l);
+  }
+}
+
+}  // namespace
+}  // namespace zomerak::fuzz
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  using namespace zomerak;
+  using namespace zomerak::fuzz;
+  if (size == 0) return 0;
+  const std::int16_t inType = static_cast<std::int16_t>(data[0] % 6 + 1);
+  FuzzedDataProvider in(data + 1, size - 1);
+  const auto outType = static_cast<std::int16_t>(in.ConsumeIntegralInRange<int>(1, 6));
+  Store store = ShippedStore();
+  store.InputFileType = inType;
+  store.OutputFileType = outType;
+  store.InputFieldMask = in.ConsumeIntegralInRange<std::uint16_t>(0, 63);
+  store.OutputFieldMask = in.ConsumeIntegralInRange<std::uint16_t>(0, 63);
+  store.FromSystemIndex = static_cast<std::int16_t>(in.ConsumeIntegralInRange<int>(1, kTableSize));
+  store.ToSystemIndex = static_cast<std::int16_t>(in.ConsumeIntegralInRange<int>(1, kTableSize));
+  store.MetresPerUnit = UnitFactor(store, in.ConsumeIntegralInRange<std::int16_t>(0, 3));
+  store.UnitsPerMetre = 1 / UnitFactor(store, in.ConsumeIntegralInRange<std::int16_t>(0, 3));
+  store.GeoidalHeights = in.ConsumeBool() ? kTrue16 : kFalse16;
+  const bool newHeader = in.ConsumeBool();
+  const std::string text = in.ConsumeRemainingBytesAsString();
+
+  QuietMessages messages;
+  store.FromSystem = store.MapSystems[store.FromSystemIndex - 1];
+  store.ToSystem = store.MapSystems[store.ToSystemIndex - 1];
+  SetupMapSystem(store.FromSystem, store.Spheroids, messages);
+  SetupMapSystem(store.ToSystem, store.Spheroids, messages);
+
+  RunState run = StartRun(store);
+  run.CreateNewHeader = outType == kUkooaFile && (inType != kUkooaFile || newHeader);
+  FixedClock clock;
+  StringLines out;
+  StringLines side;
+  const bool sideOpen = outType == kPointsFile && inType != kPointsFile;
+  LineContext line{store, run, messages, clock, out, sideOpen ? &side : nullptr, {}, {}, true, {}, {}};
+
+  std::string_view rest = text;
+  while (!rest.empty()) {
+    const std::size_t end = rest.find_first_of("\r\n");
+    const std::string_view raw = rest.substr(0, end);
+    if (end == std::string_view::npos) {
+      rest = {};
+    } else {
+      rest.remove_prefix(end + 1);
+      if (rest.size() > 0 && raw.data()[raw.size()] == '\r' && rest.front() == '\n') rest.remove_prefix(1);
+    }
+    const std::string_view trimmed = TrimBlanks(raw);
+    if (trimmed.size() <= 3 || trimmed[0] == ';') continue;
+
+    line.rawLine = raw;
+    line.text = trimmed;
+    const bool mustBePoint = MustBePoint(inType, line, outType);
+    const std::size_t before = out.lines.size();
+    const std::size_t sideBefore = side.lines.size();
+    bool point = false;
+    try {
+      point = ProcessLine(line);
+    } catch (...) {
+      Fail("a line is always finished: nothing escapes ProcessLine", raw);
+    }
+    Require(AllFinite(store.FromPoint) && AllFinite(store.ToPoint), "the working points stay finite", raw);
+    if (!point) {
+      Require(!mustBePoint, "a point is not lost", raw);
+      CheckNonPointLines(out, before, line, inType, outType);
+      Require(side.lines.size() == sideBefore, "no side-file entry without a point", raw);
+      continue;
+    }
+    Require(out.lines.size() == before + 1, "a point gives exactly one output line", raw);
+    WriterContext c;
+    c.inputType = inType;
+    c.outputMask = store.OutputFieldMask;
+    c.pointName = &run.PointName;
+    c.restOfLine = &run.RestOfLine;
+    c.rawLine = raw;
+    c.rawKnown = true;
+    CheckWriterLine(outType, out.lines.back(), c);
+    if (sideOpen) {
+      Require(side.lines.size() == sideBefore + 1, "a point written to a points file gets one side-file entry", raw);
+      const std::string& entry = side.lines.back();
+      const std::size_t fixed = entry.find(",0,0,5,998,\"");
+      Require(fixed != std::string::npos && fixed > 0 && entry.back() == '"' &&
+                  entry.substr(0, fixed).find_first_not_of("0123456789") == std::string::npos,
+              "side-file entry: number, 0,0,5,998 and the quoted name", entry);
+    }
+  }
+  return 0;
+}
