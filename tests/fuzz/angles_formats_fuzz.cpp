@@ -62,8 +62,8 @@ void CheckAngles(double v) {
   Require(std::signbit(packed) == std::signbit(v) || std::fabs(packed) < 1e-8, "DegToDms keeps the sign",
           Describe(v));
   const double a = std::fabs(packed);
-  // The 1e-8 guard of the truncations may leave the result a hair below a
-  // whole degree (by design); the minutes are read past that hair.
+  // The 1e-8 guard of DegToDms's truncations may leave the result a hair
+  // below a whole degree; the minutes are read past that hair.
   const double minutes = std::fmod((a + 1e-8) * 100, 100);
   Require(std::fabs(v) > 1e12 || minutes < 60 + 1e-6, "DegToDms: minutes below 60", Describe(v));
   if (std::fabs(v) < 1e6) {
