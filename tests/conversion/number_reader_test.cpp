@@ -85,7 +85,7 @@ struct OverflowCase {
   std::string text;
 };
 const OverflowCase kOverflows[] = {
-    {"the old runtime's overflow", "1e999"},
+    {"beyond the largest double", "1e999"},
     {"negative overflow", "-1e999"},
     {"just above the largest double", "1.8e308"},
     {"overflow by digits alone", "1" + std::string(400, '0')},
