@@ -3,8 +3,7 @@
 // rounded half away from zero at the last position shown, and the text is
 // laid out from them. Rounding the decimal text rather than the binary value
 // is what a user checking by hand expects: 2.675 is typed and shown as
-// 2.675, so with two decimals it must show 2.68, as the old program's
-// patterns did for such values.
+// 2.675, so with two decimals it must show 2.68.
 #include "conversion/number_format.h"
 
 #include <charconv>

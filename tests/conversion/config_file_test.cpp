@@ -456,8 +456,8 @@ class FileSizeLimit {
 };
 
 TEST_F(ConfigFileTest, FaultFixedAWriteThatFailsHalfwayKeepsTheOldFile) {
-  // The old program deleted the file before writing the new one: a failure
-  // then left no file at all, and the next start ended with "not found".
+  // Deleting the file before writing the new one would leave no file at all
+  // after a failure, and the next start would end with "not found".
   const Bytes old = EncodeConfig(SampleStore());
   WriteFile(CfgPath(), old);
   Store changed = Sample();
