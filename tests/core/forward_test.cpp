@@ -17,8 +17,8 @@ using testing::Definition;
 using testing::Prepared;
 using testing::TableWith;
 
-double Deg(double d) { return d * RadPerDeg; }
-double Packed(double p) { return DmsToDeg(p) * RadPerDeg; }
+using testing::Deg;
+using testing::Packed;
 
 PointRecord At(double phi, double lambda) {
   PointRecord p = BlankPoint();

@@ -22,8 +22,8 @@ using testing::RecordedMessage;
 using testing::RecordingMessages;
 using testing::TableWith;
 
-double Deg(double d) { return d * RadPerDeg; }
-double Packed(double p) { return DmsToDeg(p) * RadPerDeg; }
+using testing::Deg;
+using testing::Packed;
 
 PointRecord Grid(double e, double n) {
   PointRecord p = BlankPoint();

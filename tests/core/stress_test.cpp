@@ -27,7 +27,7 @@ using testing::Prepared;
 using testing::RecordingMessages;
 using testing::Stored;
 
-double Deg(double d) { return d * RadPerDeg; }
+using testing::Deg;
 
 bool Finite(const PointRecord& p) {
   return std::isfinite(p.east) && std::isfinite(p.north) && std::isfinite(p.height) &&

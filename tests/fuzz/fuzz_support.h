@@ -4,6 +4,8 @@
 // every writer gives its output lines.
 #pragma once
 
+#include <fuzzer/FuzzedDataProvider.h>
+
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -79,6 +81,19 @@ inline const Store& ShippedStore() {
     return s;
   }();
   return store;
+}
+
+// Draws how a data-file conversion is set up, after the file types: both
+// field masks, the FROM and TO systems, the input and output unit factors
+// and the height convention.
+inline void DrawConversion(FuzzedDataProvider& in, Store& store) {
+  store.InputFieldMask = in.ConsumeIntegralInRange<std::uint16_t>(0, 63);
+  store.OutputFieldMask = in.ConsumeIntegralInRange<std::uint16_t>(0, 63);
+  store.FromSystemIndex = static_cast<std::int16_t>(in.ConsumeIntegralInRange<int>(1, kTableSize));
+  store.ToSystemIndex = static_cast<std::int16_t>(in.ConsumeIntegralInRange<int>(1, kTableSize));
+  store.MetresPerUnit = UnitFactor(store, in.ConsumeIntegralInRange<std::int16_t>(0, 3));
+  store.UnitsPerMetre = 1 / UnitFactor(store, in.ConsumeIntegralInRange<std::int16_t>(0, 3));
+  store.GeoidalHeights = in.ConsumeBool() ? kTrue16 : kFalse16;
 }
 
 inline bool AllFinite(const PointRecord& p) {

@@ -148,13 +148,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const auto outType = static_cast<std::int16_t>(in.ConsumeIntegralInRange<int>(1, 6));
   store.InputFileType = inType;
   store.OutputFileType = outType;
-  store.InputFieldMask = in.ConsumeIntegralInRange<std::uint16_t>(0, 63);
-  store.OutputFieldMask = in.ConsumeIntegralInRange<std::uint16_t>(0, 63);
-  store.FromSystemIndex = static_cast<std::int16_t>(in.ConsumeIntegralInRange<int>(1, kTableSize));
-  store.ToSystemIndex = static_cast<std::int16_t>(in.ConsumeIntegralInRange<int>(1, kTableSize));
-  store.MetresPerUnit = UnitFactor(store, in.ConsumeIntegralInRange<std::int16_t>(0, 3));
-  store.UnitsPerMetre = 1 / UnitFactor(store, in.ConsumeIntegralInRange<std::int16_t>(0, 3));
-  store.GeoidalHeights = in.ConsumeBool() ? kTrue16 : kFalse16;
+  DrawConversion(in, store);
   store.LengthDecimals = in.ConsumeIntegralInRange<std::int16_t>(0, 8);
   store.SecondsDecimals = in.ConsumeIntegralInRange<std::int16_t>(0, 8);
   SetPrecisionFormats(store);

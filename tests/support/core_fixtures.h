@@ -3,11 +3,16 @@
 
 #include <initializer_list>
 
+#include "core/angles.h"
 #include "core/map_system_setup.h"
 #include "core/records.h"
 #include "support/recording_messages.h"
 
 namespace zomerak::testing {
+
+// Degrees, and packed DDD.MMSS angles, to radians.
+inline double Deg(double degrees) { return degrees * RadPerDeg; }
+inline double Packed(double packed) { return DmsToDeg(packed) * RadPerDeg; }
 
 // A table whose entry 1 is the spheroid (a, 1/f) and the rest copies of it.
 inline SpheroidTable TableWith(double a, double invF) {
