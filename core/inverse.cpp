@@ -32,6 +32,7 @@
 #include "core/inverse.h"
 
 #include <cmath>
+#include <optional>
 #include <string>
 
 #include "core/angles.h"
@@ -115,26 +116,17 @@ Angles StartValues(double e, double n, const MapSystem& m) {
 }
 
 // One guarded forward projection; false (and the fault remembered) on a fault.
-bool Project(double phi, double lambda, const MapSystem& m, kernel::GridXY& out, int& faultFlags,
-             bool& faultIsNan) {
+bool Project(double phi, double lambda, const MapSystem& m, kernel::GridXY& out,
+             std::optional<FaultKind>& fault) {
   FaultGuard guard;
   try {
     kernel::Forward(phi, lambda, m, out);
     guard.Check(out.east, out.north);
     return true;
   } catch (const ArithmeticFault& f) {
-    faultFlags = f.kind() == FaultKind::DivisionByZero ? FE_DIVBYZERO
-                 : f.kind() == FaultKind::Overflow     ? FE_OVERFLOW
-                                                        : FE_INVALID;
-    faultIsNan = false;
+    fault = f.kind();
     return false;
   }
-}
-
-FaultKind KindOf(int flags) {
-  if (flags & FE_DIVBYZERO) return FaultKind::DivisionByZero;
-  if (flags & FE_INVALID) return FaultKind::InvalidArgument;
-  return FaultKind::Overflow;
 }
 
 bool InSeriesDomain(const Angles& x, const MapSystem& m) {
@@ -148,8 +140,7 @@ InverseOutcome GridToGeo(PointRecord& point, const MapSystem& m, MessageService&
                          Bool16& stopRequested) {
   const double e = point.east, n = point.north;
   stopRequested = kFalse16;
-  int faultFlags = 0;
-  bool unusedNan = false;
+  std::optional<FaultKind> fault;
 
   Angles x{0, 0};
   {
@@ -159,11 +150,10 @@ InverseOutcome GridToGeo(PointRecord& point, const MapSystem& m, MessageService&
       x.phi = OffPole(x.phi);
       if (std::fabs(x.lambda) > TwoPi) x.lambda = kernel::ReduceRadians(x.lambda);
       guard.Check(x.phi, x.lambda);
-    } catch (const ArithmeticFault& f) {
+    } catch (const ArithmeticFault&) {
       // No start values: begin at the origin and let the passes report.
       x = Angles{OffPole(m.originLatitude), m.originLongitude};
       if (m.projection == kMercator || m.projection == kNewZealandMapGrid) x.phi = 0;
-      (void)f;
     }
   }
 
@@ -172,7 +162,7 @@ InverseOutcome GridToGeo(PointRecord& point, const MapSystem& m, MessageService&
   bool haveJacobian = false;
   while (true) {
     kernel::GridXY trial{};
-    const bool projected = Project(x.phi, x.lambda, m, trial, faultFlags, unusedNan);
+    const bool projected = Project(x.phi, x.lambda, m, trial, fault);
     double dE = 0, dN = 0;
     if (projected) {
       dE = e - trial.east;
@@ -183,8 +173,8 @@ InverseOutcome GridToGeo(PointRecord& point, const MapSystem& m, MessageService&
         const double hPhi = -Sign(x.phi) * kDifferenceStep;
         const double hLam = kDifferenceStep;
         kernel::GridXY byPhi{}, byLam{};
-        if (Project(x.phi + hPhi, x.lambda, m, byPhi, faultFlags, unusedNan) &&
-            Project(x.phi, x.lambda + hLam, m, byLam, faultFlags, unusedNan)) {
+        if (Project(x.phi + hPhi, x.lambda, m, byPhi, fault) &&
+            Project(x.phi, x.lambda + hLam, m, byLam, fault)) {
           jEphi = (byPhi.east - trial.east) / hPhi;
           jNphi = (byPhi.north - trial.north) / hPhi;
           jElam = (byLam.east - trial.east) / hLam;
@@ -192,7 +182,7 @@ InverseOutcome GridToGeo(PointRecord& point, const MapSystem& m, MessageService&
           haveJacobian = true;
         }
       }
-      if (faultFlags == 0 && haveJacobian) {
+      if (!fault && haveJacobian) {
         FaultGuard guard;
         try {
           double dPhi, dLam;
@@ -221,19 +211,17 @@ InverseOutcome GridToGeo(PointRecord& point, const MapSystem& m, MessageService&
           x.phi = phi;
           x.lambda = lambda;
         } catch (const ArithmeticFault& f) {
-          faultFlags = f.kind() == FaultKind::DivisionByZero ? FE_DIVBYZERO
-                       : f.kind() == FaultKind::Overflow     ? FE_OVERFLOW
-                                                              : FE_INVALID;
+          fault = f.kind();
         }
       }
     }
     ++passes;
     const bool closed = projected && std::fabs(dE) < kTolerance && std::fabs(dN) < kTolerance;
-    if (closed || passes > kPassLimit || faultFlags != 0) break;
+    if (closed || passes > kPassLimit || fault) break;
   }
 
-  if (faultFlags != 0) {
-    const FaultKind kind = KindOf(faultFlags);
+  if (fault) {
+    const FaultKind kind = *fault;
     const std::string number = std::to_string(FaultNumber(kind));
     messages.Notice(number + ": MSG: " + FaultDescription(kind) + std::to_string(passes), "",
                     MessageIcon::None);

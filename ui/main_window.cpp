@@ -280,10 +280,8 @@ void MainWindow::EditDataFile(std::int16_t fileType) {
   FileChoice choice;
   choice.title = "File to Edit";
   choice.startFolder = store_.InputFolder;
-  const std::string extension(info.extension);
-  choice.filters = {{std::string(info.title) + " (*" + extension + ")", "*" + extension},
-                    {"Any File (*.*)", "*.*"}};
-  choice.initialName = "*" + extension;
+  choice.filters = ChooserFilters(fileType);
+  choice.initialName = "*" + store_.FileExtension;
   choice.hideReadOnly = true;
   const auto path = services_.chooser.ChooseOpen(choice);
   if (!path) {
