@@ -21,11 +21,17 @@ namespace zomerak::convert {
 
 inline constexpr const char* kToolName = "zomerak-convert";
 
-// Exit statuses.
-inline constexpr int kExitOk = 0;
-inline constexpr int kExitFailed = 1;  // the computation refused or faulted; a fatal definition
-inline constexpr int kExitUsage = 2;   // a wrong command, option or value
-inline constexpr int kExitConfig = 3;  // the configuration file is missing, unreadable or damaged
+// Exit statuses, the same for every command and documented in the tool's
+// --help and the README. Scripts act on them, so they never change meaning.
+inline constexpr int kExitOk = 0;          // every point converted
+inline constexpr int kExitPoints = 1;      // a point unsolved or failed (point, file); a
+                                           // definition the computation refuses
+inline constexpr int kExitUsage = 2;       // a wrong command, option or value
+inline constexpr int kExitConfig = 3;      // the configuration file is missing, unreadable or damaged
+inline constexpr int kExitFile = 4;        // a data file cannot be opened, read or written, or a
+                                           // run would overwrite its own input or side file
+inline constexpr int kExitStopped = 5;     // the run was stopped on request
+inline constexpr int kExitFailed = kExitPoints;
 
 // A failure that ends the run: message for stderr (without the tool's name)
 // and exit status.

@@ -5,6 +5,8 @@
 // command-line tool with stderr, the tests with recording doubles.
 #pragma once
 
+#include <cstdint>
+
 namespace zomerak {
 
 // The progress display of one run. Values are percentages of the input read.
@@ -46,6 +48,17 @@ class Clock {
  public:
   virtual ~Clock() = default;
   virtual LocalTime Now() = 0;
+};
+
+// Receives every point line of a run as it is written, for a plot of the
+// run. Not called at all when the engine is given none, so a run that keeps
+// no points costs nothing.
+class PointSink {
+ public:
+  virtual ~PointSink() = default;
+  // line: the input line's number (from 1); east, north: the TO grid point in
+  // metres; converted: false for a point that failed or was not solved.
+  virtual void Add(std::int64_t line, double east, double north, bool converted) = 0;
 };
 
 // Implementations for callers without a display.

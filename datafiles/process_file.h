@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "conversion/store.h"
 #include "core/message_service.h"
@@ -22,6 +23,8 @@ struct EngineServices {
   // When set, the engine keeps here the number (from 1) of the input line it
   // is converting, so that a message service can name the line.
   std::int64_t* currentLine = nullptr;
+  // When set, receives every point written (for the desktop's plot).
+  PointSink* points = nullptr;
 };
 
 enum class RunOutcome {
@@ -31,13 +34,31 @@ enum class RunOutcome {
   Failed,     // reading the input or writing an output failed; the run stopped there
 };
 
+// A line that was not converted as a point, and why.
+struct LineReport {
+  std::int64_t line = 0;  // from 1
+  std::string reason;     // one line of text, e.g. "failed: overflow in the datum shift"
+};
+
+// The counts of a run always reconcile:
+//   linesRead = pointsWritten + linesCopied + linesSkipped + pointsFailed
+// and the lines after a stop are counted in linesNotRead (never read).
 struct ProcessResult {
   RunOutcome outcome = RunOutcome::Completed;
-  std::int64_t linesRead = 0;      // input lines, the "EOF" line included
-  std::int64_t pointsWritten = 0;  // output lines made by the writer
-  std::int64_t pointsUnsolved = 0; // grid points GridToGeo could not solve
-  std::string message;             // what was shown for Cancelled and Failed
+  std::int64_t linesRead = 0;       // input lines, the "EOF" line included
+  std::int64_t pointsWritten = 0;   // points written to the output (unsolved ones included)
+  std::int64_t pointsUnsolved = 0;  // of those, grid points GridToGeo could not solve
+  std::int64_t linesCopied = 0;     // non-point lines copied through to the output
+  std::int64_t linesSkipped = 0;    // lines dropped as not points (comments, blanks, "EOF")
+  std::int64_t pointsFailed = 0;    // point lines not written as converted (a step failed)
+  std::int64_t linesNotRead = 0;    // lines left unread after a stop, when known
+  // The lines not converted as points (failed, unsolved, cut short), in input
+  // order, at most kMaxLineReports of them; reportsLeftOut counts the rest.
+  std::vector<LineReport> reports;
+  std::int64_t reportsLeftOut = 0;
+  std::string message;  // what was shown for Cancelled and Failed
 };
+inline constexpr std::size_t kMaxLineReports = 1000;
 
 // The title of the engine's error messages.
 inline constexpr const char* kEngineErrorTitle = "ZOMERAK Error";
