@@ -2,7 +2,7 @@
 // AGD66 / AMG zone 55 (Australian National spheroid, its seven-parameter
 // shift to WGS-84) converted to GDA2020 / MGA (GRS80, no shift), grid to
 // grid, with the inverse projection, the datum shift, the TO zone per point
-// and the forward projection for every line. make_xyz_input.sh makes the
+// and the forward projection for every line. throughput_against_cct.sh makes the
 // input (ZOMERAK_BENCH_XYZ names it; without it a 200,000-point file is made
 // here) and runs the same job through PROJ's cct for comparison.
 // The counters: points_per_second, and peak_rss_mb, the process's peak
@@ -69,7 +69,7 @@ Store BenchStore() {
   return s;
 }
 
-// The input of make_xyz_input.sh, or a smaller one made the same way.
+// The input of throughput_against_cct.sh, or a smaller one made the same way.
 std::string InputPath() {
   if (const char* given = std::getenv("ZOMERAK_BENCH_XYZ")) return given;
   static const std::string made = [] {

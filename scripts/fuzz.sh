@@ -17,7 +17,7 @@ seconds="${1:-30}"
 shift || true
 targets=("$@")
 if ((${#targets[@]} == 0)); then
-  targets=(readers_fuzz config_fuzz leading_number_fuzz angles_formats_fuzz process_file_fuzz)
+  mapfile -t targets < tests/fuzz/targets.txt
 fi
 
 cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \

@@ -17,5 +17,8 @@ if [[ -x build/bin/zomerak ]]; then
   fi
   exec build/bin/zomerak "$@"
 fi
-echo "The desktop program is not built yet; the command-line tool is:"
+# The build leaves the desktop program out when Qt 6 Widgets cannot be found.
+echo "The desktop program was not built: Qt 6 Widgets (Debian package qt6-base-dev) is missing" >&2
+echo "or was not found by CMake (see the warning above). Install it and run this script again." >&2
+echo "The command-line tool is built:" >&2
 exec build/bin/zomerak-convert "${@:---help}"

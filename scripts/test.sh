@@ -12,20 +12,23 @@ cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release
 cmake --build build
 export QT_QPA_PLATFORM=offscreen
 
-# Runs CTest in a build folder and adds its counts to the totals.
+# Runs CTest in a build folder and adds its counts to the totals. The counts
+# come from the JUnit report CTest writes (its <testsuite> element carries
+# tests= and failures=), not from the text it prints.
 passed=0
 failed=0
 run_tests() {
-  local log
-  log=$(mktemp)
+  local report="$PWD/$1/ctest-results.xml"
+  rm -f "$report"
   local status=0
-  ctest --test-dir "$1" --output-on-failure --timeout 600 -j2 | tee "$log" || status=$?
-  local line
-  line=$(grep -E '[0-9]+% tests passed, [0-9]+ tests? failed out of [0-9]+' "$log" | tail -n 1 || true)
-  rm -f "$log"
-  if [[ $line =~ ([0-9]+)\ tests?\ failed\ out\ of\ ([0-9]+) ]]; then
-    failed=$((failed + BASH_REMATCH[1]))
-    passed=$((passed + BASH_REMATCH[2] - BASH_REMATCH[1]))
+  ctest --test-dir "$1" --output-on-failure --timeout 600 -j2 --output-junit "$report" || status=$?
+  if [[ -f $report ]]; then
+    local suite total failures
+    suite=$(tr '\n\t' '  ' <"$report" | grep -m1 -o '<testsuite [^>]*>' || true)
+    total=$(sed -n 's/.* tests="\([0-9]*\)".*/\1/p' <<<"$suite")
+    failures=$(sed -n 's/.* failures="\([0-9]*\)".*/\1/p' <<<"$suite")
+    failed=$((failed + ${failures:-0}))
+    passed=$((passed + ${total:-0} - ${failures:-0}))
   fi
   if ((status != 0)); then
     echo "tests: $passed passed, $failed failed"

@@ -4,7 +4,7 @@
 # where PROJ's cct is installed, runs the same job through cct in the same
 # run and prints the ratio of the two throughputs.
 #
-#   bench/make_xyz_input.sh [ZOMERAK_BENCH [INPUT_FILE]]
+#   bench/throughput_against_cct.sh [ZOMERAK_BENCH [INPUT_FILE]]
 #
 # ZOMERAK_BENCH defaults to build/bin/zomerak_bench under the repository,
 # INPUT_FILE to /tmp/zomerak_xyz_input.xyz; POINTS overrides the count.
