@@ -10,7 +10,6 @@ add_executable(zomerak-convert
 target_include_directories(zomerak-convert PRIVATE ${PROJECT_SOURCE_DIR})
 target_link_libraries(zomerak-convert PRIVATE zomerak_datafiles zomerak_conversion zomerak_core)
 
-include(GNUInstallDirs)
 install(TARGETS zomerak-convert RUNTIME DESTINATION ${CMAKE_INSTALL_LIBDIR}/zomerak)
 install(CODE "
   set(link \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/zomerak-convert\")

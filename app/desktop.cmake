@@ -19,7 +19,6 @@ endforeach()
 add_custom_target(zomerak_help ALL DEPENDS ${zomerak_help_outputs})
 add_dependencies(zomerak zomerak_help)
 
-include(GNUInstallDirs)
 # The program's folder (lib/zomerak) holds the program, ZOMERAK.CFG (see
 # make_config.cmake) and the help pages; bin gets a link. The settings are
 # written back into that folder when the program closes, so it must be
@@ -43,6 +42,4 @@ install(CODE "
 ")
 install(FILES ${PROJECT_SOURCE_DIR}/ui/install/zomerak.svg
         DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
-if(TARGET zomerak-config)
-  add_dependencies(zomerak zomerak-config)
-endif()
+add_dependencies(zomerak zomerak-config)

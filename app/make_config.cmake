@@ -15,5 +15,4 @@ add_custom_command(
   VERBATIM)
 add_custom_target(zomerak-config ALL DEPENDS ${ZOMERAK_SHIPPED_CFG})
 
-include(GNUInstallDirs)
 install(FILES ${ZOMERAK_SHIPPED_CFG} DESTINATION ${CMAKE_INSTALL_LIBDIR}/zomerak)
