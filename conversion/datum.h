@@ -18,11 +18,15 @@ namespace zomerak {
 void GeoToXyz(PointRecord& point, const MapSystem& map);
 
 // Latitude (radians, -pi/2..pi/2), longitude (radians, 0..2pi) and spheroidal
-// height (metres) from X, Y, Z (metres), by Bowring's formula in one pass:
-// better than 0.1 mm in position and height for heights within 10 km of the
-// spheroid. A point within one milli-arc-second's worth of metres (5e-9 m)
-// of the polar axis is put on the pole on the side of Z (Z = 0 counts as
-// north), with height |Z| - b; X = Y = 0 gives longitude 0.
+// height (metres) from X, Y, Z (metres): the foot of the normal through the
+// point nearest to it, by Bowring's formula iterated to convergence (two or
+// three passes), exact to rounding (far better than 0.1 mm) at any height,
+// from the centre of the earth to beyond the geostationary orbit. Within 43 km
+// of the centre the nearest of the several normals is searched for; on the
+// equator plane there the northern one is taken. A point within one
+// milli-arc-second's worth of metres (5e-9 m) of the polar axis is put on the
+// pole on the side of Z (Z = 0 counts as north), with height |Z| - b;
+// X = Y = 0 gives longitude 0.
 void XyzToGeo(PointRecord& point, const MapSystem& map);
 
 // X, Y, Z on the map system's datum to WGS-84: the position-vector
