@@ -30,6 +30,9 @@
 // - on the polar axis (p at most RadPerMas metres) the latitude is +-pi/2 by
 //   the sign of Z and the height |Z| - b, where the formula's denominators
 //   vanish;
+// - between two systems of the same datum TransformDatum shifts nothing: the
+//   transposed reverse rotation is not the exact inverse of the forward one,
+//   and the round trip would move the point (5.7 mm for rotations of 8.6");
 // - with geoidal heights TransformDatum goes back to X, Y, Z with the sines
 //   and cosines that Bowring's formula gave rather than new ones from the
 //   angles (they agree to rounding).
@@ -264,10 +267,46 @@ void ShiftFromWgs84(PointRecord& point, const MapSystem& map) {
   point.z = v.z;
 }
 
+bool SameDatum(const MapSystem& one, const MapSystem& other) {
+  return one.semiMajorAxis == other.semiMajorAxis && one.flattening == other.flattening &&
+         one.eccentricitySquared == other.eccentricitySquared && one.toWgs84 == other.toWgs84;
+}
+
 void TransformDatum(PointRecord& source, const MapSystem& sourceMap, PointRecord& destination,
                     const MapSystem& destinationMap, Bool16 geoidal) {
   FaultGuard guard;
   const Xyz own = GeoToXyzOf(source.latitude, source.longitude, source.height, sourceMap);
+  if (SameDatum(sourceMap, destinationMap)) {
+    // No datum change: the point stays exactly where it is. Going out to
+    // WGS-84 and back would move it by the second-order residual of the
+    // reverse rotation (5.7 mm for rotations of 8.6"), and back through
+    // X, Y, Z by rounding.
+    // Only the ranges of the shifted result are kept: latitude -pi/2..pi/2
+    // and longitude 0..2pi, the same point (a reader may give the southern
+    // latitude 37.5 S as 322.5 degrees).
+    double latitude = source.latitude;
+    double longitude = source.longitude;
+    if (!(latitude >= -HalfPi && latitude <= HalfPi)) {
+      latitude = std::remainder(latitude, TwoPi);
+      if (latitude > HalfPi) {
+        latitude = Pi - latitude;
+        longitude += Pi;
+      } else if (latitude < -HalfPi) {
+        latitude = -Pi - latitude;
+        longitude += Pi;
+      }
+    }
+    if (!(longitude >= 0 && longitude < TwoPi)) NormAngle(longitude, 0);
+    if (!(longitude < TwoPi)) longitude = 0;
+    guard.Check(own.x, own.y, own.z, latitude, longitude);
+    source.x = own.x;
+    source.y = own.y;
+    source.z = own.z;
+    destination = source;
+    destination.latitude = latitude;
+    destination.longitude = longitude;
+    return;
+  }
   const Xyz shifted = ShiftFromWgs84Of(ShiftToWgs84Of(own, sourceMap), destinationMap);
   const GeoWithTrig found = XyzToGeoOf(shifted, destinationMap);
   Geo g = found.geo;

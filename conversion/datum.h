@@ -39,14 +39,23 @@ void ShiftToWgs84(PointRecord& point, const MapSystem& map);
 // rotations of a few arc-seconds). A scale factor of 0 is a division fault.
 void ShiftFromWgs84(PointRecord& point, const MapSystem& map);
 
+// True when the two prepared systems share a datum: the same spheroid (a, f,
+// e^2) and the same seven parameters, bit for bit, as two preparations of
+// one spheroid entry (or of two entries typed alike) give.
+bool SameDatum(const MapSystem& one, const MapSystem& other);
+
 // Carries source (latitude, longitude, height in sourceMap) to destination
 // (latitude, longitude, height, X, Y, Z in destinationMap) through WGS-84.
 // The source point gains its own X, Y, Z; the destination receives every
 // other field (label, east, north) of the source unchanged. With geoidal
 // heights (geoidal nonzero) the destination keeps the source height and its
 // X, Y, Z are made to agree with it; otherwise the height is the spheroidal
-// height on the destination spheroid. Source and destination may be the same
-// record. On a fault neither point changes.
+// height on the destination spheroid. Between systems of the same datum
+// (SameDatum) nothing is shifted: the destination takes the source's
+// latitude, longitude and height exactly, and its X, Y, Z; only a latitude
+// beyond -pi/2..pi/2 or a longitude outside 0..2pi is brought into those
+// ranges (the same point), as the shift would. Source and destination may be the same record. On a fault
+// neither point changes.
 void TransformDatum(PointRecord& source, const MapSystem& sourceMap, PointRecord& destination,
                     const MapSystem& destinationMap, Bool16 geoidal);
 

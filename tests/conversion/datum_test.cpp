@@ -274,27 +274,94 @@ TEST(ShiftFromWgs84, UndoesTranslationsExactlyAndRotationsToSecondOrder) {
   }
 }
 
-TEST(TransformDatum, SameSystemReturnsThePoint) {
+// Clarke 1866 with the JAD69 to WGS 84 parameters (EPSG 15927, rotations of
+// up to 8.6"): going out through WGS-84 and back moved a point by the
+// second-order residual of the transposed reverse rotation, millimetres.
+constexpr double kClarke1866A = 6378206.4, kClarke1866InvF = 294.978698213898;
+constexpr std::array<double, 7> kJad69 = {-33.722, 153.789, 94.959, -8.581, -4.478, 4.54, 8.95};
+
+TEST(TransformDatum, SameDatumLeavesThePointExactlyWhereItIs) {
   struct Case {
     const char* source;
+    double a, invF;
     std::array<double, 7> parameters;
-    double angleTolerance;   // radians
-    double heightTolerance;  // metres
+    double lat, lon, h;  // degrees, metres
   };
   const Case cases[] = {
-      {"all seven parameters zero", {}, 1e-14, kMicrometre},
-      {"worked example's source into itself: transposed reverse residual",
-       {100, -50, 25, 1, -2, 3, 5}, 2e-10, 0.4e-3},
+      {"all seven parameters zero", 6378160, 298.25, {}, -37.5, 145, 100},
+      {"fault fixed: the worked example's datum into itself moved the point", 6378160, 298.25,
+       {100, -50, 25, 1, -2, 3, 5}, -37.5, 145, 100},
+      {"fault fixed: JAD69 into itself moved the point (Jamaica)", kClarke1866A, kClarke1866InvF,
+       kJad69, 18, 283.2, 100},
+      {"fault fixed: JAD69 into itself, 3 km up", kClarke1866A, kClarke1866InvF, kJad69, 18.45,
+       282.1, 3000},
+  };
+  for (const Case& c : cases) {
+    for (const Bool16 geoidal : {kFalse16, kTrue16}) {
+      SCOPED_TRACE(std::string(c.source) + (geoidal != 0 ? ", geoidal" : ", spheroidal"));
+      // One prepared system, and two preparations of entries typed alike.
+      const MapSystem one = SystemOn(c.a, c.invF, c.parameters);
+      const MapSystem alike = SystemOn(c.a, c.invF, c.parameters);
+      for (const MapSystem* to : {&one, &alike}) {
+        PointRecord from = GeoPoint(c.lat, c.lon, c.h);
+        PointRecord out = BlankPoint();
+        TransformDatum(from, one, out, *to, geoidal);
+        EXPECT_EQ(out.latitude, from.latitude);
+        EXPECT_EQ(out.longitude, from.longitude);
+        EXPECT_EQ(out.height, from.height);
+        EXPECT_EQ(out.x, from.x);
+        EXPECT_EQ(out.y, from.y);
+        EXPECT_EQ(out.z, from.z);
+      }
+    }
+  }
+}
+
+TEST(TransformDatum, SameDatumGivesTheRangesOfTheShift) {
+  // The shift gives latitudes in -90..90 and longitudes in 0..360 degrees; so
+  // does the step that replaces it, for the same point.
+  const MapSystem m = Wgs84();
+  struct Case {
+    const char* source;
+    double lat, lon;                  // degrees
+    double expectedLat, expectedLon;  // degrees
+  } cases[] = {
+      {"west longitude", -37.5, -10, -37.5, 350},
+      {"a whole turn", -37.5, 360, -37.5, 0},
+      {"the UKOOA reader's 37 30 S, read as 322.5 deg, comes out south", 322.5, 145,
+       -37.5, 145},
+      {"latitude beyond the north pole", 100, 10, 80, 190},
+      {"latitude beyond the south pole", -100, 190, -80, 10},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.source);
-    const MapSystem m = SystemOn(6378160, 298.25, c.parameters);
-    PointRecord from = GeoPoint(-37.5, 145, 100);
-    PointRecord to = BlankPoint();
-    TransformDatum(from, m, to, m, kFalse16);
-    EXPECT_NEAR(to.latitude, from.latitude, c.angleTolerance);
-    EXPECT_NEAR(to.longitude, from.longitude, c.angleTolerance);
-    EXPECT_NEAR(to.height, from.height, c.heightTolerance);
+    PointRecord from = GeoPoint(c.lat, c.lon, 100);
+    PointRecord out = BlankPoint();
+    TransformDatum(from, m, out, m, kFalse16);
+    EXPECT_NEAR(out.latitude * DegPerRad, c.expectedLat, 1e-12);
+    EXPECT_NEAR(out.longitude * DegPerRad, c.expectedLon, 1e-12);
+    EXPECT_GE(out.longitude, 0);
+    EXPECT_LT(out.longitude, TwoPi);
+    EXPECT_EQ(out.height, 100);
+  }
+}
+
+TEST(SameDatum, EveryParameterCounts) {
+  // A datum that differs in any one parameter is another datum: the shift runs.
+  const MapSystem base = SystemOn(kClarke1866A, kClarke1866InvF, kJad69);
+  EXPECT_TRUE(SameDatum(base, SystemOn(kClarke1866A, kClarke1866InvF, kJad69)));
+  EXPECT_FALSE(SameDatum(base, SystemOn(kClarke1866A + 0.001, kClarke1866InvF, kJad69)))
+      << "semi-major axis";
+  EXPECT_FALSE(SameDatum(base, SystemOn(kClarke1866A, 294.9786982, kJad69))) << "flattening";
+  for (std::size_t i = 0; i < kJad69.size(); ++i) {
+    std::array<double, 7> other = kJad69;
+    other[i] += 0.001;
+    const MapSystem changed = SystemOn(kClarke1866A, kClarke1866InvF, other);
+    EXPECT_FALSE(SameDatum(base, changed)) << "parameter " << i;
+    PointRecord from = GeoPoint(18, 283.2, 100);
+    PointRecord out = BlankPoint();
+    TransformDatum(from, base, out, changed, kFalse16);
+    EXPECT_NE(out.x, from.x) << "parameter " << i << " shifts the point";
   }
 }
 
