@@ -362,6 +362,32 @@ TEST(ComputeManualPoint, SameEntryWithoutShiftRepeatsTheFromColumn) {
   EXPECT_EQ(out.to.convergence, out.from.convergence);
 }
 
+TEST(ComputeManualPoint, SameEntryWithRotationsRepeatsTheFromColumn) {
+  // Fault fixed: with the JAD69 parameters (Clarke 1866, EPSG 15927, rotations
+  // up to 8.6") the TO column of the same entry went out through WGS-84 and
+  // back and differed from the FROM column by millimetres. Lengths with four
+  // decimals show a tenth of a millimetre.
+  constexpr int kJamaica = 8;
+  Store s = TestStore(4, 5);
+  s.Spheroids[2].semiMajorAxis = 6378206.4;
+  s.Spheroids[2].inverseFlattening = 294.978698213898;
+  s.Spheroids[2].toWgs84 = {-33.722, 153.789, 94.959, -8.581, -4.478, 4.54, 8.95};
+  s.MapSystems[kJamaica - 1] = Entry(Definition{.projection = kLambertConic1, .scaleFactor = 1,
+                                                .falseEasting = 250000, .falseNorthing = 150000,
+                                                .originLatitude = 18, .originLongitude = -77},
+                                     3);
+  Dialog d(s);
+  const ManualOutput out = d.Compute(Geographic(kJamaica, kJamaica, "18.1234567", "-76.4512345", "250"));
+  EXPECT_EQ(out.to.latitude, out.from.latitude);
+  EXPECT_EQ(out.to.longitude, out.from.longitude);
+  EXPECT_EQ(out.to.east, out.from.east);
+  EXPECT_EQ(out.to.north, out.from.north);
+  EXPECT_EQ(out.to.height, out.from.height);
+  EXPECT_EQ(out.to.x, out.from.x);
+  EXPECT_EQ(out.to.y, out.from.y);
+  EXPECT_EQ(out.to.z, out.from.z);
+}
+
 TEST(ComputeManualPoint, ScaleAndConvergenceOnFlindersPeak) {
   // GDA94 technical manual, Flinders Peak in MGA zone 55 (GRS80; WGS-84's
   // flattening changes neither value at the digits shown): k = 1.00023056,
