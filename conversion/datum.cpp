@@ -1,19 +1,25 @@
 // Geocentric coordinates and the datum shift.
 //
-// XyzToGeo is Bowring's closed formula (Survey Review 23, 1976) with one
-// pass: the parametric latitude theta from tan(theta) = Z a / (p b), then
-// tan(phi) = (Z + e'^2 b sin^3 theta) / (p - e^2 a cos^3 theta).
+// XyzToGeo is Bowring's formula (Survey Review 23, 1976): the parametric
+// latitude beta from tan(beta) = Z a / (p b), then
+// tan(phi) = (Z + e'^2 b sin^3 beta) / (p - e^2 a cos^3 beta).
 // The shifts are the seven-parameter similarity transformation in its
 // position-vector form (EPSG method 9606) and its small-angle reverse with the
 // transposed rotation matrix.
 //
-// Departures from the textbook forms, none of which changes a result away
-// from the polar axis by more than rounding:
-// - sin and cos of theta and phi come from their tangents by a square root
-//   rather than from the angles, and phi = atan of its tangent is the only
-//   arctangent of the latitude; latitude stays in -pi/2..pi/2 also for the
-//   (meaningless) points deep inside the spheroid where the denominator of
-//   tan(phi) is negative;
+// Departures from the textbook forms:
+// - Bowring's formula is iterated: beta is taken again from the latitude just
+//   found, tan(beta) = (b / a) tan(phi), until the latitude stands still. One
+//   pass leaves 5 mm at 100-1000 km above the spheroid and 5 cm at the
+//   heights of navigation satellites; two reach rounding at any height for
+//   points more than 43 km from the centre of the earth;
+// - within the box that holds the evolute of the meridian ellipse (43 km of
+//   the centre), where several normals pass through a point, the feet of the
+//   normals are searched on a grid and the nearest kept, so that the height
+//   is the distance to the nearest point of the spheroid;
+// - sin and cos of beta and phi come from their tangents by a square root
+//   rather than from the angles; phi = atan2 of them is the only arctangent
+//   of the latitude;
 // - the longitude is atan2(Y, X) moved into 0..2pi: the same direction as the
 //   grid bearing of (Y, X), without the overflow of Y/X for a tiny X;
 // - the height is h = p cos(phi) + Z sin(phi) - a sqrt(1 - e^2 sin^2 phi)
@@ -24,6 +30,9 @@
 // - on the polar axis (p at most RadPerMas metres) the latitude is +-pi/2 by
 //   the sign of Z and the height |Z| - b, where the formula's denominators
 //   vanish;
+// - between two systems of the same datum TransformDatum shifts nothing: the
+//   transposed reverse rotation is not the exact inverse of the forward one,
+//   and the round trip would move the point (5.7 mm for rotations of 8.6");
 // - with geoidal heights TransformDatum goes back to X, Y, Z with the sines
 //   and cosines that Bowring's formula gave rather than new ones from the
 //   angles (they agree to rounding).
@@ -65,6 +74,121 @@ struct GeoWithTrig {
   double sinPhi, cosPhi, sinLambda, cosLambda;
 };
 
+// The meridian ellipse of a spheroid.
+struct Ellipse {
+  double a, b;  // semi-axes, metres
+  double e2;    // eccentricity squared
+  double ep2;   // second eccentricity squared, e^2 / (1 - e^2)
+  double c2;    // a^2 - b^2
+};
+
+// A direction as its sine and cosine.
+struct SinCos {
+  double s, c;
+};
+
+SinCos Direction(double y, double x) {
+  const double r = std::sqrt(y * y + x * x);
+  return SinCos{y / r, x / r};
+}
+
+// Near the centre of the earth, inside the evolute of the meridian ellipse
+// (the astroid (a p)^(2/3) + (b z)^(2/3) = (a^2 - b^2)^(2/3), within 43 km of
+// the centre), up to four normals pass through a point and Bowring's
+// iteration may settle on one that is not the nearest. There the feet are
+// found one by one. A foot p = a cos(beta), z = b sin(beta) of the normal
+// from (p, z), p > 0, z >= 0, is a root of
+//   f(beta) = a p sin(beta) - b z cos(beta) - (a^2 - b^2) sin(beta) cos(beta),
+// half the derivative of the squared distance to the foot; a root where f
+// turns from - to + is a nearest point of its neighbourhood. Each such root
+// is bracketed on a fine grid of 0..pi/2, refined by Newton's method kept
+// inside its bracket (bisection when a step leaves it), and the nearest foot
+// is kept. Gives the parametric latitude beta.
+double NearestFootNearCentre(double p, double z, const Ellipse& el) {
+  const auto f = [&](double beta) {
+    const double s = std::sin(beta), c = std::cos(beta);
+    return el.a * p * s - el.b * z * c - el.c2 * s * c;
+  };
+  const auto squaredDistance = [&](double beta) {
+    const double dp = p - el.a * std::cos(beta), dz = z - el.b * std::sin(beta);
+    return dp * dp + dz * dz;
+  };
+  constexpr int kGrid = 256;
+  constexpr int kMaxSteps = 100;  // bisection alone would need about 50
+  double best = HalfPi;           // f(pi/2) = a p > 0: the pole when no root turns
+  double bestDistance = squaredDistance(best);
+  double lo = 0;
+  double fLo = f(lo);
+  for (int i = 1; i <= kGrid; ++i) {
+    const double hi = HalfPi * i / kGrid;
+    const double fHi = f(hi);
+    if (fLo <= 0 && fHi > 0) {
+      double l = lo, h = hi, beta = lo + (hi - lo) / 2;
+      for (int step = 0; step < kMaxSteps; ++step) {
+        const double s = std::sin(beta), c = std::cos(beta);
+        const double value = el.a * p * s - el.b * z * c - el.c2 * s * c;
+        const double slope = el.a * p * c + el.b * z * s - el.c2 * (c * c - s * s);
+        (value <= 0 ? l : h) = beta;
+        double next = slope != 0 ? beta - value / slope : l;
+        if (!(next > l && next < h)) next = l + (h - l) / 2;
+        if (next == beta) break;
+        beta = next;
+      }
+      const double d = squaredDistance(beta);
+      if (d < bestDistance) {
+        best = beta;
+        bestDistance = d;
+      }
+    }
+    lo = hi;
+    fLo = fHi;
+  }
+  return best;
+}
+
+// The geodetic latitude of (p, z), p > 0, as its sine and cosine: Bowring's
+// formula iterated until it settles. Each pass takes the parametric
+// latitude beta of the last latitude, tan(beta) = (b / a) tan(phi), and
+//   tan(phi) = (z + e'^2 b sin^3 beta) / (p - e^2 a cos^3 beta).
+// From beta of the radius vector the first pass is Bowring's closed formula
+// (0.1 mm within 10 km of the spheroid, 5 cm at 20,000 km); the second
+// brings a point near the spheroid or above it to rounding, and shows it by
+// moving the latitude by less than kSettled. Deep inside the earth it takes
+// up to six passes, after which the latitude is within 0.1 um.
+SinCos GeodeticLatitude(double p, double z, const Ellipse& el) {
+  const double az = std::fabs(z);
+  SinCos phi;
+  if (el.a * p <= el.c2 && el.b * az <= el.c2) {
+    // Within the box that holds the evolute.
+    const double beta = NearestFootNearCentre(p, az, el);
+    phi = Direction(el.a * std::sin(beta), el.b * std::cos(beta));
+  } else {
+    constexpr int kMaxPasses = 6;
+    // A pass that moves the latitude less than this has left it within
+    // 0.1 um of the limit (each pass takes most of the remaining error away).
+    constexpr double kSettled = 1e-11;
+    SinCos beta = Direction(az * el.a, p * el.b);
+    phi = SinCos{2, 2};  // no latitude yet
+    for (int pass = 0; pass < kMaxPasses; ++pass) {
+      const SinCos next = Direction(az + el.ep2 * el.b * beta.s * beta.s * beta.s,
+                                    p - el.e2 * el.a * beta.c * beta.c * beta.c);
+      if (!(next.c > 0)) {
+        // Only just outside the box, a pass could point below the equator
+        // plane's normal; the careful search takes over.
+        const double foot = NearestFootNearCentre(p, az, el);
+        phi = Direction(el.a * std::sin(foot), el.b * std::cos(foot));
+        break;
+      }
+      const double change = std::fabs(next.s - phi.s) + std::fabs(next.c - phi.c);
+      phi = next;
+      if (change < kSettled) break;
+      beta = Direction(el.b * phi.s, el.a * phi.c);
+    }
+  }
+  if (z < 0) phi.s = -phi.s;
+  return phi;
+}
+
 GeoWithTrig XyzToGeoOf(const Xyz& p3, const MapSystem& m) {
   const double a = m.semiMajorAxis;
   const double e2 = m.eccentricitySquared;
@@ -82,18 +206,10 @@ GeoWithTrig XyzToGeoOf(const Xyz& p3, const MapSystem& m) {
     return GeoWithTrig{Geo{sign * HalfPi, lambda, std::fabs(p3.z) - b}, sign, 0, sinLambda,
                        cosLambda};
   }
-  const double ep2 = e2 / (1 - e2);
-  // Parametric latitude: tan(theta) = (Z a) / (p b), cos(theta) > 0.
-  const double za = p3.z * a, pb = p * b;
-  const double rt = std::sqrt(za * za + pb * pb);
-  const double sinTheta = za / rt, cosTheta = pb / rt;
-  const double num = p3.z + ep2 * b * sinTheta * sinTheta * sinTheta;
-  const double den = p - e2 * a * cosTheta * cosTheta * cosTheta;
-  const double phi = std::atan(num / den);
-  // sin and cos of phi = atan(num / den), which lies in -pi/2..pi/2.
-  const double rp = std::sqrt(num * num + den * den);
-  const double sinPhi = (den < 0 ? -num : num) / rp;
-  const double cosPhi = std::fabs(den) / rp;
+  const Ellipse el{a, b, e2, e2 / (1 - e2), (a - b) * (a + b)};
+  const SinCos trig = GeodeticLatitude(p, p3.z, el);
+  const double sinPhi = trig.s, cosPhi = trig.c;
+  const double phi = std::atan2(sinPhi, cosPhi);
   const double h = p * cosPhi + p3.z * sinPhi - a * std::sqrt(1 - e2 * sinPhi * sinPhi);
   return GeoWithTrig{Geo{phi, lambda, h}, sinPhi, cosPhi, sinLambda, cosLambda};
 }
@@ -151,10 +267,46 @@ void ShiftFromWgs84(PointRecord& point, const MapSystem& map) {
   point.z = v.z;
 }
 
+bool SameDatum(const MapSystem& one, const MapSystem& other) {
+  return one.semiMajorAxis == other.semiMajorAxis && one.flattening == other.flattening &&
+         one.eccentricitySquared == other.eccentricitySquared && one.toWgs84 == other.toWgs84;
+}
+
 void TransformDatum(PointRecord& source, const MapSystem& sourceMap, PointRecord& destination,
                     const MapSystem& destinationMap, Bool16 geoidal) {
   FaultGuard guard;
   const Xyz own = GeoToXyzOf(source.latitude, source.longitude, source.height, sourceMap);
+  if (SameDatum(sourceMap, destinationMap)) {
+    // No datum change: the point stays exactly where it is. Going out to
+    // WGS-84 and back would move it by the second-order residual of the
+    // reverse rotation (5.7 mm for rotations of 8.6"), and back through
+    // X, Y, Z by rounding.
+    // Only the ranges of the shifted result are kept: latitude -pi/2..pi/2
+    // and longitude 0..2pi, the same point (a reader may give the southern
+    // latitude 37.5 S as 322.5 degrees).
+    double latitude = source.latitude;
+    double longitude = source.longitude;
+    if (!(latitude >= -HalfPi && latitude <= HalfPi)) {
+      latitude = std::remainder(latitude, TwoPi);
+      if (latitude > HalfPi) {
+        latitude = Pi - latitude;
+        longitude += Pi;
+      } else if (latitude < -HalfPi) {
+        latitude = -Pi - latitude;
+        longitude += Pi;
+      }
+    }
+    if (!(longitude >= 0 && longitude < TwoPi)) NormAngle(longitude, 0);
+    if (!(longitude < TwoPi)) longitude = 0;
+    guard.Check(own.x, own.y, own.z, latitude, longitude);
+    source.x = own.x;
+    source.y = own.y;
+    source.z = own.z;
+    destination = source;
+    destination.latitude = latitude;
+    destination.longitude = longitude;
+    return;
+  }
   const Xyz shifted = ShiftFromWgs84Of(ShiftToWgs84Of(own, sourceMap), destinationMap);
   const GeoWithTrig found = XyzToGeoOf(shifted, destinationMap);
   Geo g = found.geo;

@@ -18,11 +18,15 @@ namespace zomerak {
 void GeoToXyz(PointRecord& point, const MapSystem& map);
 
 // Latitude (radians, -pi/2..pi/2), longitude (radians, 0..2pi) and spheroidal
-// height (metres) from X, Y, Z (metres), by Bowring's formula in one pass:
-// better than 0.1 mm in position and height for heights within 10 km of the
-// spheroid. A point within one milli-arc-second's worth of metres (5e-9 m)
-// of the polar axis is put on the pole on the side of Z (Z = 0 counts as
-// north), with height |Z| - b; X = Y = 0 gives longitude 0.
+// height (metres) from X, Y, Z (metres): the foot of the normal through the
+// point nearest to it, by Bowring's formula iterated to convergence (two or
+// three passes), exact to rounding (far better than 0.1 mm) at any height,
+// from the centre of the earth to beyond the geostationary orbit. Within 43 km
+// of the centre the nearest of the several normals is searched for; on the
+// equator plane there the northern one is taken. A point within one
+// milli-arc-second's worth of metres (5e-9 m) of the polar axis is put on the
+// pole on the side of Z (Z = 0 counts as north), with height |Z| - b;
+// X = Y = 0 gives longitude 0.
 void XyzToGeo(PointRecord& point, const MapSystem& map);
 
 // X, Y, Z on the map system's datum to WGS-84: the position-vector
@@ -35,14 +39,23 @@ void ShiftToWgs84(PointRecord& point, const MapSystem& map);
 // rotations of a few arc-seconds). A scale factor of 0 is a division fault.
 void ShiftFromWgs84(PointRecord& point, const MapSystem& map);
 
+// True when the two prepared systems share a datum: the same spheroid (a, f,
+// e^2) and the same seven parameters, bit for bit, as two preparations of
+// one spheroid entry (or of two entries typed alike) give.
+bool SameDatum(const MapSystem& one, const MapSystem& other);
+
 // Carries source (latitude, longitude, height in sourceMap) to destination
 // (latitude, longitude, height, X, Y, Z in destinationMap) through WGS-84.
 // The source point gains its own X, Y, Z; the destination receives every
 // other field (label, east, north) of the source unchanged. With geoidal
 // heights (geoidal nonzero) the destination keeps the source height and its
 // X, Y, Z are made to agree with it; otherwise the height is the spheroidal
-// height on the destination spheroid. Source and destination may be the same
-// record. On a fault neither point changes.
+// height on the destination spheroid. Between systems of the same datum
+// (SameDatum) nothing is shifted: the destination takes the source's
+// latitude, longitude and height exactly, and its X, Y, Z; only a latitude
+// beyond -pi/2..pi/2 or a longitude outside 0..2pi is brought into those
+// ranges (the same point), as the shift would. Source and destination may be the same record. On a fault
+// neither point changes.
 void TransformDatum(PointRecord& source, const MapSystem& sourceMap, PointRecord& destination,
                     const MapSystem& destinationMap, Bool16 geoidal);
 

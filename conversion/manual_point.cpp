@@ -88,7 +88,7 @@ struct Patterns {
 };
 
 std::string AngleText(double radians, const NumberPattern& pattern) {
-  return FormatNumber(DegToDms(radians * DegPerRad), pattern);
+  return FormatPackedAngle(radians * DegPerRad, pattern);
 }
 
 ManualColumn ColumnOf(const PointRecord& p, std::int16_t zone, double scale, double convergence,

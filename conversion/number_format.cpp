@@ -11,6 +11,7 @@
 #include <stdexcept>
 #include <string_view>
 
+#include "core/angles.h"
 #include "core/fault.h"
 
 namespace zomerak {
@@ -177,6 +178,18 @@ std::string FormatNumber(double value, const NumberPattern& pattern) {
 
 std::string FormatNumber(double value, std::string_view pattern) {
   return FormatNumber(value, ParsePattern(pattern));
+}
+
+std::string_view FormatPackedAngleTo(NumberBuffer& buffer, double degrees, const NumberPattern& pattern) {
+  // DDD. then two decimals of minutes and two of whole seconds.
+  constexpr int kMinutesAndSecondsDecimals = 4;
+  const int secondsDecimals = pattern.decimals - kMinutesAndSecondsDecimals;
+  return FormatNumberTo(buffer, DegToDms(degrees, secondsDecimals < 0 ? 0 : secondsDecimals), pattern);
+}
+
+std::string FormatPackedAngle(double degrees, const NumberPattern& pattern) {
+  NumberBuffer buffer;
+  return std::string(FormatPackedAngleTo(buffer, degrees, pattern));
 }
 
 std::string FormatGeneral(double value) { return FormatNumber(value, NumberPattern{}); }

@@ -58,6 +58,16 @@ std::string_view FormatNumberTo(NumberBuffer& buffer, double value, const Number
 std::string FormatNumber(double value, const NumberPattern& pattern);
 std::string FormatNumber(double value, std::string_view pattern);
 
+// A packed angle the way the program shows one: degrees (decimal) packed as
+// DDD.MMSS with the seconds rounded to the decimals the pattern leaves for
+// them (its decimals less the four of minutes and whole seconds, 0..8) and
+// carried, so that minutes and seconds never read 60 or more ("0.0000" shows
+// 10 deg 59' 59.6" as "11.0000", "##0.000000" shows -6 deg 59' 59.996" as
+// "-7.000000"). The pattern needs at least four decimals. Faults as
+// FormatNumberTo.
+std::string_view FormatPackedAngleTo(NumberBuffer& buffer, double degrees, const NumberPattern& pattern);
+std::string FormatPackedAngle(double degrees, const NumberPattern& pattern);
+
 // The general form: up to 15 significant digits (rounded half away from
 // zero), no trailing zeros, a leading "0" before the point of a fraction, no
 // point for whole numbers. Plain decimal text for 1e-5 <= |v| < 1e15 and 0;

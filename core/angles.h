@@ -32,10 +32,27 @@ inline constexpr double DegPerRad = AngleConstants::DegPerRad;
 // Minutes or seconds of 60 and more are simply added. Any number is accepted.
 double DmsToDeg(double packed);
 
-// Decimal degrees to a packed angle. Seconds within 0.00001" of 60 carry into
-// the minutes; whole turns are removed from the magnitude; the sign is kept.
-// Seconds are not rounded (the display pattern rounds).
+// Decimal degrees to a packed angle, unrounded, for computation (not for
+// display: use the form below). Seconds within 0.00001" of 60 carry into the
+// minutes; a value a hair below a whole degree or minute gives that whole
+// value, never minutes or seconds below zero; whole turns are removed from
+// the magnitude; the sign is kept. A value that is not finite throws
+// ArithmeticFault.
 double DegToDms(double degrees);
+
+// The most decimals of a second a packed angle is shown or written with.
+inline constexpr int kMaxSecondsDecimals = 8;
+
+// Decimal degrees to the packed angle that is shown with secondsDecimals
+// decimals of a second (clamped to 0..kMaxSecondsDecimals): the seconds are
+// rounded to those decimals (halves away from zero) first, then carried into
+// minutes and degrees, so minutes and seconds always read 0..59; 359 deg
+// 59' 59.9996" at three decimals is 0. Whole turns are removed from the
+// magnitude and the sign is kept (a negative value that rounds to 0 gives
+// -0.0). The result is the double nearest the decimal DDD.MMSS with
+// 4 + secondsDecimals decimals, so a pattern with that many decimals shows it
+// digit for digit. A value that is not finite throws ArithmeticFault.
+double DegToDms(double degrees, int secondsDecimals);
 
 // Reduces angle into 0..360 (inDegrees nonzero) or 0..2pi (radians).
 void NormAngle(double& angle, std::int16_t inDegrees);

@@ -16,7 +16,7 @@ double ReadAngle(std::string_view field) { return DmsToDeg(LeadingNumber(field))
 void AppendAngle(std::string& out, double radians, const LineContext& line) {
   NumberBuffer b;
   std::string_view text;
-  RunStep([&] { text = FormatNumberTo(b, DegToDms(radians * DegPerRad), line.run.anglePattern); });
+  RunStep([&] { text = FormatPackedAngleTo(b, radians * DegPerRad, line.run.anglePattern); });
   out.append(text);
 }
 

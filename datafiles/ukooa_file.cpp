@@ -164,12 +164,12 @@ void WriteUkooaLine(LineContext& line) {
   std::string& t = line.scratch;
   RunStep([&] {
     t.clear();
-    AppendFormatDms(t, DegToDms(p.latitude * DegPerRad), kSecondsDecimals, 2, true);
+    AppendFormatDms(t, DegToDms(p.latitude * DegPerRad, kSecondsDecimals), kSecondsDecimals, 2, true);
     PutColumns(rec, kLatitudeField.first, std::string_view(t).substr(0, kLatitudeDmsWidth));
   });
   RunStep([&] {
     t.clear();
-    AppendFormatDms(t, DegToDms(p.longitude * DegPerRad), kSecondsDecimals, 3, false);
+    AppendFormatDms(t, DegToDms(p.longitude * DegPerRad, kSecondsDecimals), kSecondsDecimals, 3, false);
     PutColumns(rec, kLongitudeField.first, std::string_view(t).substr(0, kLongitudeDmsWidth));
   });
   const double unit = s.UnitsPerMetre;

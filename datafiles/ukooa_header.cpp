@@ -146,7 +146,7 @@ std::string UkooaHeaderValue(int slot, LineContext& line) {
       }
       case 33:
         if (to.projection == kTransverseMercator || to.projection == kLambertConic1 || to.projection == kLambertConic2) {
-          v = Dms(DegToDms(to.originLongitude * DegPerRad), false);
+          v = Dms(DegToDms(to.originLongitude * DegPerRad, kDmsDecimals), false);
         } else {
           v.clear();
         }

@@ -3,8 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <string>
 
 #include "core/angles.h"
 #include "core/fault.h"
@@ -120,30 +122,78 @@ TEST(XyzToGeo, AgreesWithGeographicLib) {
   struct Case {
     const char* source;
     double x, y, z, lat, lon, h;
+    double tolerance;  // metres: height, and the arc the latitude and longitude errors span
   };
-  // References: GeographicLib 2.1.2 CartConvert -r on WGS-84 (its longitude
-  // moved into 0..360). b = 6356752.314245179 m.
+  // References: GeographicLib 2.1.2 CartConvert -r -p 9 on WGS-84 (its
+  // longitude moved into 0..360); the X, Y, Z of the rows above the earth are
+  // CartConvert's of the round latitude, longitude and height named.
+  // b = 6356752.314245179 m.
   const Case cases[] = {
       {"CartConvert, 2.4 km above Victoria", -4152510.1234, 2907289.5678, -3862021.9012,
-       -37.48854849733638, 145.00304915389711, 2409.133808797},
+       -37.48854849733638, 145.00304915389711, 2409.133808797, kMicrometre},
       {"CartConvert, just west of Greenwich", 3980581.0, -111.3, 4966824.5, 51.47780135433605,
-       359.99839796746803, -0.148063626},
+       359.99839796746803, -0.148063626, kMicrometre},
+      {"CartConvert, on the spheroid at the equator", 6378137, 0, 0, 0, 0, 0, kMicrometre},
+      // Heights where one pass of Bowring's formula fell short.
+      {"CartConvert of -37.5 145 at 100 km", -4215143.510038356, 2951475.260364592,
+       -3922440.241710478, -37.5, 145, 100000.000000001, kTenthMm},
+      {"fault fixed: CartConvert of -37.5 145 at 1000 km (one pass: 5 mm)", -4800032.819527115,
+       3361019.163886893, -4470325.527818327, -37.5, 145, 1000000, kTenthMm},
+      {"fault fixed: CartConvert of 52.25 5.5 at 20,200 km, GNSS (one pass: 5 cm)",
+       16204842.861990979, 1560348.895371789, 20991810.978546254, 52.24999999999999, 5.5,
+       20200000, kTenthMm},
+      {"fault fixed: CartConvert of 45 -120 at 35,786 km, geostationary", -14911057.075195359,
+       -25826708.448797747, 29791871.680407707, 45, 240, 35786000, kTenthMm},
+      {"fault fixed: CartConvert, 35,484 km up near 10 N 75 E", 10723420, 39793390, 7338490,
+       10.10652479881991, 74.91833583431678, 35483707.761637606, kTenthMm},
+      {"CartConvert of -89.999999999 200 at 20,200 km, beside the axis", -0.000436254,
+       -0.000158784, -26556752.314245179, -89.999999999, 200.00006139816225, 20199999.999999996,
+       kTenthMm},
+      {"CartConvert of 89.99999 30 at 500 m", 0.967373813, 0.558513531, 6357252.314245082,
+       89.99999, 29.99999998478378, 500.000000001, kMicrometre},
+      {"fault fixed: CartConvert of 60 10 at 6000 km below the spheroid", 194110.125356972, 34226.852329136,
+       304324.711232007, 59.99999999999998, 9.99999999999985, -6000000.000000001, kTenthMm},
+      // Near the polar axis.
       {"fault fixed: height by p / cos(phi) was 4 km out 1 um from the axis", 0.000001, 0,
-       6356757.314245, 89.99999999999105, 0, 4.999999820},
+       6356757.314245, 89.99999999999105, 0, 4.999999820, kMicrometre},
       {"fault fixed: 1 mm from the axis, south", 0.001, 0, -6356752.314245, -89.99999999104696, 0,
-       -0.000000179},
-      {"on the axis, north: pole with height Z - b", 0, 0, 6356752.314245, 90, 0, -0.000000179},
-      {"on the axis, south: pole with height |Z| - b", 0, 0, -6356762.314245, -90, 0, 9.999999821},
-      {"the centre: Z = 0 counts as north", 0, 0, 0, 90, 0, -6356752.314245179},
+       -0.000000179, kMicrometre},
+      {"CartConvert, 1 mm from the axis, north", 0.001, 0, 6356752, 89.99999999104696, 0,
+       -0.314245180, kMicrometre},
+      {"on the axis, north: pole with height Z - b", 0, 0, 6356752.314245, 90, 0, -0.000000179,
+       kMicrometre},
+      {"on the axis, south: pole with height |Z| - b", 0, 0, -6356762.314245, -90, 0, 9.999999821,
+       kMicrometre},
+      // Near the centre, where several normals pass through the point: the
+      // nearest point of the spheroid.
+      {"the centre: Z = 0 counts as north", 0, 0, 0, 90, 0, -6356752.314245179, kMicrometre},
+      {"fault fixed: CartConvert, 1 m from the centre", 1, 0, 1, 89.99866263566334, 0,
+       -6356751.314233510, kTenthMm},
+      {"fault fixed: CartConvert, 1 km out, 10 m up", 1000, 0, 10, 88.66279278865103, 0,
+       -6356730.645980543, kTenthMm},
+      {"fault fixed: CartConvert, on the equator plane 141 m out: north", 100, 100, 0,
+       89.81086335658649, 45, -6356752.080825617, kTenthMm},
+      {"fault fixed: CartConvert, inside the evolute, south", 10000, 20000, -5000,
+       -62.51277803210993, 63.43494882292201, -6346557.742909634, kTenthMm},
+      {"fault fixed: CartConvert, 30 km out, 10 km up", 30000, 0, 10000, 56.77534821629594, 0,
+       -6338376.987857862, kTenthMm},
+      {"fault fixed: CartConvert, just outside the evolute's box", 42000, 0, 43000, 62.59417198820871, 0,
+       -6303782.792452474, kTenthMm},
+      {"fault fixed: CartConvert, 44 km out near the equator plane", 44000, 0, 100, 4.06024685508540, 0,
+       -6334133.321694678, kTenthMm},
   };
   const MapSystem wgs = Wgs84();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.source);
     PointRecord p = XyzPoint(c.x, c.y, c.z);
     XyzToGeo(p, wgs);
-    EXPECT_NEAR(p.latitude * DegPerRad, c.lat, 1e-11);  // about 1 um
-    EXPECT_NEAR(p.longitude * DegPerRad, c.lon, 1e-11);
-    EXPECT_NEAR(p.height, c.h, kMicrometre);
+    // Angles as the arc they span at the point (at least at the spheroid).
+    const double radius = wgs.semiMajorAxis + std::max(c.h, 0.0);
+    const double p2 = std::sqrt(c.x * c.x + c.y * c.y);
+    EXPECT_NEAR(p.latitude * radius, c.lat * RadPerDeg * radius, c.tolerance);
+    double dLon = std::remainder(p.longitude - c.lon * RadPerDeg, TwoPi);
+    EXPECT_LE(std::fabs(dLon) * p2, c.tolerance);
+    EXPECT_NEAR(p.height, c.h, c.tolerance);
   }
 }
 
@@ -181,6 +231,26 @@ TEST(XyzToGeo, RoundTripsGeoToXyz) {
   EXPECT_EQ(pole.latitude, HalfPi) << "latitude 90 is returned exactly";
 }
 
+TEST(XyzToGeo, RoundTripsAtAnyHeight) {
+  // A sweep of latitudes at heights from 6250 km below the spheroid (100 km
+  // from the centre, where the normal through a point is still unique) to
+  // beyond the geostationary orbit; GeoToXyz is checked against
+  // GeographicLib above. One pass of Bowring's formula left 5 cm at 20,200 km.
+  const MapSystem wgs = Wgs84();
+  for (const double h : {-6250e3, -3000e3, -10e3, 0.0, 8848.0, 100e3, 1000e3, 20200e3, 36000e3,
+                         50000e3}) {
+    for (int tenths = -900; tenths <= 900; tenths += 7) {
+      const double lat = tenths / 10.0;
+      PointRecord p = GeoPoint(lat, 33.3, h);
+      GeoToXyz(p, wgs);
+      XyzToGeo(p, wgs);
+      const double radius = wgs.semiMajorAxis + std::max(h, 0.0);
+      ASSERT_NEAR(p.latitude * radius, lat * RadPerDeg * radius, kTenthMm) << lat << " " << h;
+      ASSERT_NEAR(p.height, h, kTenthMm) << lat << " " << h;
+    }
+  }
+}
+
 TEST(ShiftFromWgs84, UndoesTranslationsExactlyAndRotationsToSecondOrder) {
   struct Case {
     const char* source;
@@ -204,27 +274,94 @@ TEST(ShiftFromWgs84, UndoesTranslationsExactlyAndRotationsToSecondOrder) {
   }
 }
 
-TEST(TransformDatum, SameSystemReturnsThePoint) {
+// Clarke 1866 with the JAD69 to WGS 84 parameters (EPSG 15927, rotations of
+// up to 8.6"): going out through WGS-84 and back moved a point by the
+// second-order residual of the transposed reverse rotation, millimetres.
+constexpr double kClarke1866A = 6378206.4, kClarke1866InvF = 294.978698213898;
+constexpr std::array<double, 7> kJad69 = {-33.722, 153.789, 94.959, -8.581, -4.478, 4.54, 8.95};
+
+TEST(TransformDatum, SameDatumLeavesThePointExactlyWhereItIs) {
   struct Case {
     const char* source;
+    double a, invF;
     std::array<double, 7> parameters;
-    double angleTolerance;   // radians
-    double heightTolerance;  // metres
+    double lat, lon, h;  // degrees, metres
   };
   const Case cases[] = {
-      {"all seven parameters zero", {}, 1e-14, kMicrometre},
-      {"worked example's source into itself: transposed reverse residual",
-       {100, -50, 25, 1, -2, 3, 5}, 2e-10, 0.4e-3},
+      {"all seven parameters zero", 6378160, 298.25, {}, -37.5, 145, 100},
+      {"fault fixed: the worked example's datum into itself moved the point", 6378160, 298.25,
+       {100, -50, 25, 1, -2, 3, 5}, -37.5, 145, 100},
+      {"fault fixed: JAD69 into itself moved the point (Jamaica)", kClarke1866A, kClarke1866InvF,
+       kJad69, 18, 283.2, 100},
+      {"fault fixed: JAD69 into itself, 3 km up", kClarke1866A, kClarke1866InvF, kJad69, 18.45,
+       282.1, 3000},
+  };
+  for (const Case& c : cases) {
+    for (const Bool16 geoidal : {kFalse16, kTrue16}) {
+      SCOPED_TRACE(std::string(c.source) + (geoidal != 0 ? ", geoidal" : ", spheroidal"));
+      // One prepared system, and two preparations of entries typed alike.
+      const MapSystem one = SystemOn(c.a, c.invF, c.parameters);
+      const MapSystem alike = SystemOn(c.a, c.invF, c.parameters);
+      for (const MapSystem* to : {&one, &alike}) {
+        PointRecord from = GeoPoint(c.lat, c.lon, c.h);
+        PointRecord out = BlankPoint();
+        TransformDatum(from, one, out, *to, geoidal);
+        EXPECT_EQ(out.latitude, from.latitude);
+        EXPECT_EQ(out.longitude, from.longitude);
+        EXPECT_EQ(out.height, from.height);
+        EXPECT_EQ(out.x, from.x);
+        EXPECT_EQ(out.y, from.y);
+        EXPECT_EQ(out.z, from.z);
+      }
+    }
+  }
+}
+
+TEST(TransformDatum, SameDatumGivesTheRangesOfTheShift) {
+  // The shift gives latitudes in -90..90 and longitudes in 0..360 degrees; so
+  // does the step that replaces it, for the same point.
+  const MapSystem m = Wgs84();
+  struct Case {
+    const char* source;
+    double lat, lon;                  // degrees
+    double expectedLat, expectedLon;  // degrees
+  } cases[] = {
+      {"west longitude", -37.5, -10, -37.5, 350},
+      {"a whole turn", -37.5, 360, -37.5, 0},
+      {"the UKOOA reader's 37 30 S, read as 322.5 deg, comes out south", 322.5, 145,
+       -37.5, 145},
+      {"latitude beyond the north pole", 100, 10, 80, 190},
+      {"latitude beyond the south pole", -100, 190, -80, 10},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.source);
-    const MapSystem m = SystemOn(6378160, 298.25, c.parameters);
-    PointRecord from = GeoPoint(-37.5, 145, 100);
-    PointRecord to = BlankPoint();
-    TransformDatum(from, m, to, m, kFalse16);
-    EXPECT_NEAR(to.latitude, from.latitude, c.angleTolerance);
-    EXPECT_NEAR(to.longitude, from.longitude, c.angleTolerance);
-    EXPECT_NEAR(to.height, from.height, c.heightTolerance);
+    PointRecord from = GeoPoint(c.lat, c.lon, 100);
+    PointRecord out = BlankPoint();
+    TransformDatum(from, m, out, m, kFalse16);
+    EXPECT_NEAR(out.latitude * DegPerRad, c.expectedLat, 1e-12);
+    EXPECT_NEAR(out.longitude * DegPerRad, c.expectedLon, 1e-12);
+    EXPECT_GE(out.longitude, 0);
+    EXPECT_LT(out.longitude, TwoPi);
+    EXPECT_EQ(out.height, 100);
+  }
+}
+
+TEST(SameDatum, EveryParameterCounts) {
+  // A datum that differs in any one parameter is another datum: the shift runs.
+  const MapSystem base = SystemOn(kClarke1866A, kClarke1866InvF, kJad69);
+  EXPECT_TRUE(SameDatum(base, SystemOn(kClarke1866A, kClarke1866InvF, kJad69)));
+  EXPECT_FALSE(SameDatum(base, SystemOn(kClarke1866A + 0.001, kClarke1866InvF, kJad69)))
+      << "semi-major axis";
+  EXPECT_FALSE(SameDatum(base, SystemOn(kClarke1866A, 294.9786982, kJad69))) << "flattening";
+  for (std::size_t i = 0; i < kJad69.size(); ++i) {
+    std::array<double, 7> other = kJad69;
+    other[i] += 0.001;
+    const MapSystem changed = SystemOn(kClarke1866A, kClarke1866InvF, other);
+    EXPECT_FALSE(SameDatum(base, changed)) << "parameter " << i;
+    PointRecord from = GeoPoint(18, 283.2, 100);
+    PointRecord out = BlankPoint();
+    TransformDatum(from, base, out, changed, kFalse16);
+    EXPECT_NE(out.x, from.x) << "parameter " << i << " shifts the point";
   }
 }
 

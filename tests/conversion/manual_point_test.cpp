@@ -207,6 +207,38 @@ TEST(ComputeManualPoint, GeographicInputEdges) {
   }
 }
 
+TEST(ComputeManualPoint, ShownAnglesCarryRoundedSecondsIntoMinutesAndDegrees) {
+  // Fault fixed: the packed angle went to the pattern with its seconds
+  // unrounded, so 10 deg 59' 59.96" with whole seconds showed "10.5960" and
+  // 0 deg 30' 59.99996" west with four decimals "-0.30600000".
+  struct Case {
+    const char* source;
+    std::int16_t secondsDecimals;
+    const char* lat;
+    const char* lon;
+    const char* shownLat;
+    const char* shownLon;
+  };
+  const Case cases[] = {
+      {"fault fixed: whole seconds, 10 59 59.96 and 145 59 59.7", 0, "10.595996", "145.59597",
+       "11.0000", "146.0000"},
+      {"fault fixed: two decimals, -(12 59 59.996) and 0 59 59.999", 2, "-12.5959996", "0.5959999",
+       "-13.000000", "1.000000"},
+      {"fault fixed: four decimals, west 0 30 59.99996", 4, "10", "-0.305999996", "10.00000000",
+       "-0.31000000"},
+      {"seconds that round below 60 stay", 0, "10.59594", "145.5959", "10.5959", "145.5959"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.source);
+    Dialog d(TestStore(3, c.secondsDecimals));
+    const ManualOutput out = d.Compute(Geographic(kUtmWgs84, kUtmWgs84, c.lat, c.lon));
+    EXPECT_EQ(out.from.latitude, c.shownLat);
+    EXPECT_EQ(out.from.longitude, c.shownLon);
+    EXPECT_EQ(out.to.latitude, c.shownLat);
+    EXPECT_EQ(out.to.longitude, c.shownLon);
+  }
+}
+
 TEST(ComputeManualPoint, WestLongitudesFollowTheLastGeographicInput) {
   Dialog d;
   const ManualOutput west = d.Compute(Geographic(kUtmWgs84, kTmWorked, "51.28", "-0.3"));
@@ -330,6 +362,32 @@ TEST(ComputeManualPoint, SameEntryWithoutShiftRepeatsTheFromColumn) {
   EXPECT_EQ(out.to.convergence, out.from.convergence);
 }
 
+TEST(ComputeManualPoint, SameEntryWithRotationsRepeatsTheFromColumn) {
+  // Fault fixed: with the JAD69 parameters (Clarke 1866, EPSG 15927, rotations
+  // up to 8.6") the TO column of the same entry went out through WGS-84 and
+  // back and differed from the FROM column by millimetres. Lengths with four
+  // decimals show a tenth of a millimetre.
+  constexpr int kJamaica = 8;
+  Store s = TestStore(4, 5);
+  s.Spheroids[2].semiMajorAxis = 6378206.4;
+  s.Spheroids[2].inverseFlattening = 294.978698213898;
+  s.Spheroids[2].toWgs84 = {-33.722, 153.789, 94.959, -8.581, -4.478, 4.54, 8.95};
+  s.MapSystems[kJamaica - 1] = Entry(Definition{.projection = kLambertConic1, .scaleFactor = 1,
+                                                .falseEasting = 250000, .falseNorthing = 150000,
+                                                .originLatitude = 18, .originLongitude = -77},
+                                     3);
+  Dialog d(s);
+  const ManualOutput out = d.Compute(Geographic(kJamaica, kJamaica, "18.1234567", "-76.4512345", "250"));
+  EXPECT_EQ(out.to.latitude, out.from.latitude);
+  EXPECT_EQ(out.to.longitude, out.from.longitude);
+  EXPECT_EQ(out.to.east, out.from.east);
+  EXPECT_EQ(out.to.north, out.from.north);
+  EXPECT_EQ(out.to.height, out.from.height);
+  EXPECT_EQ(out.to.x, out.from.x);
+  EXPECT_EQ(out.to.y, out.from.y);
+  EXPECT_EQ(out.to.z, out.from.z);
+}
+
 TEST(ComputeManualPoint, ScaleAndConvergenceOnFlindersPeak) {
   // GDA94 technical manual, Flinders Peak in MGA zone 55 (GRS80; WGS-84's
   // flattening changes neither value at the digits shown): k = 1.00023056,
@@ -395,8 +453,13 @@ TEST(ComputeManualPoint, RejectedInputChangesNothing) {
        "TM zone 1e999 is not a zone number (-32768..32767).\rThe point was not converted."},
       {"latitude text too large for a double", withInput(Geographic(0, 0, "1e999", "-20")),
        "Reading the typed point: 101 Overflow\rThe point was not converted."},
+      // Into another datum: between systems of one datum nothing is shifted.
       {"height so large that X*X overflows in the datum shift",
-       withInput(Geographic(0, 0, "10", "-20", "1e300")),
+       [&] {
+         ManualInput in = withInput(Geographic(0, 0, "10", "-20", "1e300"));
+         in.toListPosition = kTmWorked - 1;
+         return in;
+       }(),
        "Datum shift: 10"},
       {"map system naming spheroid 0",
        [&] {

@@ -110,6 +110,47 @@ const FormatCase kGeneralCases[] = {
     {"smallest subnormal: its shortest text is 5e-324", 4.9406564584124654e-324, "", "5E-324"},
 };
 
+// A packed angle as the dialogs, the command line and the text data file
+// show it: degrees in, text of the pattern out. Each "fault fixed" row shows
+// the text the old packing gave (seconds left unrounded for the pattern to
+// round as a plain number).
+struct AngleCase {
+  const char* source;
+  double degrees;
+  const char* pattern;
+  const char* text;
+};
+
+constexpr double Dms(double d, double m, double s) { return d + m / 60 + s / 3600; }
+
+const AngleCase kAngleCases[] = {
+    {"fault fixed: 10 59 59.6 whole seconds was 10.5960", Dms(10, 59, 59.6), "0.0000", "11.0000"},
+    {"fault fixed: convergence -(6 59 59.996) was -6.596000", -Dms(6, 59, 59.996), "##0.000000",
+     "-7.000000"},
+    {"fault fixed: 10 59 59.99996 at 4 decimals was 10.59600000", Dms(10, 59, 59.99996),
+     "0.00000000", "11.00000000"},
+    {"seconds within 0.000005 of 60 carry at 5 decimals", Dms(10, 59, 59.9999951), "0.000000000",
+     "11.000000000"},
+    {"fault fixed: 9 59 59.999999964 at 8 decimals was 9.999999999996 (9 deg 99' 99.99\")",
+     10 - 1e-11, "0.000000000000", "9.595999999996"},
+    {"fault fixed: 0 30 59.99 at 1 decimal was 0.30600", Dms(0, 30, 59.99), "0.00000", "0.31000"},
+    {"AngleFormat default, 37 30 15", 37.50416666666667, "0.000000000", "37.301500000"},
+    {"AngleFormat default, 145 07 06.123", Dms(145, 7, 6.123), "0.000000000", "145.070612300"},
+    {"convergence 1 23 45.678 to two decimals", Dms(1, 23, 45.678), "##0.000000", "1.234568"},
+    {"west longitude minus half a degree", -0.5, "0.000000000", "-0.300000000"},
+    {"whole turn less 0.00001\" at 4 decimals shows 0", 360 - 1e-5 / 3600, "0.00000000",
+     "0.00000000"},
+    {"359 59 59.99999 at 5 decimals stays", Dms(359, 59, 59.99999), "0.000000000",
+     "359.595999999"},
+    {"a negative hair shows zero without a minus", -1e-12, "0.0000", "0.0000"},
+};
+
+TEST(FormatPackedAngle, SecondsRoundedForThePatternThenCarried) {
+  for (const AngleCase& c : kAngleCases) {
+    EXPECT_EQ(FormatPackedAngle(c.degrees, ParsePattern(c.pattern)), c.text) << c.source;
+  }
+}
+
 TEST(FormatGeneral, FifteenDigitsNoTrailingZeros) {
   for (const auto& c : kGeneralCases) {
     EXPECT_EQ(FormatGeneral(c.value), c.text) << c.source;

@@ -243,6 +243,8 @@ TEST_F(TextFormats, MasksInAndOut) {
       {"rest-of-line bit without carried text: the comma stays", 4, 36, "500000, 7765432", {" 500000.000,  7765432.000,"}},
       {"output mask 0: an empty line", 4, 0, "500000, 7765432", {""}},
       {"west longitude written as its east equivalent", 2, 2, "-33.00, -70.30", {"-33.0000000, 289.3000000"}},
+      {"fault fixed: seconds that round to 60 carry (was -20.1560000, 118.3060000)", 2, 2,
+       "-20.15599996, 118.30599996", {"-20.1600000, 118.3100000"}},
       {"missing items read as 0", 16 | 2, 2 | 16, "-33.00", {"-33.0000000, 0.0000000,     0.000"}},
       {"a name keeps its blanks before the comma", 1 | 4, 1 | 4, "P 7 , 500000, 7765432",
        {"P 7 ,  500000.000,  7765432.000"}},

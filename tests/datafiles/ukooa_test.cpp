@@ -213,6 +213,16 @@ TEST_F(Ukooa, WestLongitudeWrittenWithW) {
   EXPECT_EQ(Column(lines[40], 36, 11), " 7030 0.00W");
 }
 
+TEST_F(Ukooa, SecondsThatRoundTo60CarryIntoMinutes) {
+  // 33 05 59.999 S and 70 30 59.996 W: two decimals of a second in the record.
+  Types(kTextFile, kUkooaFile);
+  store.InputFieldMask = kLatLonField;
+  const auto lines = Convert("-33.05599999, -70.30599996\r\n");
+  ASSERT_EQ(lines.size(), 42u);
+  EXPECT_EQ(Column(lines[40], 26, 10), "33 6 0.00S");
+  EXPECT_EQ(Column(lines[40], 36, 11), " 7031 0.00W");
+}
+
 TEST_F(Ukooa, PointCounterStopsAt32767) {
   Types(kXyzPointsFile, kUkooaFile);
   run.PointCounter = 32766;

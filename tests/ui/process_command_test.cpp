@@ -21,6 +21,7 @@
 
 #include "conversion/file_types.h"
 #include "conversion/number_reader.h"
+#include "core/angles.h"
 #include "ui/process_command.h"
 #include "modal_script.h"
 #include "ui_fixtures.h"
@@ -206,8 +207,11 @@ TEST(ProcessCommand, MixedTextToPointsAndBackReturnsEveryPoint) {
     SCOPED_TRACE(lines[i]);
     const std::vector<double> n = Numbers(lines[i]);
     ASSERT_EQ(n.size(), 4u);  // latitude, longitude, height, the points file's code
-    EXPECT_NEAR(n[0], kSurveyPoints[i][0], 1e-8);  // packed DDD.MMSS, about 0.3 mm
-    EXPECT_NEAR(n[1], kSurveyPoints[i][1], 1e-8);
+    // Compared as angles, not as packed numbers: the millimetres of the grid
+    // file may bring 32 S back as 31 59 59.99999 S. 0.0001" is about 3 mm.
+    constexpr double kTenThousandthSecond = 1e-4 / 3600;  // degrees
+    EXPECT_NEAR(DmsToDeg(n[0]), DmsToDeg(kSurveyPoints[i][0]), kTenThousandthSecond);
+    EXPECT_NEAR(DmsToDeg(n[1]), DmsToDeg(kSurveyPoints[i][1]), kTenThousandthSecond);
     EXPECT_NEAR(n[2], kSurveyPoints[i][2], 0.0005);
   }
 }
