@@ -105,6 +105,44 @@ TEST(ConversionParameters, ZoneFieldShowsOnlyForAZonedFromSystem) {
   EXPECT_FALSE(p.form->zoneField()->isVisible());
 }
 
+// Changing the FROM list proposes the zone of the system chosen, as the
+// opening does; the old zone was kept before and put the points one or more
+// zones off.
+struct ZoneProposalCase {
+  const char* source;
+  std::int16_t opening;  // FromSystemIndex
+  int chosen;            // list position chosen afterwards
+  const char* typed;     // typed into the zone before the change, or nullptr
+  const char* proposed;
+};
+
+const ZoneProposalCase kZoneProposals[] = {
+    {"UTM on 3 E to UTM on 153 E: zone 56, not 31", 1, 4, nullptr, "56"},
+    {"UTM on 153 E to UTM on 3 E: zone 31, not 56", 5, 0, nullptr, "31"},
+    {"a typed zone gives way to the new system's", 1, 4, "33", "56"},
+    {"UTM to UTM on ED 50 on the same meridian: 31 again", 1, 3, "40", "31"},
+};
+
+TEST(ConversionParameters, ChangingTheFromSystemProposesItsZoneAgain) {
+  for (const ZoneProposalCase& c : kZoneProposals) {
+    SCOPED_TRACE(c.source);
+    Parameters p;
+    p.store.FromSystemIndex = c.opening;
+    p.Open();
+    if (c.typed != nullptr) {
+      p.form->zoneField()->setFocus();
+      p.form->zoneField()->selectAll();
+      QTest::keyClicks(p.form->zoneField(), c.typed);
+    }
+    p.form->mapList(0)->setCurrentIndex(c.chosen);
+    EXPECT_EQ(p.form->zoneField()->text().toStdString(), c.proposed);
+    p.Ok();
+    // The central meridian of the proposed zone, (zone - 1) * 6 - 177 degrees.
+    const double zone = std::stod(c.proposed);
+    EXPECT_NEAR(p.store.FromSystem.originLongitude * DegPerRad, (zone - 1) * 6 - 177, 1e-9);
+  }
+}
+
 struct UnitCase {
   const char* source;
   int from, to;  // steps down from "Metres"
@@ -498,6 +536,16 @@ TEST(FileInterchange, ProposesTheLastTypesAndTypeOneBeforeAnyConversion) {
       EXPECT_EQ(x.form->toOption(t)->isChecked(), t == r.markedTo) << t;
     }
   }
+}
+
+TEST(FileInterchange, TheFirstOpeningOfARunProposesTheFirstTypes) {
+  // Issue: a fresh store proposed Text/Text, which no one had chosen.
+  Store fresh;
+  QPointer<FileXchgForm> form = new FileXchgForm(fresh);
+  EXPECT_TRUE(form->fromOption(1)->isChecked());
+  EXPECT_TRUE(form->toOption(1)->isChecked());
+  EXPECT_FALSE(form->fromOption(3)->isChecked());
+  delete form.data();
 }
 
 TEST(FileInterchange, OkTakesTheMarkedTypesAndClearsCancelFlag) {
