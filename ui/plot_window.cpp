@@ -4,6 +4,7 @@
 #include <QHBoxLayout>
 #include <QImage>
 #include <QLabel>
+#include <QLocale>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -20,7 +21,7 @@ namespace zomerak {
 
 namespace {
 
-constexpr double kFitMargin = 36;         // pixels free around the points
+constexpr double kFitMargin = 64;         // pixels free around the points, clear of labels and scale bar
 constexpr double kGridMinPixels = 90;     // at least this far between grid lines
 constexpr double kScaleBarMaxPixels = 160;
 constexpr double kHoverRadius = 6;        // pixels around the mouse
@@ -33,6 +34,7 @@ const QColor kConvertedColour(20, 60, 150);
 const QColor kFailedColour(220, 0, 0);
 const QColor kGridColour(215, 215, 215);
 const QColor kLabelColour(90, 90, 90);
+const QColor kBacking(255, 255, 255, 200);
 
 // Sets a square of pixels (side, top-left at x, y) in image, clipped.
 void Dot(QImage& image, int x, int y, int side, QRgb colour) {
@@ -172,11 +174,13 @@ void PlotCanvas::UpdateHover(const QPointF& at) {
 void PlotCanvas::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   painter.fillRect(rect(), Qt::white);
-  // The points go over the grid, the scale bar and the north mark: a point
-  // in a corner must never be hidden by them.
+  // Labels and marks go over the points on a pale backing, so that they
+  // stay readable in a dense run; the fitted view keeps its points clear
+  // of them.
   DrawGrid(painter);
-  DrawScaleBarAndNorth(painter);
   DrawPoints(painter);
+  DrawLabels(painter);
+  DrawScaleBarAndNorth(painter);
   if (bounds_.empty) {
     painter.setPen(kLabelColour);
     painter.drawText(rect(), Qt::AlignCenter, QStringLiteral("The last run has no points to show."));
@@ -187,27 +191,46 @@ void PlotCanvas::DrawGrid(QPainter& painter) const {
   const double step = NiceStep(mapping_.pixelsPerMetre(), kGridMinPixels);
   const GridBox view = mapping_.Visible();
   painter.setPen(QPen(kGridColour, 0));
-  const std::vector<double> easts = GridLineValues(view.minEast, view.maxEast, step);
-  const std::vector<double> norths = GridLineValues(view.minNorth, view.maxNorth, step);
-  for (double e : easts) {
+  for (double e : GridLineValues(view.minEast, view.maxEast, step)) {
     const double x = mapping_.ToScreen(e, 0).x;
     painter.drawLine(QPointF(x, 0), QPointF(x, height()));
   }
-  for (double n : norths) {
+  for (double n : GridLineValues(view.minNorth, view.maxNorth, step)) {
     const double y = mapping_.ToScreen(0, n).y;
     painter.drawLine(QPointF(0, y), QPointF(width(), y));
   }
-  // Eastings along the bottom edge, northings along the left edge.
+}
+
+namespace {
+
+// A text on a pale backing, readable over dense points.
+void Label(QPainter& painter, const QPointF& baseLeft, const QString& text) {
+  const QFontMetricsF metrics(painter.font());
+  const QRectF box(baseLeft.x() - 2, baseLeft.y() - metrics.ascent() - 1, metrics.horizontalAdvance(text) + 4,
+                   metrics.height() + 2);
+  painter.fillRect(box, kBacking);
+  painter.drawText(baseLeft, text);
+}
+
+}  // namespace
+
+void PlotCanvas::DrawLabels(QPainter& painter) const {
+  const double step = NiceStep(mapping_.pixelsPerMetre(), kGridMinPixels);
+  const GridBox view = mapping_.Visible();
+  const QFontMetricsF metrics(painter.font());
   painter.setPen(kLabelColour);
-  for (double e : easts) {
+  // Eastings along the bottom edge, northings along the left edge; a label
+  // that would run off the drawing is left out.
+  for (double e : GridLineValues(view.minEast, view.maxEast, step)) {
     const double x = mapping_.ToScreen(e, 0).x;
     const QString label = FromLatin1(GridLabel(e, step));
-    painter.drawText(QPointF(x + 3, height() - 4), label);
+    if (x + 3 + metrics.horizontalAdvance(label) > width()) continue;
+    Label(painter, QPointF(x + 3, height() - 4), label);
   }
-  for (double n : norths) {
+  for (double n : GridLineValues(view.minNorth, view.maxNorth, step)) {
     const double y = mapping_.ToScreen(0, n).y;
-    const QString label = FromLatin1(GridLabel(n, step));
-    painter.drawText(QPointF(3, y - 3), label);
+    if (y - 3 - metrics.ascent() < 0) continue;
+    Label(painter, QPointF(3, y - 3), FromLatin1(GridLabel(n, step)));
   }
 }
 
@@ -251,7 +274,7 @@ void PlotCanvas::DrawScaleBarAndNorth(QPainter& painter) const {
   const double left = 16;
   const double base = height() - metrics.height() - 14;
   const QRectF box(left - 6, base - metrics.height() - 10, length + 12, metrics.height() + 18);
-  painter.fillRect(box, QColor(255, 255, 255, 220));
+  painter.fillRect(box, kBacking);
   painter.setPen(QPen(Qt::black, 2));
   painter.drawLine(QPointF(left, base), QPointF(left + length, base));
   painter.drawLine(QPointF(left, base - 5), QPointF(left, base + 5));
@@ -271,7 +294,9 @@ void PlotCanvas::DrawScaleBarAndNorth(QPainter& painter) const {
   painter.setRenderHint(QPainter::Antialiasing, true);
   painter.fillPath(arrow, Qt::black);
   painter.setRenderHint(QPainter::Antialiasing, false);
-  painter.drawText(QRectF(cx - 10, top + 23, 20, metrics.height()), Qt::AlignCenter, QStringLiteral("N"));
+  const QRectF letter(cx - 8, top + 23, 16, metrics.height());
+  painter.fillRect(letter, kBacking);
+  painter.drawText(letter, Qt::AlignCenter, QStringLiteral("N"));
 }
 
 PlotWindow::PlotWindow(std::vector<RunPoint> points, QWidget* parent) : QWidget(parent, Qt::Window) {
@@ -287,8 +312,13 @@ PlotWindow::PlotWindow(std::vector<RunPoint> points, QWidget* parent) : QWidget(
   hover_->setTextInteractionFlags(Qt::TextSelectableByMouse);
   counts_ = new QLabel(this);
   counts_->setObjectName(QStringLiteral("CountsLabel"));
-  counts_->setText(failed == 0 ? QStringLiteral("%1 points").arg(total)
-                               : QStringLiteral("%1 points, %2 not converted (red)").arg(total).arg(failed));
+  const QLocale numbers(QLocale::English);  // 1,000,000: grouped, as a count reads
+  const QString count = numbers.toString(static_cast<qulonglong>(total));
+  QString counts = count + (total == 1 ? QStringLiteral(" point") : QStringLiteral(" points"));
+  if (failed != 0) {
+    counts += QStringLiteral(", %1 not converted (red)").arg(numbers.toString(static_cast<qulonglong>(failed)));
+  }
+  counts_->setText(counts);
   fit_ = new QPushButton(QStringLiteral("&Fit"), this);
   fit_->setObjectName(QStringLiteral("FitButton"));
   fit_->setToolTip(QStringLiteral("Show every point"));

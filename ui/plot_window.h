@@ -61,6 +61,7 @@ class PlotCanvas : public QWidget {
   void Settle();
   void UpdateHover(const QPointF& at);
   void DrawGrid(class QPainter& painter) const;
+  void DrawLabels(class QPainter& painter) const;
   void DrawPoints(class QPainter& painter) const;
   void DrawScaleBarAndNorth(class QPainter& painter) const;
 

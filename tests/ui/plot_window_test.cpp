@@ -142,6 +142,8 @@ TEST(PlotWindow, ALargeRunDrawsAThinnedSetWhileMovingAndEveryPointWhenStill) {
     for (int j = 0; j < 1000; ++j) run.Add(line++, 300000 + i, 7000000 + j, !(i == 999 && j == 999));
   }
   Plot p(run);
+  EXPECT_EQ(p.window->findChild<QLabel*>("CountsLabel")->text().toStdString(),
+            "1,000,000 points, 1 not converted (red)");
   QTest::mousePress(p.canvas(), Qt::LeftButton, {}, QPoint(100, 100));
   ASSERT_TRUE(p.canvas()->moving());
   const QImage moving = p.canvas()->grab().toImage();
@@ -164,6 +166,15 @@ TEST(PlotWindow, SaveImageWritesThePictureAsPng) {
   EXPECT_EQ(saved.size(), p.canvas()->size() * p.canvas()->devicePixelRatio());
   EXPECT_TRUE(Reddish(p.PixelAt(saved, 500500, 6000500)));
   EXPECT_FALSE(p.window->SaveImage(dir.filePath("no such folder/points.png")));
+}
+
+TEST(PlotWindow, ALonePointIsCountedInTheSingular) {
+  RunPoints one;
+  one.Add(5, 500000, 6000000, false);
+  Plot p(one);
+  EXPECT_EQ(p.window->findChild<QLabel*>("CountsLabel")->text().toStdString(), "1 point, 1 not converted (red)");
+  const QImage image = p.canvas()->grab().toImage();
+  EXPECT_TRUE(Reddish(p.PixelAt(image, 500000, 6000000)));
 }
 
 TEST(PlotWindow, AnEmptyRunShowsNoPointsAndSaysSo) {
