@@ -15,6 +15,7 @@
 #include <cstring>
 
 #include "core/angles.h"
+#include "core/map_system_setup.h"
 #include "ui/conv_pts_form.h"
 #include "ui/file_conv_form.h"
 #include "ui/file_xchg_form.h"
@@ -140,6 +141,35 @@ TEST(ConversionParameters, ChangingTheFromSystemProposesItsZoneAgain) {
     // The central meridian of the proposed zone, (zone - 1) * 6 - 177 degrees.
     const double zone = std::stod(c.proposed);
     EXPECT_NEAR(p.store.FromSystem.originLongitude * DegPerRad, (zone - 1) * 6 - 177, 1e-9);
+  }
+}
+
+TEST(ConversionParameters, AnImpossibleLambertSystemIsRefusedAndTheDialogStaysOpen) {
+  // Entry 7: Lambert Conic with its one standard parallel on the equator.
+  struct Case {
+    const char* source;
+    int list;
+  } cases[] = {{"as the FROM system", 0}, {"as the TO system", 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.source);
+    Parameters p;
+    MapSystem& bad = p.store.MapSystems[6];
+    bad.projection = kLambertConic1;
+    bad.autoZone = kFalse16;
+    bad.originLatitude = 0;
+    const MapSystem fromBefore = p.store.FromSystem;
+    p.Open();
+    p.form->mapList(c.list)->setCurrentIndex(6);
+    p.Ok();
+    ASSERT_EQ(p.messages.log.size(), 1u);
+    EXPECT_EQ(p.messages.log[0].text, kLambert1Illegal);
+    EXPECT_EQ(p.messages.log[0].title, kIllegalValueTitle);
+    EXPECT_EQ(p.messages.Count(RecordedMessage::End), 0) << "the program keeps running";
+    EXPECT_TRUE(p.form->isVisible()) << "another system can be chosen";
+    EXPECT_EQ(p.store.FromSystemIndex, 1);
+    EXPECT_EQ(p.store.ToSystemIndex, 2);
+    EXPECT_EQ(std::memcmp(&p.store.FromSystem, &fromBefore, sizeof(MapSystem)), 0);
+    EXPECT_EQ(p.store.CancelFlag, kFalse16);
   }
 }
 
