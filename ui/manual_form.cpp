@@ -272,7 +272,7 @@ void ManualForm::BuildControls() {
     if (store_.FormReady) Swap();
   });
   connect(copy_, &QPushButton::clicked, this, [this] {
-    QGuiApplication::clipboard()->setText(QString::fromStdString(ClipboardText()));
+    QGuiApplication::clipboard()->setText(FromLatin1(ClipboardText()));
   });
   for (int i = 0; i < 8; ++i) {
     // A pasted point fills its whole group; the context menu's "Paste" too.
