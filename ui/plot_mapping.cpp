@@ -176,6 +176,42 @@ std::optional<std::size_t> NearestPoint(const std::vector<RunPoint>& points, con
   return best;
 }
 
+std::vector<std::size_t> EastOrder(const std::vector<RunPoint>& points) {
+  std::vector<std::size_t> order;
+  order.reserve(points.size());
+  for (std::size_t i = 0; i < points.size(); ++i) {
+    if (Finite(points[i])) order.push_back(i);
+  }
+  std::stable_sort(order.begin(), order.end(),
+                   [&](std::size_t a, std::size_t b) { return points[a].east < points[b].east; });
+  return order;
+}
+
+std::optional<std::size_t> NearestPointByEast(const std::vector<RunPoint>& points,
+                                              const std::vector<std::size_t>& eastOrder,
+                                              const PlotMapping& mapping, double x, double y,
+                                              double radiusPixels) {
+  const GridPoint at = mapping.ToGrid(x, y);
+  // A little wider than the radius, so that rounding never drops a point
+  // on the circle's edge.
+  const double reach = radiusPixels / mapping.pixelsPerMetre() * (1 + 1e-9) + 1e-9;
+  auto first = std::lower_bound(eastOrder.begin(), eastOrder.end(), at.east - reach,
+                                [&](std::size_t i, double east) { return points[i].east < east; });
+  std::optional<std::size_t> best;
+  double bestSquare = radiusPixels * radiusPixels;
+  for (auto it = first; it != eastOrder.end() && points[*it].east <= at.east + reach; ++it) {
+    const RunPoint& p = points[*it];
+    const ScreenPoint s = mapping.ToScreen(p.east, p.north);
+    const double square = (s.x - x) * (s.x - x) + (s.y - y) * (s.y - y);
+    // Among equally near points the later one, as NearestPoint.
+    if (square < bestSquare || (square == bestSquare && (!best || *it > *best))) {
+      bestSquare = square;
+      best = *it;
+    }
+  }
+  return best;
+}
+
 std::vector<std::size_t> Decimate(const std::vector<RunPoint>& points, double cellMetres) {
   std::vector<std::size_t> kept;
   const GridBox box = BoundsOf(points);

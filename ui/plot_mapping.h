@@ -100,6 +100,18 @@ std::optional<std::size_t> NearestPoint(const std::vector<RunPoint>& points, con
                                         double x, double y, double radiusPixels,
                                         const std::vector<std::size_t>* indices = nullptr);
 
+// The indices of the points with finite coordinates, in order of increasing
+// east (and of index among equal eastings), for NearestPointByEast.
+std::vector<std::size_t> EastOrder(const std::vector<RunPoint>& points);
+
+// NearestPoint over all points, looking only at those whose easting lies
+// within the radius of the mouse: eastOrder is EastOrder(points). The same
+// answer, without a pass over a million points at every mouse move.
+std::optional<std::size_t> NearestPointByEast(const std::vector<RunPoint>& points,
+                                              const std::vector<std::size_t>& eastOrder,
+                                              const PlotMapping& mapping, double x, double y,
+                                              double radiusPixels);
+
 // Thins points for drawing while the view moves: the grid is cut into
 // square cells of cellMetres, and each cell keeps the first converted and
 // the first unconverted point in it, so that every cell that shows a point

@@ -56,7 +56,7 @@ QString Metres(double value) { return QString::number(value, 'f', 3); }
 }  // namespace
 
 PlotCanvas::PlotCanvas(std::vector<RunPoint> points, QWidget* parent)
-    : QWidget(parent), points_(std::move(points)), bounds_(BoundsOf(points_)) {
+    : QWidget(parent), points_(std::move(points)), eastOrder_(EastOrder(points_)), bounds_(BoundsOf(points_)) {
   setObjectName(QStringLiteral("PlotCanvas"));
   setMouseTracking(true);
   setAttribute(Qt::WA_OpaquePaintEvent);
@@ -164,7 +164,7 @@ void PlotCanvas::leaveEvent(QEvent* event) {
 }
 
 void PlotCanvas::UpdateHover(const QPointF& at) {
-  const auto nearest = NearestPoint(points_, mapping_, at.x(), at.y(), kHoverRadius);
+  const auto nearest = NearestPointByEast(points_, eastOrder_, mapping_, at.x(), at.y(), kHoverRadius);
   if (nearest == hovered_) return;
   hovered_ = nearest;
   emit hoverChanged(hoverText());

@@ -66,6 +66,7 @@ class PlotCanvas : public QWidget {
   void DrawScaleBarAndNorth(class QPainter& painter) const;
 
   std::vector<RunPoint> points_;
+  std::vector<std::size_t> eastOrder_;  // for finding the point under the mouse
   GridBox bounds_;
   PlotMapping mapping_;
   bool fitted_ = false;

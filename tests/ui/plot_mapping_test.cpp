@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <random>
 #include <set>
 #include <tuple>
 
@@ -235,6 +236,28 @@ TEST(PlotHover, NearestPointWithinTheRadius) {
   }
   const std::vector<std::size_t> onlyFirst{0};
   EXPECT_EQ(NearestPoint(points, m, 109, 101, 6, &onlyFirst), std::nullopt) << "the narrowed set";
+}
+
+TEST(PlotHover, TheSearchByEastingFindsWhatTheFullPassFinds) {
+  // A fixed pseudo-random cloud with repeated positions and a point without
+  // coordinates; the mouse at many places, at two scales.
+  std::mt19937 random(20261215);
+  std::uniform_real_distribution<double> metres(0, 1000);
+  std::vector<RunPoint> points;
+  for (int i = 0; i < 3000; ++i) points.push_back({i + 1, 300000 + metres(random), 6000000 + metres(random), i % 7 != 0});
+  for (int i = 0; i < 300; ++i) points.push_back(points[static_cast<std::size_t>(i * 5)]);  // same spot, drawn later
+  points.push_back({9999, std::numeric_limits<double>::quiet_NaN(), 6000000, false});
+  const std::vector<std::size_t> order = EastOrder(points);
+  EXPECT_EQ(order.size(), points.size() - 1);
+  std::uniform_real_distribution<double> pixels(0, 800);
+  for (double scale : {0.8, 0.05}) {
+    SCOPED_TRACE(scale);
+    const PlotMapping m(scale, GridPoint{300500, 6000500}, 800, 800);
+    for (int k = 0; k < 2000; ++k) {
+      const double x = pixels(random), y = pixels(random);
+      ASSERT_EQ(NearestPointByEast(points, order, m, x, y, 6), NearestPoint(points, m, x, y, 6)) << x << ", " << y;
+    }
+  }
 }
 
 // Cell of a point, for checking what the thinning keeps.
