@@ -241,19 +241,29 @@ void PlotCanvas::DrawPoints(QPainter& painter) const {
   const QRgb failed = kFailedColour.rgba();
   const bool thin = moving_ && !thinned_.empty();
   const std::size_t count = thin ? thinned_.size() : points_.size();
-  // Converted points first; the red ones on top, where they are not hidden.
-  for (int pass = 0; pass < 2; ++pass) {
-    for (std::size_t k = 0; k < count; ++k) {
-      const RunPoint& p = points_[thin ? thinned_[k] : k];
-      if (p.converted != (pass == 0)) continue;
-      if (!std::isfinite(p.east) || !std::isfinite(p.north)) continue;
-      const ScreenPoint s = mapping_.ToScreen(p.east, p.north);
-      if (s.x < -4 || s.y < -4 || s.x > width() + 4 || s.y > height() + 4) continue;
-      const int side = pass == 0 ? 2 : 4;
-      Dot(layer, static_cast<int>(std::floor(s.x)) - side / 2, static_cast<int>(std::floor(s.y)) - side / 2, side,
-          pass == 0 ? converted : failed);
+  // One pass over the run with the mapping written out (x = e * s + ex,
+  // y = ey - n * s); the red points are kept for the end, on top of the
+  // others, where they are not hidden.
+  const double scale = mapping_.pixelsPerMetre();
+  const double offsetX = width() / 2.0 - mapping_.centre().east * scale;
+  const double offsetY = height() / 2.0 + mapping_.centre().north * scale;
+  const double right = width() + 4.0;
+  const double bottom = height() + 4.0;
+  std::vector<QPoint> red;
+  for (std::size_t k = 0; k < count; ++k) {
+    const RunPoint& p = points_[thin ? thinned_[k] : k];
+    const double x = p.east * scale + offsetX;
+    const double y = offsetY - p.north * scale;
+    // Also false for a point without finite coordinates.
+    if (!(x >= -4 && y >= -4 && x <= right && y <= bottom)) continue;
+    const QPoint at(static_cast<int>(std::floor(x)), static_cast<int>(std::floor(y)));
+    if (p.converted) {
+      Dot(layer, at.x() - 1, at.y() - 1, 2, converted);
+    } else {
+      red.push_back(at);
     }
   }
+  for (const QPoint& at : red) Dot(layer, at.x() - 2, at.y() - 2, 4, failed);
   painter.drawImage(0, 0, layer);
   if (hovered_ && *hovered_ < points_.size()) {
     const RunPoint& p = points_[*hovered_];
