@@ -182,9 +182,9 @@ struct LookedAtCase {
 };
 
 const LookedAtCase kLookedAt[] = {
-    {"issue: Airy a = 6377563.396 with no length decimals (was stored as 6377563)", 0, 1,
+    {"fault fixed: Airy a = 6377563.396 with no length decimals (was stored as 6377563)", 0, 1,
      6377563.396, "6377563.396"},
-    {"issue: a 0.06155 m shift with no length decimals (was stored as 0)", 0, 3, 0.06155, "0.06155"},
+    {"fault fixed: a 0.06155 m shift with no length decimals (was stored as 0)", 0, 3, 0.06155, "0.06155"},
     {"a -0.1234 m shift with three length decimals (was stored as -0.123)", 3, 3, -0.1234, "-0.1234"},
     {"a rotation of 0.1234567 arc-seconds (was stored as 0.12346)", 3, 7, 0.1234567, "0.1234567"},
     {"a scale of 2.000004 ppm (was stored as 2)", 3, 9, 2.000004, "2.000004"},

@@ -569,7 +569,7 @@ TEST(FileInterchange, ProposesTheLastTypesAndTypeOneBeforeAnyConversion) {
 }
 
 TEST(FileInterchange, TheFirstOpeningOfARunProposesTheFirstTypes) {
-  // Issue: a fresh store proposed Text/Text, which no one had chosen.
+  // Fault fixed: a fresh store proposed Text/Text, which no one had chosen.
   Store fresh;
   QPointer<FileXchgForm> form = new FileXchgForm(fresh);
   EXPECT_TRUE(form->fromOption(1)->isChecked());

@@ -74,7 +74,7 @@ TEST(Help, TypingInTheIndexJumpsToTheFirstMatchingKeyword) {
 }
 
 TEST(Help, TheIndexIsInAlphabeticalOrderWhateverTheLetterCase) {
-  // Issue: capitals came before lower case ("Zone" before "angles").
+  // Fault fixed: capitals came before lower case ("Zone" before "angles").
   QTemporaryDir dir;
   QFile file(QDir(dir.path()).filePath("keywords.txt"));
   ASSERT_TRUE(file.open(QIODevice::WriteOnly));

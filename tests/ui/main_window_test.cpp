@@ -75,7 +75,7 @@ TEST(MainWindow, EveryMenuItemHasItsCaptionInItsPlace) {
     if (!item->isSeparator()) {
       EXPECT_EQ(item->text().toStdString(), c.caption);
     } else {
-      // Issue: a separator with text was drawn as a stray "-".
+      // Fault fixed: a separator with text was drawn as a stray "-".
       EXPECT_TRUE(item->text().isEmpty());
     }
   }

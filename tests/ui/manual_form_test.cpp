@@ -227,7 +227,7 @@ struct FileRunUnitCase {
 };
 
 const FileRunUnitCase kFileRunUnits[] = {
-    {"issue: 10 m after a run read in feet is 10.936 yd (was 3.333 yd)", 0, "10", 1, 2, "10.936"},
+    {"fault fixed: 10 m after a run read in feet is 10.936 yd (was 3.333 yd)", 0, "10", 1, 2, "10.936"},
     {"10 m after a run read in chains is 32.808 International ft", 0, "10", 3, 1, "32.808"},
     {"100 ft after a run read in yards is 30.480 m", 1, "100", 2, 0, "30.480"},
     {"a run in metres: 5 chains is 110.000 yd", 3, "5", 0, 2, "110.000"},
@@ -280,7 +280,7 @@ struct LongitudeCase {
 };
 
 const LongitudeCase kLongitudes[] = {
-    {"issue: -354.3 (5 deg 30 min east) was shown as -354.3", "-354.3", "5.300000000"},
+    {"fault fixed: -354.3 (5 deg 30 min east) was shown as -354.3", "-354.3", "5.300000000"},
     {"354.3 east is 5 deg 30 min west", "354.3", "-5.300000000"},
     {"a west longitude stays west", "-0.3", "-0.300000000"},
     {"an east longitude stays east", "12.153", "12.153000000"},
@@ -302,7 +302,7 @@ TEST(ManualForm, LongitudesAreShownBetweenMinus180And180) {
 }
 
 TEST(ManualForm, GridPointWestOfGreenwichShowsAWestLongitude) {
-  // Issue: grid input in UTM zone 30 (central meridian 3 W) was shown near
+  // Fault fixed: grid input in UTM zone 30 (central meridian 3 W) was shown near
   // 356 E, because only a typed west longitude turned the display west.
   Dialog d(1024, 1, 3);
   d.Type(2, "400000");
@@ -428,9 +428,9 @@ struct FarOffCase {
 };
 
 const FarOffCase kFarOff[] = {
-    {"issue: a far-off easting raised three boxes", {2, 3, 8}, {"50000000", "5000000", "55"},
+    {"fault fixed: a far-off easting raised three boxes", {2, 3, 8}, {"50000000", "5000000", "55"},
      kGridPointNotSolved},
-    {"issue: an easting of 1e300 filled a field with 300 digits", {2, 3, -1}, {"1e300", "0", ""},
+    {"fault fixed: an easting of 1e300 filled a field with 300 digits", {2, 3, -1}, {"1e300", "0", ""},
      kGridPointNotSolved},
     {"a height of 2e15 m, which the datum shift still carries", {0, 4, -1}, {"10", "2e15", ""},
      kPointTooFarOff},
@@ -462,7 +462,7 @@ TEST(ManualForm, APointThatCannotBeShownGivesOneMessageAndReadableFields) {
 }
 
 TEST(ManualForm, TabRunsFromTheFromSystemThroughThePointToTheButtons) {
-  // Issue: Tab ran From, To, Length Unit and only then Latitude.
+  // Fault fixed: Tab ran From, To, Length Unit and only then Latitude.
   Dialog d;
   d.list("FromMapList")->setFocus(Qt::TabFocusReason);
   const char* const expected[] = {"FromMapList", "Text1(0)", "Text1(1)", "Text1(2)", "Text1(3)",
