@@ -51,7 +51,7 @@ class Ukooa : public EngineTest {
   }
 
   // A context for feeding one record at a time to the reader or writer.
-  LineContext Context() { return LineContext{store, run, messages, clock, sink, nullptr, {}, {}, true, {}, {}}; }
+  LineContext Context() { return LineContext{store, run, messages, clock, sink, nullptr, {}, {}, true, {}, {}, false, false, {}, {}}; }
 
   void Read(const std::string& raw) {
     store.FromPoint = BlankPoint();
