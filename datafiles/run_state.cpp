@@ -16,6 +16,7 @@ RunState StartRun(const Store& store) {
   run.RestOfLine.reserve(256);
   run.lengthPattern = ParsePattern(store.LengthFormat);
   run.anglePattern = ParsePattern(store.AngleFormat);
+  run.decimalDegrees = store.DecimalDegrees != 0;
   run.oneDecimal = ParsePattern("#.0");
   run.threeDecimals = ParsePattern("#.000");
   run.sevenDecimals = ParsePattern("#.0000000");

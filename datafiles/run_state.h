@@ -76,6 +76,7 @@ struct RunState {
   // the UKOOA values.
   NumberPattern lengthPattern;
   NumberPattern anglePattern;
+  bool decimalDegrees = false;  // text data files' angle fields are decimal degrees, not packed
   NumberPattern oneDecimal;     // "#.0"
   NumberPattern threeDecimals;  // "#.000"
   NumberPattern sevenDecimals;  // "#.0000000"
