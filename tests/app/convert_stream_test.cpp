@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -325,6 +326,52 @@ TEST_F(ConvertStream, TextFileAnglesInDecimalDegrees) {
                             "degrees.txt", true);
   ASSERT_EQ(back.exitCode, 0) << back.err;
   EXPECT_EQ(back.out, "A, -37.500000000, 143.900000000\r\nB, -37.500000000, 144.100000000\r\n");
+}
+
+// file --help shows an example line for each type: the txt example,
+// converted with the shipped definitions (GDA2020 / MGA, zone 55, to
+// itself) into each type, gives each type's example.
+TEST_F(ConvertStream, TheHelpsExampleLinesAreWhatTheToolWrites) {
+  const ShellRun help = Shell(Tool({"file", "--help"}));
+  ASSERT_EQ(help.exitCode, 0);
+  // "  T  ..." starts a type's block; its example is indented by 9 blanks.
+  std::map<std::string, std::string> examples;
+  std::string type;
+  std::istringstream lines(help.out);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.size() > 5 && line.compare(0, 2, "  ") == 0 && line[2] != ' ' && line.compare(5, 2, "  ") == 0) {
+      type = line.substr(2, 3);
+    } else if (!type.empty() && line.rfind(std::string(9, ' '), 0) == 0) {
+      examples[type] = line.substr(9);
+      type.clear();
+    }
+  }
+  ASSERT_EQ(examples.size(), 6u) << help.out;
+  WriteFile(folder / "example.txt", examples.at("txt") + "\r\n");
+  const std::string config = ZOMERAK_SHIPPED_CONFIG;
+  for (const auto& [outType, example] : examples) {
+    SCOPED_TRACE(outType);
+    const std::string command = Quoted(ZOMERAK_CONVERT) + " --config " + Quoted(config) +
+                                " file --from 'GDA2020 / MGA' --to 'GDA2020 / MGA' --zone 55 --in-type txt" +
+                                " --out-type " + outType + " example.txt out." + outType;
+    const ShellRun r = Shell(command);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    std::string written;
+    std::istringstream out(ReadFile(folder / ("out." + outType)));
+    for (std::string line; std::getline(out, line);) {
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      if (line.rfind("H", 0) != 0) {  // past the UKOOA header records
+        written = line;
+        break;
+      }
+    }
+    if (outType == "uko") {
+      // Columns 74-79 hold the time of the run.
+      EXPECT_EQ(written.substr(0, 73), example.substr(0, 73));
+    } else {
+      EXPECT_EQ(written, example);
+    }
+  }
 }
 
 }  // namespace
