@@ -62,7 +62,7 @@ struct GlobalOptions {
 // Notices and questions go to stderr as "zomerak-convert: " and the text,
 // one line per line of the text. A question is shown as a warning with its
 // first paragraph only and answered with the answer given at construction.
-// End flushes stderr and exits with kExitFailed at once (nothing has been
+// End flushes stderr and exits with kExitPoints at once (nothing has been
 // printed to stdout by then).
 class StderrMessages : public MessageService {
  public:
