@@ -8,8 +8,8 @@
 #include <cmath>
 #include <cstdint>
 #include <string>
-#include <vector>
 #include <system_error>
+#include <vector>
 
 #include "core/angles.h"
 #include "core/fault.h"
