@@ -271,11 +271,15 @@ class RunTally {
   std::size_t head_ = 0;
 };
 
-// The lines after the current one, when the run stops: counted, not read.
+// The lines after the current one up to the end of the data (the end mark
+// included), when the run stops: counted, not converted.
 std::int64_t CountLinesLeft(LineReader& input) {
   std::int64_t n = 0;
   std::string_view rest;
-  while (input.Next(rest)) ++n;
+  while (input.Next(rest)) {
+    ++n;
+    if (IsEndMark(TrimBlanks(rest))) break;
+  }
   return n;
 }
 
@@ -355,7 +359,7 @@ ProcessResult ProcessFile(Store& store, const EngineServices& services) {
       run.CreateNewHeader = messages.Question(question, "", MessageIcon::Information) == Answer::Yes;
     } else {
       run.CreateNewHeader = true;
-      WriteUkooaHeader(line);
+      StartUkooaHeader(line);
     }
   }
 
@@ -449,7 +453,7 @@ ProcessResult ProcessFile(Store& store, const EngineServices& services) {
       failurePath = &inputPath;
     }
     if (stopped && failure == 0) result.linesNotRead = CountLinesLeft(input);
-    if (failure == 0 && store.OutputFileType == kUkooaFile) output.WriteLine(UkooaClosingRecord());
+    if (failure == 0 && store.OutputFileType == kUkooaFile) FinishUkooaOutput(line);
     input.Close();
     output.Close();
     side.Close();
