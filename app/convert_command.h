@@ -41,7 +41,8 @@ inline constexpr std::string_view kExitStatusHelp =
     "  1  a point unsolved or failed, or a definition the computation refuses\n"
     "  2  a wrong command, option or value\n"
     "  3  the configuration file is missing, unreadable or damaged\n"
-    "  4  a data file cannot be opened, read or written\n"
+    "  4  a data file or standard output cannot be opened, read or written, or a\n"
+    "     run would overwrite its own input or side file\n"
     "  5  the run was stopped on request\n";
 
 // A failure that ends the run: message for stderr (without the tool's name)
