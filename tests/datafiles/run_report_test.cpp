@@ -148,7 +148,9 @@ TEST_F(RunReport, FixturesOfTheFaultsMended) {
     std::vector<std::string> expected = c.output;
     if (!expected.empty() && expected[0][0] == '=') expected = Convert(expected[0].substr(1));
     const std::vector<std::string> out = Convert(c.input);
-    if (!expected.empty() || c.counts.written == 0) EXPECT_EQ(out, expected) << c.source;
+    if (!expected.empty() || c.counts.written == 0) {
+      EXPECT_EQ(out, expected) << c.source;
+    }
     const ProcessResult& r = last;
     EXPECT_EQ(r.outcome, RunOutcome::Completed) << c.source;
     EXPECT_EQ(r.linesRead, c.counts.read) << c.source;
