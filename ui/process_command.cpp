@@ -130,6 +130,7 @@ std::optional<ProcessResult> RunProcessCommand(int index, Store& store,
     if (const auto preset = FieldMaskPreset(store.InputFileType)) store.InputFieldMask = *preset;
     if (const auto preset = FieldMaskPreset(store.OutputFileType)) store.OutputFieldMask = *preset;
   } else {
+    settingsBack.keep = true;  // not a file conversion: nothing was changed
     return std::nullopt;
   }
 
