@@ -22,7 +22,13 @@ void ReadFieldLine(LineContext& line) {
   PointRecord& p = s.FromPoint;
   const std::string_view raw = line.rawLine;
   line.LineValid = false;
-  if (raw.size() >= kShortestPointRecord) {
+  const bool pointCode = TrimBlanks(Columns(raw, 1, 2)) == "2";
+  if (raw.size() < kShortestPointRecord) {
+    // A point record cut before its coordinates is no point, but is named.
+    if (pointCode) line.notPoint = kCutShort;
+  } else if (pointCode && (TrimBlanks(Columns(raw, 24, 12)).empty() || TrimBlanks(Columns(raw, 36, 13)).empty())) {
+    line.notPoint = kNoCoordinates;
+  } else {
     RunStep([&] { line.run.CoastCode = ToInt16(LeadingNumber(Columns(raw, 1, 2))); });
     if (line.run.CoastCode == kPointRecordCode) {
       line.LineValid = true;

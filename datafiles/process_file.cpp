@@ -87,10 +87,6 @@ std::string FileMessage(const Store& store, int error, std::string_view what, st
 // "EOF", character 26 alone, or the closing record of a UKOOA file ("EOF",
 // blanks, character 26): the closing record this program writes must end
 // the input when the file is read back, not pass for a position record "E".
-struct ToPointView {
-  double east, north;
-};
-
 bool IsEndMark(std::string_view text) {
   if (text.size() == 1 && text[0] == kEndCharacter) return true;
   if (!text.empty() && text.back() == kEndCharacter) text = TrimBlanks(text.substr(0, text.size() - 1));
@@ -407,7 +403,8 @@ ProcessResult ProcessFile(Store& store, const EngineServices& services) {
         line.rawLine = raw;
         line.text = text;
         const LineOutcome outcome = ProcessLine(line);
-        const ToPointView to{store.ToPoint.east, store.ToPoint.north};
+        const double east = store.ToPoint.east;
+        const double north = store.ToPoint.north;
         switch (outcome) {
           case LineOutcome::NotPoint:
             if (line.copied) {
@@ -420,12 +417,12 @@ ProcessResult ProcessFile(Store& store, const EngineServices& services) {
           case LineOutcome::Written:
             tally.Wrote(number, output.linesTaken(), line.unsolved ? Fate::UnsolvedPoint : Fate::Point);
             if (line.unsolved) tally.Report(number, kUnsolvedReason);
-            if (services.points != nullptr) services.points->Add(number, to.east, to.north, !line.unsolved);
+            if (services.points != nullptr) services.points->Add(number, east, north, !line.unsolved);
             break;
           case LineOutcome::WrittenFailed:
             tally.Wrote(number, output.linesTaken(), Fate::FailedWritten);
             tally.Report(number, line.failure);
-            if (services.points != nullptr) services.points->Add(number, to.east, to.north, false);
+            if (services.points != nullptr) services.points->Add(number, east, north, false);
             break;
           case LineOutcome::Failed: tally.Failed(number, line.failure); break;
         }

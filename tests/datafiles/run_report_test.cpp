@@ -105,6 +105,18 @@ TEST_F(RunReport, FixturesOfTheFaultsMended) {
        {blank, std::string(UkooaClosingRecord())},
        {1, 0, 0, 1, 0, 0},
        {{1, kNoCoordinates}}},
+      {"fault fixed: a field-file point record with blank coordinates was written at 0, 0",
+       kFieldFile, kFieldFile, kLocalGrid, kLocalGrid, 21, 21, false,
+       " 2 PEG 1                                             10.000\r\n",
+       {" 2 PEG 1                                             10.000"},
+       {1, 0, 0, 1, 0, 0},
+       {{1, kNoCoordinates}}},
+      {"a field-file point record cut before its height is named, not converted",
+       kFieldFile, kXyzPointsFile, kLocalGrid, kLocalGrid, 21, 20, false,
+       " 2 PEG 1                   1000.000     2000.000\r\n",
+       {},
+       {1, 0, 0, 0, 1, 0},
+       {{1, kCutShort}}},
       {"fault fixed: a points-file code gained a blank on every pass",
        kPointsFile, kPointsFile, kLocalGrid, kLocalGrid, 52, 52, false,
        "   1000.000,     2000.000,    10.000, K1\r\n",
@@ -136,7 +148,9 @@ TEST_F(RunReport, FixturesOfTheFaultsMended) {
     std::vector<std::string> expected = c.output;
     if (!expected.empty() && expected[0][0] == '=') expected = Convert(expected[0].substr(1));
     const std::vector<std::string> out = Convert(c.input);
-    if (!expected.empty() || c.counts.written == 0) EXPECT_EQ(out, expected) << c.source;
+    if (!expected.empty() || c.counts.written == 0) {
+      EXPECT_EQ(out, expected) << c.source;
+    }
     const ProcessResult& r = last;
     EXPECT_EQ(r.outcome, RunOutcome::Completed) << c.source;
     EXPECT_EQ(r.linesRead, c.counts.read) << c.source;
