@@ -96,7 +96,12 @@ void SetupMapSystem(MapSystem& m, const SpheroidTable& spheroids, MessageService
     }
     case kLambertConic2: {
       const double phi1 = w.lambertLatitude1, phi2 = w.lambertLatitude2;
-      if (std::fabs(phi2 - phi1) < RadPerMas) Fatal(messages, kLambert2Illegal);
+      // Equal parallels give no cone, and parallels symmetric about the
+      // equator give a cylinder (n = 0, then a division by zero): both are
+      // refused the same way.
+      if (std::fabs(phi2 - phi1) < RadPerMas || std::fabs(phi2 + phi1) < RadPerMas) {
+        Fatal(messages, kLambert2Illegal);
+      }
       const double q0 = kernel::IsometricLatitude(phi0, w);
       const double q1 = kernel::IsometricLatitude(phi1, w);
       const double q2 = kernel::IsometricLatitude(phi2, w);

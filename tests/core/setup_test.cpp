@@ -92,6 +92,14 @@ TEST(SetupMapSystem, ImpossibleLambertDefinitionsEndTheProgram) {
       {"two equal parallels",
        {.projection = kLambertConic2, .originLatitude = 40, .lambertLatitude1 = 45, .lambertLatitude2 = 45},
        "Origin Latitudes for Lambert Conic \r2 Standard Parallels are illegal"},
+      // Fault fixed: parallels at 30 N and 30 S make the cone a cylinder
+      // (n = 0) and preparation ended in a division by zero.
+      {"parallels symmetric about the equator",
+       {.projection = kLambertConic2, .originLatitude = 0, .lambertLatitude1 = 30, .lambertLatitude2 = -30},
+       "Origin Latitudes for Lambert Conic \r2 Standard Parallels are illegal"},
+      {"parallels symmetric about the equator, in minutes and seconds",
+       {.projection = kLambertConic2, .originLatitude = 10, .lambertLatitude1 = -12.3015, .lambertLatitude2 = 12.3015},
+       "Origin Latitudes for Lambert Conic \r2 Standard Parallels are illegal"},
   };
   for (const Case& c : cases) {
     MapSystem m = Stored(c.definition);
