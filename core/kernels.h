@@ -70,11 +70,52 @@ inline Radii Curvature(double s, const MapSystem& m) {
   return Radii{nu, nu / psi, psi};
 }
 
+// tan chi of the conformal latitude chi of the latitude whose tangent is tau
+// (Karney 2011, eq. 7): well-conditioned at any latitude, the poles included
+// (tan of +-HalfPi is finite in doubles).
+inline double TauPrime(double tau, double e) {
+  const double tau1 = std::hypot(1.0, tau);
+  const double sig = std::sinh(e * std::atanh(e * tau / tau1));
+  return std::hypot(1.0, sig) * tau - sig * tau1;
+}
+
+// The inverse of TauPrime by Newton's method (Karney 2011, eqs. 19-21):
+// quadratic, two or three steps to full double precision.
+inline double TauFromTauPrime(double taup, double e) {
+  const double e2m = 1 - e * e;
+  const double tol = 1.5e-9 * std::fmax(1.0, std::fabs(taup));
+  double tau = taup / e2m;
+  for (int i = 0; i < 6; ++i) {
+    const double taupa = TauPrime(tau, e);
+    const double dtau = (taup - taupa) * (1 + e2m * tau * tau) /
+                        (e2m * std::hypot(1.0, tau) * std::hypot(1.0, taupa));
+    tau += dtau;
+    if (!(std::fabs(dtau) >= tol)) break;
+  }
+  return tau;
+}
+
+// Latitude on the Gauss conformal sphere: tan chi = sinh(B q + c). A pole of
+// the spheroid is the pole of the sphere, exactly.
+inline double GaussLatitude(double phi, const MapSystem& m) {
+  if (std::fabs(phi) >= HalfPi) return phi < 0 ? -HalfPi : HalfPi;
+  const double e = m.eccentricity;
+  const double q = std::asinh(std::tan(phi)) - e * std::atanh(e * std::sin(phi));
+  return std::atan(std::sinh(m.coneExponent * q + m.coneOffset));
+}
+
 inline SpherePoint ToConformalSphere(double phi, double lambda, const MapSystem& m) {
   const double sphereLambda = kernel::LongitudeOffset(lambda, m.originLongitude) * m.coneExponent;
-  const double q = kernel::IsometricLatitude(phi, m);
-  const double chi = 2 * (std::atan(std::exp(m.coneExponent * q + m.coneOffset)) - QuarterPi);
-  return SpherePoint{chi, sphereLambda};
+  return SpherePoint{kernel::GaussLatitude(phi, m), sphereLambda};
+}
+
+// From the Gauss sphere back to the spheroid, given tan chi: the isometric
+// latitude q = (asinh(tan chi) - c) / B is solved for the latitude in closed
+// form up to TauFromTauPrime's Newton steps.
+inline GeoPoint FromGaussTangent(double tanChi, double sphereLambda, const MapSystem& m) {
+  const double q = (std::asinh(tanChi) - m.coneOffset) / m.coneExponent;
+  const double tau = kernel::TauFromTauPrime(std::sinh(q), m.eccentricity);
+  return GeoPoint{std::atan(tau), sphereLambda / m.coneExponent + m.originLongitude};
 }
 
 GeoPoint FromConformalSphere(double chi, double sphereLambda, const MapSystem& m);

@@ -238,13 +238,13 @@ TEST(GridToGeo, UnreachableEastingAsksWhetherToContinue) {
 
 TEST(GridToGeo, FaultInAPassEndsTheIterationWithTwoNotices) {
   // Skew Orthomorphic on a sphere: every trial point on the initial line's
-  // normal great circle makes the forward projection divide by zero. The
-  // start value for this grid point lands exactly there.
+  // normal great circle makes the forward projection divide by zero. A grid
+  // point 6.5 pi sphere radii across the initial line lies where tanh rounds
+  // to 1: the direct inverse's answer cannot be projected back, and the
+  // iteration's plate carree start value (longitude 6.5 pi, that is 90
+  // degrees) lands on that circle.
   const MapSystem m = Prepared({.projection = kSkewOrthomorphic, .rotation = 0}, TableWith(6378137, 1e300));
-  PointRecord p = Grid(0, 0);
-  // A trial at latitude 0, longitude 90 faults; aim the start value at it.
-  p.east = HalfPi * 6378137;
-  p.north = 0;
+  PointRecord p = Grid(6.5 * Pi * 6378137, 0);
   RecordingMessages messages;
   messages.answers.push_back(Answer::No);
   Bool16 stop = kFalse16;
