@@ -255,23 +255,24 @@ InverseOutcome GridToGeo(PointRecord& point, const MapSystem& m, MessageService&
 
   Angles x{0, 0};
   int passes = 0;
-  bool verified = false;
+  bool started = false;
   if (const std::optional<Angles> direct = DirectInverse(e, n, m)) {
     // One forward pass verifies the direct inverse; its fault, if any, is
     // not the iteration's and is forgotten.
     std::optional<FaultKind> ignored;
     kernel::GridXY check{};
-    if (Project(direct->phi, direct->lambda, m, check, ignored)) {
+    if (Project(direct->phi, direct->lambda, m, check, ignored) && InSeriesDomain(*direct, m)) {
+      x = *direct;
+      if (std::fabs(x.lambda) > TwoPi) x.lambda = kernel::ReduceRadians(x.lambda);
+      started = true;
       const double dE = std::fabs(e - check.east), dN = std::fabs(n - check.north);
-      if (dE < kTolerance && dN < kTolerance && InSeriesDomain(*direct, m)) {
-        x = *direct;
-        if (std::fabs(x.lambda) > TwoPi) x.lambda = kernel::ReduceRadians(x.lambda);
-        verified = true;
-        passes = dE <= kDirectExact && dN <= kDirectExact ? 1 : Newton(e, n, m, x, fault);
-      }
+      // Exact enough, or else the iteration's start: even where a series
+      // misses (a Transverse Mercator point 70 degrees out on the equator)
+      // its answer is nearer than the plate carree start.
+      passes = dE <= kDirectExact && dN <= kDirectExact ? 1 : Newton(e, n, m, x, fault);
     }
   }
-  if (!verified) {
+  if (!started) {
     x = NewtonStart(e, n, m);
     passes = Newton(e, n, m, x, fault);
   }

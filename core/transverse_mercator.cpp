@@ -6,10 +6,14 @@
 // and solves for the latitude by Newton's method. Point scale and convergence
 // come from the same series and their derivative.
 //
-// Accuracy: about 5 nm within 35 degrees of the central meridian (1 um
-// within 50, a few mm at 70); forward and inverse agree with each other to a
-// few nm throughout that domain. The series mean nothing 90 degrees or more
-// from the central meridian, where GridToGeo refuses a solution.
+// Accuracy against the exact projection (GeographicLib's TransverseMercatorExact,
+// GRS80): 5 nm within 40 degrees of the central meridian, 0.1 um at 50, 11 um
+// at 60 and 5 mm at 70 on the equator (the worst latitude); the inverse
+// returns the forward's point to 1 um within 80 degrees. Domain: less than 90
+// degrees from the central meridian, and near the equator the series fail
+// from about 80 degrees on (metres at 80, thousands of kilometres at 85),
+// where GridToGeo asks its question; it refuses any solution 90 degrees or
+// more from the meridian.
 //
 // Departures: northings count from the origin latitude's meridian arc by
 // Helmert's series (meridianOrigin), which agrees with Krueger's rectifying

@@ -282,3 +282,43 @@ TEST(Edges, PointScaleAndConvergenceAgainstIndependentReferences) {
 
 }  // namespace
 }  // namespace zomerak
+
+namespace zomerak {
+namespace {
+
+// Far from the meridian, where Krueger's series lose accuracy, the inverse
+// must still give back the forward's point: a direct answer that misses by
+// more than a micrometre becomes the start of Newton's iteration. (From the
+// plate carree start the iteration did not converge at 70 degrees on the
+// equator.)
+TEST(Edges, TransverseMercatorFarFromTheMeridianRoundTrips) {
+  const MapSystem m = Make(kMga55);
+  const struct {
+    const char* source;
+    double latDeg, lonDeg;
+  } cases[] = {
+      {"70 deg out on the equator (series 5 mm from exact)", 0, 217},
+      {"80 deg out on the equator (series 137 m from exact)", 0, 227},
+      {"80 deg out at 20 S", -20, 227},
+      {"85 deg out at 20 N", 20, 232},
+      {"85 deg out at 45 S", -45, 62},
+  };
+  for (const auto& c : cases) {
+    PointRecord p = BlankPoint();
+    p.latitude = Deg(c.latDeg);
+    p.longitude = Deg(c.lonDeg);
+    GeoToGrid(p, m);
+    PointRecord q = BlankPoint();
+    q.east = p.east;
+    q.north = p.north;
+    RecordingMessages messages;
+    Bool16 stop = kFalse16;
+    EXPECT_TRUE(GridToGeo(q, m, messages, stop).solved) << c.source;
+    EXPECT_NEAR((q.latitude - p.latitude) * m.semiMajorAxis, 0, kMicrometre) << c.source;
+    EXPECT_NEAR(LongitudeOffset(q.longitude, p.longitude) * std::cos(p.latitude) * m.semiMajorAxis, 0, kMicrometre)
+        << c.source;
+  }
+}
+
+}  // namespace
+}  // namespace zomerak
