@@ -55,6 +55,11 @@ const System kUpsNorth{{.projection = kStereographic, .scaleFactor = 0.994, .fal
 const System kUpsSouth{{.projection = kStereographic, .scaleFactor = 0.994, .falseEasting = 2000000,
                         .falseNorthing = 2000000, .originLatitude = -90},
                        6378137, 298.257223563};
+// Stereographic and Gnomic about 45 N 10 E, GRS80, k0 = 1.
+const System kStereo45{{.projection = kStereographic, .originLatitude = 45, .originLongitude = 10}, 6378137,
+                       298.257222101};
+const System kGnomic45{{.projection = kGnomic, .originLatitude = 45, .originLongitude = 10}, 6378137,
+                       298.257222101};
 const System kWorldMercator{{.projection = kMercator}, 6378137, 298.257223563};
 const System kLambertSouth{{.projection = kLambertConic2, .falseEasting = 2500000, .falseNorthing = 2500000,
                             .originLatitude = -37, .originLongitude = 145, .lambertLatitude1 = -36,
@@ -120,6 +125,21 @@ const ForwardCase kForward[] = {
      463000.494433, kTenthMm},
     {"PROJ sterea RD New: 75 km from the meridian", &kRdNew, 53.0, 6.5, 229666.769698, 557458.942514,
      kTenthMm},
+    // The same near the meridian and the origin of a Gnomic and a
+    // Stereographic about 45 N 10 E (no PROJ counterpart for the Gnomic on
+    // the conformal sphere): tests/core/reference/stereographic_40_digits.py.
+    {"40-digit Gnomic: 0.77 m east of the meridian", &kGnomic45, 46, 10.00001, 0.774750604464816,
+     111152.798803425, kMicrometre},
+    {"40-digit Gnomic: 6 cm east of the meridian, 1700 km north", &kGnomic45, 60, 10.000001, 0.057764287509087,
+     1708286.54196774, kMicrometre},
+    {"40-digit Gnomic: 14 cm from the origin", &kGnomic45, 45.000001, 10.000001, 0.0788468337231108,
+     0.111131777909559, kMicrometre},
+    {"40-digit Stereographic: 0.77 m east of the meridian", &kStereo45, 46, 10.00001, 0.774691788665024,
+     111144.360551525, kMicrometre},
+    {"40-digit Stereographic: 6 cm east of the meridian, 1700 km north", &kStereo45, 60, 10.000001,
+     0.0567639101677006, 1678701.97989881, kMicrometre},
+    {"40-digit Stereographic: 14 cm from the origin", &kStereo45, 45.000001, 10.000001, 0.0788468337231108,
+     0.111131777909559, kMicrometre},
     // chi0 from arcsin of sin(phi0) / B three seconds from the pole put
     // points metres out. PROJ's sterea takes chi0 the same way and is itself
     // 4 cm out here (-111603.620690, 791724.978626 -791632.612605,
@@ -317,6 +337,74 @@ TEST(Edges, TransverseMercatorFarFromTheMeridianRoundTrips) {
     EXPECT_NEAR((q.latitude - p.latitude) * m.semiMajorAxis, 0, kMicrometre) << c.source;
     EXPECT_NEAR(LongitudeOffset(q.longitude, p.longitude) * std::cos(p.latitude) * m.semiMajorAxis, 0, kMicrometre)
         << c.source;
+  }
+}
+
+}  // namespace
+}  // namespace zomerak
+
+namespace zomerak {
+namespace {
+
+// The closed point scale and convergence of every projection against the
+// forward projection's own motion along the meridian, differenced here over
+// a metre (an error of order 1e-12): a wrong closed formula shows at once,
+// and projections PROJ does not have (the Gnomic on the conformal sphere,
+// this Skew Orthomorphic) are held to their forward formulas.
+TEST(Edges, ClosedScaleAndConvergenceFollowTheForwardProjection) {
+  const System skew{{.projection = kSkewOrthomorphic, .scaleFactor = 0.99984, .originLatitude = 4,
+                     .originLongitude = 115, .rotation = 53.1856},
+                    6377298.556, 300.8017};
+  const System gnomic{{.projection = kGnomic, .scaleFactor = 0.9999, .falseEasting = 1000, .originLatitude = 45,
+                       .originLongitude = 10},
+                      6378137, 298.257222101};
+  const System lambert1{{.projection = kLambertConic1, .scaleFactor = 0.9999, .originLatitude = 18,
+                         .originLongitude = -77},
+                        6378206.4, 294.9786982};
+  const System cassini{{.projection = kCassiniSoldner, .falseEasting = 100000, .originLatitude = 10.2630,
+                        .originLongitude = -61.2},
+                       6378293.645, 294.26};
+  const struct {
+    const char* source;
+    const System* system;
+    double latDeg, lonDeg;
+  } cases[] = {
+      {"Skew Orthomorphic over Borneo, north-east", &skew, 7.5, 118.9},
+      {"Skew Orthomorphic over Borneo, south-west", &skew, 0.5, 109.2},
+      {"Gnomic 20 deg from its origin", &gnomic, 60, 25},
+      {"Gnomic on its meridian", &gnomic, 20, 10},
+      {"Gnomic 70 deg from its origin", &gnomic, -20, 40},
+      {"Stereographic RD New far out", &kRdNew, 30, -20},
+      {"Stereographic three seconds from the pole", &kNearPole, 60, 135},
+      {"UPS north", &kUpsNorth, 70, -45},
+      {"Lambert 1 parallel", &lambert1, 45, -100},
+      {"Lambert 2 parallels", &kLambertSouth, -70, 200},
+      {"Mercator", &kWorldMercator, 72, 10},
+      {"New Zealand Map Grid", &kNzmg, -44, 169},
+      {"Transverse Mercator 20 deg out", &kMga55, 50, 167},
+      {"Cassini-Soldner 3 deg out", &cassini, 40, -58.2},
+  };
+  for (const auto& c : cases) {
+    const MapSystem m = Make(*c.system);
+    const double phi = Deg(c.latDeg), lambda = Deg(c.lonDeg);
+    const double rho = Curvature(std::sin(phi), m).rho;
+    const double h = 0.5 / rho;  // half a metre of meridian each way
+    PointRecord north = BlankPoint(), south = BlankPoint();
+    north.latitude = phi + h;
+    south.latitude = phi - h;
+    north.longitude = south.longitude = lambda;
+    GeoToGrid(north, m);
+    GeoToGrid(south, m);
+    const double dE = north.east - south.east, dN = north.north - south.north;
+    PointRecord p = BlankPoint();
+    p.latitude = phi;
+    p.longitude = lambda;
+    RecordingMessages messages;
+    Bool16 stop = kFalse16;
+    EXPECT_NEAR(PointScale(p, m, 2, messages, stop), std::hypot(dE, dN), 1e-8) << c.source;
+    double gamma = GridConvergence(p, m, 3, messages, stop);
+    if (m.projection == kSkewOrthomorphic) gamma = -gamma;  // its own sign
+    EXPECT_NEAR(gamma, std::atan2(dE, dN), 0.001 * kArcSecond) << c.source;
   }
 }
 
