@@ -15,6 +15,10 @@ namespace zomerak::kernel {
 // for ordinary angles but is far off for huge ones, and the loops below
 // then never end (a grid point of 1e300 m read from a data file).
 inline double ReduceRadians(double x) {
+  // Most angles are in range or one turn out: the same result as below,
+  // without the costly remainder.
+  if (x >= 0 && x < TwoPi) return x;
+  if (x < 0 && x > -TwoPi) return x + TwoPi;
   x = std::fmod(x, TwoPi);
   while (x < 0) x += TwoPi;
   while (x > TwoPi) x -= TwoPi;
@@ -73,10 +77,12 @@ inline Radii Curvature(double s, const MapSystem& m) {
 // tan chi of the conformal latitude chi of the latitude whose tangent is tau
 // (Karney 2011, eq. 7): well-conditioned at any latitude, the poles included
 // (tan of +-HalfPi is finite in doubles).
+// (sqrt(1 + x^2) rather than hypot: tan of a double is below 1.7e16, far
+// from overflowing, and hypot costs several times as much.)
 inline double TauPrime(double tau, double e) {
-  const double tau1 = std::hypot(1.0, tau);
+  const double tau1 = std::sqrt(1 + tau * tau);
   const double sig = std::sinh(e * std::atanh(e * tau / tau1));
-  return std::hypot(1.0, sig) * tau - sig * tau1;
+  return std::sqrt(1 + sig * sig) * tau - sig * tau1;
 }
 
 // The inverse of TauPrime by Newton's method (Karney 2011, eqs. 19-21):
@@ -88,7 +94,7 @@ inline double TauFromTauPrime(double taup, double e) {
   for (int i = 0; i < 6; ++i) {
     const double taupa = TauPrime(tau, e);
     const double dtau = (taup - taupa) * (1 + e2m * tau * tau) /
-                        (e2m * std::hypot(1.0, tau) * std::hypot(1.0, taupa));
+                        (e2m * std::sqrt((1 + tau * tau) * (1 + taupa * taupa)));
     tau += dtau;
     if (!(std::fabs(dtau) >= tol)) break;
   }

@@ -37,13 +37,12 @@ Complex operator*(Complex a, Complex b) { return {a.re * b.re - a.im * b.im, a.r
 Complex operator+(Complex a, Complex b) { return {a.re + b.re, a.im + b.im}; }
 Complex operator-(Complex a, Complex b) { return {a.re - b.re, a.im - b.im}; }
 
-// sin 2zeta and cos 2zeta of zeta = xi + i eta.
+// sin 2zeta and cos 2zeta of zeta = xi + i eta, from the sines and cosines
+// of 2 xi and the hyperbolic ones of 2 eta.
 struct DoubleAngle {
   Complex sin2, cos2;
 };
-DoubleAngle OfZeta(double xi, double eta) {
-  const double s = std::sin(2 * xi), c = std::cos(2 * xi);
-  const double sh = std::sinh(2 * eta), ch = std::cosh(2 * eta);
+DoubleAngle OfZeta(double s, double c, double sh, double ch) {
   return DoubleAngle{{s * ch, c * sh}, {c * ch, -s * sh}};
 }
 
@@ -71,9 +70,13 @@ Complex CosineSeries(const std::array<double, 6>& coef, const DoubleAngle& z) {
   return b1 * z.cos2 - b2;
 }
 
-// Conformal latitude and the spherical transverse Mercator on it.
+// Conformal latitude and the spherical transverse Mercator on it, with the
+// double angles of xi' and eta' that the series need, found algebraically:
+// with r = sqrt(tau'^2 + cos^2 omega), sin xi' = tau' / r, cos xi' =
+// cos omega / r, sinh eta' = sin omega / r, cosh eta' = sqrt(1 + tau'^2) / r.
 struct Spherical {
   double tau, taup, cosOmega, sinOmega, xip, etap;
+  DoubleAngle zeta;
 };
 Spherical ToSpherical(double s, double c, double omega, const MapSystem& m) {
   Spherical r;
@@ -81,8 +84,14 @@ Spherical ToSpherical(double s, double c, double omega, const MapSystem& m) {
   r.taup = kernel::TauPrime(r.tau, m.eccentricity);
   r.cosOmega = std::cos(omega);
   r.sinOmega = std::sin(omega);
+  const double tp2 = r.taup * r.taup;
+  const double r2 = tp2 + r.cosOmega * r.cosOmega;
+  const double root = std::sqrt(r2);
   r.xip = std::atan2(r.taup, r.cosOmega);
-  r.etap = std::asinh(r.sinOmega / std::hypot(r.taup, r.cosOmega));
+  r.etap = std::asinh(r.sinOmega / root);
+  const double taup1 = std::sqrt(1 + tp2);
+  r.zeta = OfZeta(2 * r.taup * r.cosOmega / r2, (r.cosOmega * r.cosOmega - tp2) / r2,
+                  2 * r.sinOmega * taup1 / r2, (1 + tp2 + r.sinOmega * r.sinOmega) / r2);
   return r;
 }
 
@@ -97,7 +106,7 @@ GridXY TransverseMercator(double phi, double lambda, const MapSystem& m) {
     return GridXY{m.falseEasting, m.scaleFactor * arc + m.falseNorthing};
   }
   const Spherical sp = ToSpherical(s, c, omega, m);
-  const Complex sum = SineSeries(m.tmAlpha, OfZeta(sp.xip, sp.etap));
+  const Complex sum = SineSeries(m.tmAlpha, sp.zeta);
   const double a = m.scaleFactor * m.tmRectifyingRadius;
   return GridXY{a * (sp.etap + sum.im) + m.falseEasting,
                 a * (sp.xip + sum.re) - m.scaleFactor * m.meridianOrigin + m.falseNorthing};
@@ -107,10 +116,12 @@ GeoPoint TransverseMercatorInverse(double east, double north, const MapSystem& m
   const double a = m.scaleFactor * m.tmRectifyingRadius;
   const double xi = (north - m.falseNorthing + m.scaleFactor * m.meridianOrigin) / a;
   const double eta = (east - m.falseEasting) / a;
-  const Complex sum = SineSeries(m.tmBeta, OfZeta(xi, eta));
+  const double ex = std::exp(2 * eta);
+  const Complex sum = SineSeries(m.tmBeta, OfZeta(std::sin(2 * xi), std::cos(2 * xi), (ex - 1 / ex) / 2,
+                                                  (ex + 1 / ex) / 2));
   const double xip = xi - sum.re, etap = eta - sum.im;
   const double sinXi = std::sin(xip), cosXi = std::cos(xip), sinhEta = std::sinh(etap);
-  const double r = std::hypot(sinhEta, cosXi);
+  const double r = std::sqrt(sinhEta * sinhEta + cosXi * cosXi);
   if (r == 0) return GeoPoint{sinXi < 0 ? -HalfPi : HalfPi, m.originLongitude};
   const double tau = kernel::TauFromTauPrime(sinXi / r, m.eccentricity);
   return GeoPoint{std::atan(tau), m.originLongitude + std::atan2(sinhEta, cosXi)};
@@ -120,14 +131,14 @@ ScaleConvergence TransverseMercatorScale(double phi, double lambda, const MapSys
   const double omega = kernel::LongitudeOffset(lambda, m.originLongitude);
   const double s = std::sin(phi), c = std::cos(phi);
   const Spherical sp = ToSpherical(s, c, omega, m);
-  const Complex d = CosineSeries(m.tmAlpha, OfZeta(sp.xip, sp.etap));
+  const Complex d = CosineSeries(m.tmAlpha, sp.zeta);
   const double p = 1 + d.re, q = -d.im;
   // Angle from true to grid north: the spherical part, then the series'.
-  const double gammaSphere = std::atan2(sp.taup * sp.sinOmega, sp.cosOmega * std::hypot(1.0, sp.taup));
+  const double gammaSphere = std::atan2(sp.taup * sp.sinOmega, sp.cosOmega * std::sqrt(1 + sp.taup * sp.taup));
   const double gamma = gammaSphere + std::atan2(q, p);
   const double k = m.scaleFactor * (m.tmRectifyingRadius / m.semiMajorAxis) * std::hypot(p, q) *
-                   std::sqrt(1 - m.eccentricitySquared * s * s) * std::hypot(1.0, sp.tau) /
-                   std::hypot(sp.taup, sp.cosOmega);
+                   std::sqrt((1 - m.eccentricitySquared * s * s) * (1 + sp.tau * sp.tau) /
+                             (sp.taup * sp.taup + sp.cosOmega * sp.cosOmega));
   return ScaleConvergence{k, -gamma};
 }
 

@@ -77,7 +77,9 @@ TEST(SetupMapSystem, LambertConeConstants) {
     EXPECT_NEAR(m.coneRadius, c.bigF, 0.005) << c.source;
     EXPECT_NEAR(m.rotation, c.rho0, 0.005) << c.source;
     EXPECT_NEAR(m.scaleFactor, c.scale, 1e-9) << c.source;
-    if (!std::isnan(c.offset)) EXPECT_NEAR(m.coneOffset, c.offset, 1e-9) << c.source;
+    if (!std::isnan(c.offset)) {
+      EXPECT_NEAR(m.coneOffset, c.offset, 1e-9) << c.source;
+    }
   }
 }
 
