@@ -410,3 +410,36 @@ TEST(Edges, ClosedScaleAndConvergenceFollowTheForwardProjection) {
 
 }  // namespace
 }  // namespace zomerak
+
+namespace zomerak {
+namespace {
+
+// The meridian difference of the Cassini-Soldner steps away from a pole
+// within its reach instead of across it (where the series mean nothing). At
+// the pole itself every meridian leaves the grid pole in the direction of
+// its longitude difference and with the central meridian's scale k0 (the
+// limit of the projection on the sphere: E = R asin(cos phi sin w), N = R
+// atan2(tan phi, cos w)).
+TEST(Edges, CassiniScaleAndConvergenceAtThePole) {
+  const MapSystem m = Make({{.projection = kCassiniSoldner, .scaleFactor = 0.9999, .originLatitude = 60,
+                             .originLongitude = 20},
+                            6378137, 298.257222101});
+  for (double pole : {90.0, -90.0}) {
+    for (double omega : {2.0, -1.0}) {
+      PointRecord p = BlankPoint();
+      p.latitude = Deg(pole);
+      p.longitude = Deg(20 + omega);
+      RecordingMessages messages;
+      Bool16 stop = kFalse16;
+      const double k = PointScale(p, m, 2, messages, stop);
+      const double gamma = GridConvergence(p, m, 3, messages, stop);
+      EXPECT_NEAR(k, 0.9999, 1e-6) << pole << " " << omega;
+      // North of the pole's own meridian the grid bearing is -w; at the
+      // south pole true north runs the other way along the meridian.
+      EXPECT_NEAR(gamma, Deg(pole > 0 ? -omega : omega), 1 * kArcSecond) << pole << " " << omega;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace zomerak
