@@ -14,6 +14,12 @@
 // inverses build the point's unit vector from the grid point directly, with
 // no trigonometric function of the distance.
 //
+// Domain: the Gauss sphere stretches longitude differences by B, so only
+// points within 180 / B degrees of the origin's meridian (179.7 for an origin
+// at 45 degrees) have a grid point of their own; beyond, two points share
+// one and the inverse gives the one on the sphere's near side. The Gnomic
+// covers the hemisphere about the origin.
+//
 // A polar origin (preparation marks it by cos chi0 = 0 exactly) is the pole
 // itself: the central meridian runs toward grid south at the north pole and
 // toward grid north at the south pole, and the pole of the spheroid is the
