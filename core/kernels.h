@@ -74,6 +74,21 @@ inline Radii Curvature(double s, const MapSystem& m) {
   return Radii{nu, nu / psi, psi};
 }
 
+// sinh(e atanh(e x)) for |x| <= 1, the term that takes a latitude to the
+// conformal one. For every real spheroid (e < 0.1) both functions are short
+// odd series, exact to the last bit and several times cheaper than the
+// library's: atanh z = z (1 + z^2/3 + z^4/5 + ...) with |z| <= 0.1 (terms to
+// z^19, the next below 1e-20 relative), sinh y = y (1 + y^2/6 + ...) with
+// |y| <= 0.011 (terms to y^9).
+inline double SinhEAtanhE(double x, double e) {
+  if (e > 0.1) return std::sinh(e * std::atanh(e * x));
+  const double z = e * x, z2 = z * z;
+  double sum = 1.0 / 19;
+  for (int k = 8; k >= 0; --k) sum = sum * z2 + 1.0 / (2 * k + 1);
+  const double y = e * z * sum, y2 = y * y;
+  return y * (1 + y2 / 6 * (1 + y2 / 20 * (1 + y2 / 42 * (1 + y2 / 72))));
+}
+
 // tan chi of the conformal latitude chi of the latitude whose tangent is tau
 // (Karney 2011, eq. 7): well-conditioned at any latitude, the poles included
 // (tan of +-HalfPi is finite in doubles).
@@ -81,7 +96,7 @@ inline Radii Curvature(double s, const MapSystem& m) {
 // from overflowing, and hypot costs several times as much.)
 inline double TauPrime(double tau, double e) {
   const double tau1 = std::sqrt(1 + tau * tau);
-  const double sig = std::sinh(e * std::atanh(e * tau / tau1));
+  const double sig = kernel::SinhEAtanhE(tau / tau1, e);
   return std::sqrt(1 + sig * sig) * tau - sig * tau1;
 }
 
