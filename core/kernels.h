@@ -100,11 +100,16 @@ inline double TauPrime(double tau, double e) {
   return std::sqrt(1 + sig * sig) * tau - sig * tau1;
 }
 
-// The inverse of TauPrime by Newton's method (Karney 2011, eqs. 19-21):
-// quadratic, two or three steps to full double precision.
+// The inverse of TauPrime by Newton's method (Karney 2011, eqs. 19-21),
+// from tau = tau' / (1 - e^2). The iteration is quadratic with a small
+// constant (a step of 1e-5, relative, leaves about 1e-16 for the spheroids
+// in use), so it stops after a step below 2e-5: one step for most
+// latitudes, two near the poles or on a flatter spheroid. The result is
+// within 2 ulps of tau (a nanometre on the ground); a second step, which
+// would make it 1 ulp, costs a fifth of a Transverse Mercator inverse.
 inline double TauFromTauPrime(double taup, double e) {
   const double e2m = 1 - e * e;
-  const double tol = 1.5e-9 * std::fmax(1.0, std::fabs(taup));
+  const double tol = 2e-5 * std::fmax(1.0, std::fabs(taup));
   double tau = taup / e2m;
   for (int i = 0; i < 6; ++i) {
     const double taupa = TauPrime(tau, e);

@@ -166,10 +166,20 @@ TEST(ConformalLatitude, SeriesAgreeWithTheLibraryFunctions) {
 }
 
 TEST(ConformalLatitude, TauFromTauPrimeInvertsTauPrime) {
-  const double f = 1 / 298.257222101, e = std::sqrt(f * (2 - f));
-  for (double tau : {0.0, 1e-9, -0.3, 1.0, 5.7, -57.3, 1e4, 1.633123935319537e16}) {
-    const double back = kernel::TauFromTauPrime(kernel::TauPrime(tau, e), e);
-    EXPECT_NEAR(back, tau, 4e-16 * std::fmax(1.0, std::fabs(tau))) << tau;
+  // Within 4 ulps (2 seen) for the flattest and roundest spheroids of the
+  // tables, at every latitude (tan of 0 .. 90 degrees, the pole's included):
+  // 9e-16 relative in tan phi is under 6 nm on the ground.
+  for (double invF : {293.465, 298.257222101, 300.8017}) {
+    const double f = 1 / invF, e = std::sqrt(f * (2 - f));
+    for (double tau : {0.0, 1e-9, -0.3, 1.0, 5.7, -57.3, 1e4, 1.633123935319537e16}) {
+      const double back = kernel::TauFromTauPrime(kernel::TauPrime(tau, e), e);
+      EXPECT_NEAR(back, tau, 9e-16 * std::fmax(1.0, std::fabs(tau))) << invF << " " << tau;
+    }
+    for (double deg = 0.25; deg < 90; deg += 0.5) {
+      const double tau = std::tan(deg * RadPerDeg);
+      EXPECT_NEAR(kernel::TauFromTauPrime(kernel::TauPrime(tau, e), e), tau, 9e-16 * std::fmax(1.0, tau))
+          << invF << " " << deg;
+    }
   }
 }
 
