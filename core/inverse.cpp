@@ -1,11 +1,12 @@
 // The inverse projection. Each projection has its own direct inverse (closed
 // form, or a series refined to nanometres); one forward projection of its
-// result verifies it against the 0.3 mm misclosure. Only a grid point whose
-// direct inverse faults or does not verify goes on to the general iteration
-// below, exactly as every point once did, so that the failure question and
-// the fault notices are those of that iteration. A direct result that
-// verifies but misses by more than a micrometre (far out on a series) takes
-// one pass of the iteration as a correction.
+// result verifies it. Within a micrometre it is the answer. Otherwise the
+// general iteration below takes over, exactly as it once solved every
+// point, so that the 0.3 mm misclosure, the failure question and the fault
+// notices are those of that iteration: it starts from the direct answer when
+// that can be projected and lies in the projection's domain (far out on a
+// series it is still the nearest start; a 0.3 mm miss closes in one pass),
+// and from the iteration's own start values when the direct inverse faults.
 //
 // The general iteration: Newton's method on the forward projection. Each
 // pass projects the current (phi, lambda), takes the grid misclosure and
