@@ -4,8 +4,9 @@
 //
 // Departure: the two series are each other's inverse only to their order
 // (millimetres 4 degrees from the meridian), so the inverse corrects its
-// result twice by the series' own misclosure, x += S(E, N) - S(F(x)), which
-// leaves nanometres.
+// result once by the series' own misclosure, x += S(E, N) - S(F(x)), which
+// leaves 4 nm within 4 degrees of the meridian and 0.2 um at 6; farther out
+// GridToGeo's iteration finishes the work.
 #include <cmath>
 
 #include "core/forward_formulas.h"
@@ -60,14 +61,9 @@ GridXY CassiniSoldner(double phi, double lambda, const MapSystem& m) {
 
 GeoPoint CassiniSoldnerInverse(double east, double north, const MapSystem& m) {
   const GeoPoint first = SeriesInverse(east, north, m);
-  GeoPoint x = first;
-  for (int round = 0; round < 2; ++round) {
-    const GridXY g = CassiniSoldner(x.phi, x.lambda, m);
-    const GeoPoint back = SeriesInverse(g.east, g.north, m);
-    x.phi += first.phi - back.phi;
-    x.lambda += first.lambda - back.lambda;
-  }
-  return x;
+  const GridXY g = CassiniSoldner(first.phi, first.lambda, m);
+  const GeoPoint back = SeriesInverse(g.east, g.north, m);
+  return GeoPoint{first.phi + (first.phi - back.phi), first.lambda + (first.lambda - back.lambda)};
 }
 
 }  // namespace zomerak::kernel
