@@ -6,7 +6,8 @@
 // notices are those of that iteration: it starts from the direct answer when
 // that can be projected and lies in the projection's domain (far out on a
 // series it is still the nearest start; a 0.3 mm miss closes in one pass),
-// and from the iteration's own start values when the direct inverse faults.
+// and from the iteration's own start values when the direct inverse faults
+// or the iteration from its answer fails.
 //
 // The general iteration: Newton's method on the forward projection. Each
 // pass projects the current (phi, lambda), takes the grid misclosure and
@@ -263,14 +264,27 @@ InverseOutcome GridToGeo(PointRecord& point, const MapSystem& m, MessageService&
     std::optional<FaultKind> ignored;
     kernel::GridXY check{};
     if (Project(direct->phi, direct->lambda, m, check, ignored) && InSeriesDomain(*direct, m)) {
-      x = *direct;
-      if (std::fabs(x.lambda) > TwoPi) x.lambda = kernel::ReduceRadians(x.lambda);
-      started = true;
+      Angles y = *direct;
+      if (std::fabs(y.lambda) > TwoPi) y.lambda = kernel::ReduceRadians(y.lambda);
       const double dE = std::fabs(e - check.east), dN = std::fabs(n - check.north);
-      // Exact enough, or else the iteration's start: even where a series
-      // misses (a Transverse Mercator point 70 degrees out on the equator)
-      // its answer is nearer than the plate carree start.
-      passes = dE <= kDirectExact && dN <= kDirectExact ? 1 : Newton(e, n, m, x, fault);
+      if (dE <= kDirectExact && dN <= kDirectExact) {
+        x = y;
+        passes = 1;
+        started = true;
+      } else {
+        // The iteration from the direct answer: even where a series misses
+        // (a Transverse Mercator point 70 degrees out on the equator) it is
+        // nearer than the iteration's own start. Should it fail there, the
+        // iteration runs again from its own start, and that run's failure
+        // or fault is the one reported.
+        std::optional<FaultKind> quiet;
+        const int tried = Newton(e, n, m, y, quiet);
+        if (!quiet && tried <= kPassLimit && InSeriesDomain(y, m)) {
+          x = y;
+          passes = tried;
+          started = true;
+        }
+      }
     }
   }
   if (!started) {
