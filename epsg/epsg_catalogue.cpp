@@ -534,6 +534,7 @@ std::string Catalogue::Impl::Shift(const PJ* base, const Definition& d, BuildOpt
     shift.toWgs84 = pv;
     shift.kind = ShiftKind::Helmert;
     shift.accuracy = accuracy;
+    shift.operationCode = ToInt(opCode);
     shift.description = (opCode ? "EPSG:" + std::string(opCode) + " " : std::string()) + opName + ", " +
                         FormName(form) + (accuracy >= 0 ? ", " + Metres(accuracy) : std::string());
     bestAccuracy = rank;

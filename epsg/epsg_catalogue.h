@@ -47,6 +47,7 @@ struct DatumShift {
   ShiftKind kind = ShiftKind::Helmert;
   std::string description;  // e.g. "EPSG:1314 OSGB36 to WGS 84 (6), position vector, 2 m"
   double accuracy = -1;     // metres, -1 when EPSG gives none
+  int operationCode = 0;    // the EPSG transformation's code; 0 when none
 };
 
 // A projected system in our records, checked against PROJ.
