@@ -96,6 +96,9 @@ struct Command {
 Command ListCommand();
 Command PointCommand();
 Command FileCommand();
+// Built with PROJ only (ZOMERAK_HAS_EPSG): convert_epsg.cpp.
+Command EpsgCommand();
+Command ImportCommand();
 
 // Helpers for the commands' argument parsing; each throws ToolError
 // (kExitUsage) naming the option on a wrong value.
