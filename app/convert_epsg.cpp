@@ -2,6 +2,7 @@
 // dataset listed, and one taken into the configuration as a map system and
 // its spheroid after the check against PROJ.
 #include <cctype>
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -207,7 +208,73 @@ std::string RunImport(std::span<const std::string> arguments, ToolContext& conte
   return out;
 }
 
+bool IsEpsgValue(const std::string& text) { return text.size() > 5 && (text.rfind("EPSG:", 0) == 0 || text.rfind("epsg:", 0) == 0); }
+
 }  // namespace
+
+std::vector<std::string> WithEpsgSystems(std::span<const std::string> arguments, ToolContext& context) {
+  std::vector<std::string> out;
+  bool allowNoShift = false;
+  bool any = false;
+  std::vector<int> keptMaps;  // entries named by number, which an EPSG system must not take
+  for (std::size_t i = 0; i < arguments.size(); ++i) {
+    const std::string& a = arguments[i];
+    if (a == "--allow-no-shift") {
+      allowNoShift = true;
+      continue;
+    }
+    out.push_back(a);
+    if ((a == "--from" || a == "--to") && i + 1 < arguments.size()) {
+      if (IsEpsgValue(arguments[i + 1])) {
+        any = true;
+      } else if (const auto n = epsg::ParseEpsgCode(arguments[i + 1])) {
+        keptMaps.push_back(*n);
+      }
+    }
+  }
+  if (!any) {
+    if (allowNoShift) throw ToolError{kExitUsage, "--allow-no-shift applies only to --from or --to EPSG:CODE"};
+    return out;
+  }
+  Store& store = context.LoadStore();
+  // The entries of the stored defaults stay too, when a side is not given.
+  keptMaps.push_back(store.FromSystemIndex);
+  keptMaps.push_back(store.ToSystemIndex);
+  std::vector<int> keptSpheroids;
+  for (int m : keptMaps) {
+    if (m >= 1 && m <= kTableSize) keptSpheroids.push_back(store.MapSystems[static_cast<std::size_t>(m - 1)].spheroidIndex);
+  }
+  auto freeSlot = [](std::vector<int>& kept) {
+    for (int slot = kTableSize; slot >= 1; --slot) {
+      if (std::find(kept.begin(), kept.end(), slot) == kept.end()) {
+        kept.push_back(slot);
+        return slot;
+      }
+    }
+    return 0;  // not reached: at most four entries are kept
+  };
+  epsg::Catalogue catalogue;
+  for (std::size_t i = 0; i + 1 < out.size(); ++i) {
+    if ((out[i] != "--from" && out[i] != "--to") || !IsEpsgValue(out[i + 1])) continue;
+    const auto code = epsg::ParseEpsgCode(out[i + 1]);
+    if (!code) throw ToolError{kExitUsage, out[i] + ": \"" + out[i + 1] + "\" is not an EPSG code"};
+    const epsg::Outcome o = catalogue.Build(*code, {allowNoShift});
+    if (!o.definition) throw ToolError{kExitFailed, out[i].substr(2) + ": " + o.refusal};
+    // For this run only: the store is never written by these commands.
+    const int mapSlot = freeSlot(keptMaps);
+    const int spheroidSlot = freeSlot(keptSpheroids);
+    MapSystem map = o.definition->map;
+    map.spheroidIndex = static_cast<std::int16_t>(spheroidSlot);
+    store.MapSystems[static_cast<std::size_t>(mapSlot - 1)] = map;
+    store.Spheroids[static_cast<std::size_t>(spheroidSlot - 1)] = o.definition->spheroid;
+    context.messages().Notice("EPSG:" + std::to_string(*code) + " " + epsg::Latin1Text(o.definition->name) +
+                                  " for this run, " + Figure(*o.definition) + "; datum shift from " +
+                                  epsg::Latin1Text(o.definition->shift.description),
+                              "", MessageIcon::Information);
+    out[i + 1] = std::to_string(mapSlot);
+  }
+  return out;
+}
 
 Command EpsgCommand() {
   return {"epsg", "list projected systems of PROJ's EPSG dataset by words or code", kEpsgHelp, RunEpsg};

@@ -274,6 +274,11 @@ void SetMasks(Store& store, const FileArguments& f) {
 }
 
 std::string RunFile(std::span<const std::string> arguments, ToolContext& context) {
+#ifdef ZOMERAK_HAS_EPSG
+  // --from EPSG:CODE and --to EPSG:CODE become entries held for this run only.
+  const std::vector<std::string> withEpsg = WithEpsgSystems(arguments, context);
+  arguments = withEpsg;
+#endif
   const FileArguments f = Parse(arguments);
   const std::string& inPath = f.paths[0];
   const std::string& outPath = f.paths[1];

@@ -139,6 +139,11 @@ void AddColumn(std::string& out, std::string_view side, const ManualColumn& c) {
 }
 
 std::string RunPoint(std::span<const std::string> arguments, ToolContext& context) {
+#ifdef ZOMERAK_HAS_EPSG
+  // --from EPSG:CODE and --to EPSG:CODE become entries held for this run only.
+  const std::vector<std::string> withEpsg = WithEpsgSystems(arguments, context);
+  arguments = withEpsg;
+#endif
   PointArguments p = Parse(arguments);
   Store& store = context.LoadStore();
   const int from = p.from.value_or(store.FromSystemIndex);

@@ -122,8 +122,9 @@ std::string Str(const char* s) { return s ? std::string(s) : std::string(); }
 // Degrees to the packed form the records hold.
 double Packed(double radians) { return DegToDms(radians * DegPerRad); }
 
-// UTF-8 to ISO 8859-1 for the records' texts; characters outside it become '?'.
-std::string Latin1(std::string_view utf8) {
+}  // namespace
+
+std::string Latin1Text(std::string_view utf8) {
   std::string out;
   for (std::size_t i = 0; i < utf8.size(); ++i) {
     const auto c = static_cast<unsigned char>(utf8[i]);
@@ -140,6 +141,8 @@ std::string Latin1(std::string_view utf8) {
   }
   return out;
 }
+
+namespace {
 
 struct Axes {
   bool ok = false;
@@ -730,7 +733,7 @@ Outcome Catalogue::Build(int code, BuildOptions options) {
   // The map system.
   MapSystem& m = d.map;
   m = BlankMapSystem();
-  SetText(m.name, Latin1(d.name));
+  SetText(m.name, Latin1Text(d.name));
   SetText(m.icon, IconText(d.name, code));
   m.autoZone = kFalse16;
   m.prepared = kFalse16;
@@ -876,7 +879,7 @@ Outcome Catalogue::Build(int code, BuildOptions options) {
   // The spheroid and its datum shift.
   Spheroid& sph = d.spheroid;
   sph = BlankSpheroid();
-  SetText(sph.name, Latin1(Str(proj_get_name(base.get()))));
+  SetText(sph.name, Latin1Text(Str(proj_get_name(base.get()))));
   sph.semiMajorAxis = a;
   sph.inverseFlattening = invf;
   const std::string shiftRefusal = impl_->Shift(base.get(), d, options, d.shift);

@@ -114,6 +114,10 @@ std::optional<int> ParseEpsgCode(std::string_view text);
 // initial ("British National Grid" gives "BNG"); "zone" is dropped.
 std::string IconText(std::string_view name, int code);
 
+// UTF-8 (PROJ's names) to ISO 8859-1 (the records' texts); a character
+// outside ISO 8859-1 becomes '?'.
+std::string Latin1Text(std::string_view utf8);
+
 // The difference figure as people read it: "0.02 mm", "3.4 cm", "12 m".
 std::string FormatDifference(double metres);
 

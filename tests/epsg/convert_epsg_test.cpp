@@ -192,5 +192,35 @@ TEST_F(ConvertEpsg, ListsByWordsAndByCode) {
   EXPECT_TRUE(none.out.empty());
 }
 
+// --from and --to EPSG:CODE for one run: the point comes out as PROJ puts it
+// (both datums on WGS 84 here, so no shift enters), the figure is said on
+// stderr, and the configuration is not written.
+TEST_F(ConvertEpsg, PointFromAndToEpsgForOneRun) {
+  // PROJ 9.1: echo "48.85 2.35" | cs2cs -d 4 EPSG:4326 EPSG:32631, and EPSG:2154.
+  const ToolRun run = Tool({"point", "--from", "EPSG:32631", "--to", "epsg:2154", "--geo", "48.51", "2.21"});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  auto value = [&](const std::string& name) {
+    const auto at = run.out.find(name + "=");
+    EXPECT_NE(at, std::string::npos) << name << " in " << run.out;
+    return at == std::string::npos ? 0.0 : std::stod(run.out.substr(at + name.size() + 1));
+  };
+  EXPECT_NEAR(value("from.east"), 452314.8912, 0.001);
+  EXPECT_NEAR(value("from.north"), 5410984.8876, 0.001);
+  EXPECT_NEAR(value("to.east"), 652301.5648, 0.001);
+  EXPECT_NEAR(value("to.north"), 6861302.7259, 0.001);
+  EXPECT_NE(run.err.find("EPSG:32631 WGS 84 / UTM zone 31N for this run, check "), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("EPSG:2154 RGF93 v1 / Lambert-93 for this run, check "), std::string::npos) << run.err;
+  EXPECT_EQ(ReadBytes(config_), shipped_);
+}
+
+TEST_F(ConvertEpsg, PointRefusesASystemThatCannotBeTaken) {
+  const ToolRun run = Tool({"point", "--from", "EPSG:3857", "--to", "1", "--geo", "48.51", "2.21"});
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_NE(run.err.find("from: EPSG:3857: method Popular Visualisation Pseudo Mercator not supported"),
+            std::string::npos)
+      << run.err;
+  EXPECT_TRUE(run.out.empty());
+}
+
 }  // namespace
 }  // namespace zomerak
