@@ -46,7 +46,8 @@ constexpr std::string_view kImportHelp =
     "position-vector form. When EPSG has none (only grid-based ones), the import\n"
     "is refused unless --allow-no-shift takes a zero shift.\n"
     "\n"
-    "Prints what it wrote and the check figure.\n";
+    "Prints what it wrote and the check figure, and warns on stderr when other\n"
+    "map systems use spheroid entry M too (they take its new datum).\n";
 
 constexpr std::size_t kDefaultLimit = 50;
 
@@ -180,10 +181,23 @@ std::string RunImport(std::span<const std::string> arguments, ToolContext& conte
                                      " back would change more than the two entries (an older or longer file,"
                                      " or folders with blanks); open and close it in Zomerak first"};
   }
+  // Other map systems on the replaced spheroid entry move to the new datum
+  // with it: say which, so that nobody finds out from a wrong point later.
+  std::string sharing;
+  for (int i = 1; i <= kTableSize; ++i) {
+    if (i != *mapIndex && store.MapSystems[static_cast<std::size_t>(i - 1)].spheroidIndex == *spheroidIndex) {
+      sharing += (sharing.empty() ? "" : ", ") + std::to_string(i);
+    }
+  }
   if (!WriteConfig(store, context.messages())) {
     throw ToolError{kExitFile, "import: " + path + " is unchanged"};
   }
 
+  if (!sharing.empty()) {
+    context.messages().Notice("map systems " + sharing + " use spheroid entry " + std::to_string(*spheroidIndex) +
+                                  " too and now have its new datum, " + TrimmedText(d.spheroid.name),
+                              "", MessageIcon::Warning);
+  }
   std::string out;
   out += "EPSG:" + std::to_string(d.code) + "\t" + d.name + "\n";
   out += "method\t" + d.method + "\n";

@@ -34,7 +34,10 @@ QString DetailsText(const epsg::Definition& d) {
   QString t;
   t += QStringLiteral("EPSG:%1  %2\n").arg(d.code).arg(QString::fromStdString(d.name));
   t += QStringLiteral("Method: %1\n").arg(QString::fromStdString(d.method));
-  t += QStringLiteral("Area of use: %1\n\n").arg(QString::fromStdString(d.area));
+  t += QStringLiteral("Area of use: %1\n").arg(QString::fromStdString(d.area));
+  t += QStringLiteral("Check against PROJ: %1 (limit %2), worst at %3\n\n")
+           .arg(QString::fromStdString(epsg::FormatDifference(d.worstDifference)),
+                QString::fromStdString(epsg::FormatDifference(d.limit)), QString::fromStdString(d.worstAt));
   t += QStringLiteral("%1, icon %2\n")
            .arg(QString::fromLatin1(ProjectionCaption(m.projection)), FromLatin1(TrimmedText(m.icon)));
   t += QStringLiteral("Scale factor %1, false easting %2 m, false northing %3 m\n")
@@ -47,10 +50,7 @@ QString DetailsText(const epsg::Definition& d) {
   t += QStringLiteral("To WGS 84 (position vector): %1 %2 %3 m, %4 %5 %6\", %7 ppm\n")
            .arg(Number(s.toWgs84[0]), Number(s.toWgs84[1]), Number(s.toWgs84[2]), Number(s.toWgs84[3]),
                 Number(s.toWgs84[4]), Number(s.toWgs84[5]), Number(s.toWgs84[6]));
-  t += QStringLiteral("From %1\n\n").arg(QString::fromStdString(d.shift.description));
-  t += QStringLiteral("Check against PROJ: %1 (limit %2), worst at %3")
-           .arg(QString::fromStdString(epsg::FormatDifference(d.worstDifference)),
-                QString::fromStdString(epsg::FormatDifference(d.limit)), QString::fromStdString(d.worstAt));
+  t += QStringLiteral("From %1").arg(QString::fromStdString(d.shift.description));
   return t;
 }
 

@@ -97,7 +97,7 @@ struct ImportCase {
 
 const ImportCase kImports[] = {
     {27572, 30, 30, "EPSG:27572, grads and the Paris meridian, into the last entries"},
-    {28992, 1, 1, "EPSG:28992, coordinate-frame shift, over the first entries"},
+    {28992, 1, 1, "EPSG:28992, coordinate-frame shift, over the first entries (WGS 84, which others use)"},
     {2236, 17, 4, "EPSG:2236 in US survey feet, map system and spheroid at different indices"},
 };
 
@@ -110,6 +110,15 @@ TEST_F(ConvertEpsg, ImportChangesOnlyTheTwoEntries) {
                               std::to_string(c.mapSystem), "--spheroid", std::to_string(c.spheroid)});
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_NE(run.out.find("check "), std::string::npos) << run.out;
+    // Other map systems of the shipped file on that spheroid entry are named.
+    Store shipped;
+    ASSERT_EQ(DecodeConfig(shipped_, shipped), CfgDecode::Ok);
+    bool shared = false;
+    for (int i = 1; i <= kTableSize; ++i) {
+      shared = shared || (i != c.mapSystem && shipped.MapSystems[i - 1].spheroidIndex == c.spheroid);
+    }
+    EXPECT_EQ(run.err.find("use spheroid entry " + std::to_string(c.spheroid) + " too") != std::string::npos, shared)
+        << run.err;
     const std::vector<std::uint8_t> after = ReadBytes(config_);
     ASSERT_EQ(after.size(), shipped_.size());
     const std::size_t s0 = kSpheroidStart + (c.spheroid - 1) * kSpheroidSize;
