@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstdio>
@@ -41,22 +42,42 @@ constexpr std::string_view kFileHelp =
     "  --in-unit U, --out-unit U  metres (default), feet, yards or chains, under\n"
     "                  the configuration's definition of the foot\n"
     "  --geoidal       heights are geoidal: they keep their value\n"
-    "  --zone Z        the Transverse Mercator zone of the input grid points when\n"
-    "                  system I has automatic zones (default: the zone of its\n"
-    "                  origin longitude)\n"
+    "  --zone Z        the Transverse Mercator zone of the input grid points;\n"
+    "                  required when system I has automatic zones and the input\n"
+    "                  holds eastings and northings (pts, cst, fld, xyz, uko, or\n"
+    "                  txt with 4 in its mask)\n"
     "  --in-mask M, --out-mask M  items of text data lines, a sum of 1 name,\n"
     "                  2 latitude and longitude, 4 easting and northing, 8 X Y Z,\n"
     "                  16 height, 32 rest of line (default: the type's preset, or\n"
-    "                  51 for txt and uko)\n"
+    "                  51 for txt and uko); a txt input mask must hold a\n"
+    "                  position (2, 4 or 8)\n"
     "  --new-header    UKOOA to UKOOA: generate the header records instead of\n"
     "                  copying them\n"
     "  --stop-on-unsolved  stop at the first grid point that cannot be solved\n"
     "                  (the line is still written); by default it is reported\n"
     "                  with its line number and the run goes on\n"
     "\n"
-    "At the end one line on stderr tells the lines read, points written, points\n"
-    "unsolved and the seconds taken; a progress bar is shown when stderr is a\n"
-    "terminal.\n";
+    "A run that would write its output or its string side file (the .STR file\n"
+    "of a pts output from another type) over its input, or its side file over\n"
+    "its output, is refused before any file is touched.\n"
+    "\n"
+    "At the end stderr tells the lines read and what became of them (points\n"
+    "written, of which unsolved; lines copied; lines skipped as not points;\n"
+    "points failed; lines not read after a stop), which always add up, and\n"
+    "lists the first 20 lines not converted as points with their reasons; a\n"
+    "progress bar is shown when stderr is a terminal.\n"
+    "\n"
+    "Exit status:\n"
+    "  0  every point converted\n"
+    "  1  a point unsolved or failed (the output is complete; stderr names the lines)\n"
+    "  2  a wrong option or value\n"
+    "  3  the configuration file is missing, unreadable or damaged\n"
+    "  4  a data file cannot be opened, read or written, or the run would\n"
+    "     overwrite its own input or side file\n"
+    "  5  the run was stopped on request (--stop-on-unsolved)\n";
+
+// How many of the lines not converted as points stderr lists.
+constexpr std::size_t kListedLines = 20;
 
 struct TypeName {
   std::string_view name;
@@ -72,6 +93,8 @@ constexpr std::array<TypeName, 6> kTypes = {{
     {"xyz", kXyzPointsFile, 20},
 }};
 constexpr std::uint16_t kMaskWithoutPreset = 51;
+constexpr std::uint16_t kEastNorthBit = 4;
+constexpr std::uint16_t kPositionBits = 2 | kEastNorthBit | 8;
 constexpr int kLargestMask = 63;
 
 constexpr std::array<std::string_view, kUnitCount> kUnitOptions = {"metres", "feet", "yards", "chains"};
@@ -148,6 +171,11 @@ FileArguments Parse(std::span<const std::string> args) {
     throw ToolError{kExitUsage, "file: give the file types with --in-type and --out-type"};
   }
   if (f.paths.size() != 2) throw ToolError{kExitUsage, "file: give exactly one INPUT and one OUTPUT file"};
+  if (f.inType->type == kTextFile && f.inMask && (*f.inMask & kPositionBits) == 0) {
+    throw ToolError{kExitUsage, "--in-mask: " + std::to_string(*f.inMask) +
+                                    " holds no position: add 2 (latitude and longitude), 4 (easting and "
+                                    "northing) or 8 (X Y Z)"};
+  }
   return f;
 }
 
@@ -160,22 +188,6 @@ SplitPath Split(const std::string& path) {
   const std::size_t slash = path.rfind('/');
   if (slash == std::string::npos) return {".", path};
   return {path.substr(0, slash), path.substr(slash + 1)};
-}
-
-std::string Lower(std::string s) {
-  for (char& c : s)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return s;
-}
-
-// The output may not be the input: compared by folder and name without
-// regard to case, as the desktop compares them, and by the file itself
-// (another spelling of the same path, a link).
-bool SameFile(const SplitPath& in, const SplitPath& out, const std::string& inPath, const std::string& outPath) {
-  if (Lower(in.folder) == Lower(out.folder) && Lower(in.name) == Lower(out.name)) return true;
-  struct stat a {}, b {};
-  return ::stat(inPath.c_str(), &a) == 0 && ::stat(outPath.c_str(), &b) == 0 && a.st_dev == b.st_dev &&
-         a.st_ino == b.st_ino;
 }
 
 // Answers the engine's two questions from the options and reports an
@@ -234,6 +246,17 @@ class TerminalProgress : public ProgressSink {
   bool shown_ = false;
 };
 
+std::uint16_t InputMask(const FileArguments& f) {
+  return f.inMask.value_or(f.inType->preset.value_or(kMaskWithoutPreset));
+}
+
+// Whether the input's points come as eastings and northings, which need the
+// FROM zone: every type but the text data file reads them (UKOOA records
+// may hold them alone), and a text data file when its mask says so.
+bool GridInput(const FileArguments& f) {
+  return f.inType->type != kTextFile || (InputMask(f) & kEastNorthBit) != 0;
+}
+
 // The Conversion Parameters dialog's "Ok": unit factors, heights, both
 // systems copied from the table and prepared, and the FROM zone.
 void PrepareConversion(Store& store, const FileArguments& f, MessageService& messages) {
@@ -252,8 +275,13 @@ void PrepareConversion(Store& store, const FileArguments& f, MessageService& mes
       } catch (const ArithmeticFault&) {
         throw ToolError{kExitUsage, "--zone: \"" + *f.zone + "\" does not fit a zone number"};
       }
+    } else if (GridInput(f)) {
+      // The zone of the system's origin would be a guess: in the wrong zone
+      // every point lands hundreds of kilometres off without a word.
+      throw ToolError{kExitUsage, "file: map system " + std::to_string(*f.from) +
+                                      " has automatic zones: give the zone of the input grid points with --zone"};
     } else {
-      // The zone the dialog proposes: that of the entry's origin longitude.
+      // Latitudes and longitudes or X, Y, Z: the zone is not used.
       MapSystem copy = fromEntry;
       ZoneFromLongitude(copy, DmsToDeg(fromEntry.originLongitude) * RadPerDeg, zone);
     }
@@ -269,8 +297,53 @@ void PrepareConversion(Store& store, const FileArguments& f, MessageService& mes
 void SetMasks(Store& store, const FileArguments& f) {
   store.InputFileType = f.inType->type;
   store.OutputFileType = f.outType->type;
-  store.InputFieldMask = f.inMask.value_or(f.inType->preset.value_or(kMaskWithoutPreset));
+  store.InputFieldMask = InputMask(f);
   store.OutputFieldMask = f.outMask.value_or(f.outType->preset.value_or(kMaskWithoutPreset));
+}
+
+std::string Plural(std::int64_t n, std::string_view one, std::string_view many) {
+  return std::to_string(n) + " " + std::string(n == 1 ? one : many);
+}
+
+// The counts of a run, which add up to the lines read.
+std::string CountsLine(const ProcessResult& r, double seconds) {
+  std::string s = Plural(r.linesRead, "line read: ", "lines read: ");
+  s += Plural(r.pointsWritten, "point written", "points written");
+  s += " (" + std::to_string(r.pointsUnsolved) + " unsolved), ";
+  s += Plural(r.linesCopied, "line copied, ", "lines copied, ");
+  s += Plural(r.linesSkipped, "line skipped as not a point, ", "lines skipped as not points, ");
+  s += Plural(r.pointsFailed, "point failed", "points failed");
+  if (r.linesNotRead > 0) s += ", " + Plural(r.linesNotRead, "line not read", "lines not read");
+  char tail[64];
+  std::snprintf(tail, sizeof tail, "; %.2f seconds", seconds);
+  s += tail;
+  if (r.outcome == RunOutcome::Stopped) s += " (stopped)";
+  if (r.outcome == RunOutcome::Failed) s += " (failed)";
+  return s;
+}
+
+// The first lines not converted as points, then how many more there are.
+std::string ReportLines(const ProcessResult& r) {
+  std::string s;
+  const std::size_t listed = std::min(r.reports.size(), kListedLines);
+  for (std::size_t i = 0; i < listed; ++i) {
+    if (!s.empty()) s += "\n";
+    s += "line " + std::to_string(r.reports[i].line) + ": " + r.reports[i].reason;
+  }
+  const std::int64_t more =
+      static_cast<std::int64_t>(r.reports.size() - listed) + r.reportsLeftOut;
+  if (more > 0) s += "\n... and " + Plural(more, "more line not converted", "more lines not converted");
+  return s;
+}
+
+int ExitStatusOf(const ProcessResult& r) {
+  switch (r.outcome) {
+    case RunOutcome::Cancelled:
+    case RunOutcome::Failed: return kExitFile;
+    case RunOutcome::Stopped: return kExitStopped;
+    case RunOutcome::Completed: break;
+  }
+  return r.pointsUnsolved > 0 || r.pointsFailed > 0 ? kExitPoints : kExitOk;
 }
 
 std::string RunFile(std::span<const std::string> arguments, ToolContext& context) {
@@ -280,20 +353,18 @@ std::string RunFile(std::span<const std::string> arguments, ToolContext& context
   arguments = withEpsg;
 #endif
   const FileArguments f = Parse(arguments);
-  const std::string& inPath = f.paths[0];
-  const std::string& outPath = f.paths[1];
-  const SplitPath in = Split(inPath), out = Split(outPath);
-  if (SameFile(in, out, inPath, outPath)) {
-    throw ToolError{kExitUsage, "Output file cannot be input file\n\nTry again with a different output file"};
-  }
+  const SplitPath in = Split(f.paths[0]), out = Split(f.paths[1]);
   Store& store = context.LoadStore();
-  FileMessages messages(context.messages(), f.newHeader, f.stopOnUnsolved);
-  PrepareConversion(store, f, messages);
   SetMasks(store, f);
   store.InputFolder = in.folder;
   store.InputFileName = in.name;
   store.OutputFolder = out.folder;
   store.OutputFileName = out.name;
+  if (const FileClash clash = FindFileClash(store); clash != FileClash::None) {
+    throw ToolError{kExitFile, FileClashMessage(clash, store, "\n")};
+  }
+  FileMessages messages(context.messages(), f.newHeader, f.stopOnUnsolved);
+  PrepareConversion(store, f, messages);
 
   TerminalProgress bar;
   NoProgress none;
@@ -305,17 +376,12 @@ std::string RunFile(std::span<const std::string> arguments, ToolContext& context
                             clock, &messages.line});
   messages.line = 0;
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  if (r.outcome == RunOutcome::Cancelled) throw ToolError{kExitFailed, ""};  // the message is on stderr
-  char summary[200];
-  std::snprintf(summary, sizeof summary,
-                "%lld lines read, %lld points written, %lld points unsolved, %.2f seconds%s",
-                static_cast<long long>(r.linesRead), static_cast<long long>(r.pointsWritten),
-                static_cast<long long>(r.pointsUnsolved), seconds,
-                r.outcome == RunOutcome::Stopped ? " (stopped)"
-                : r.outcome == RunOutcome::Failed ? " (failed)"
-                                                   : "");
-  context.messages().Notice(summary, "", MessageIcon::Information);
-  if (r.outcome != RunOutcome::Completed) throw ToolError{kExitFailed, ""};
+  if (r.outcome == RunOutcome::Cancelled) throw ToolError{kExitFile, ""};  // the message is on stderr
+  context.messages().Notice(CountsLine(r, seconds), "", MessageIcon::Information);
+  if (const std::string list = ReportLines(r); !list.empty()) {
+    context.messages().Notice(list, "", MessageIcon::Information);
+  }
+  if (const int status = ExitStatusOf(r); status != kExitOk) throw ToolError{status, ""};
   return "";
 }
 

@@ -49,6 +49,9 @@ struct Store {
   Bool16 CancelFlag = kFalse16;
   Bool16 FormReady = kFalse16;
   Bool16 StopRequested = kFalse16;
+  // Never stored: the command line's choice to show angles, and read and write
+  // text data files' angle fields, as decimal degrees instead of packed DDD.MMSS.
+  Bool16 DecimalDegrees = kFalse16;
   std::int16_t MapSystemEditIndex = 1;
 
   // Data-file conversion.

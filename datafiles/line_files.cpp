@@ -156,6 +156,7 @@ int LineWriter::Create(const std::string& path) {
   error_ = 0;
   used_ = 0;
   written_ = 0;
+  linesTaken_ = linesInFile_ = linesBuffered_ = 0;
   int fd;
   do {
     fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
@@ -179,6 +180,8 @@ void LineWriter::WriteLine(std::string_view line) {
   out[line.size()] = kCarriageReturn;
   out[line.size() + 1] = kLineFeed;
   used_ += need;
+  ++linesTaken_;
+  ++linesBuffered_;
 }
 
 void LineWriter::Flush() {
@@ -205,8 +208,11 @@ void LineWriter::Flush() {
       (void)ignored;  // a device such as /dev/full cannot be cut; nothing more to do
     }
     done = whole;
+    linesBuffered_ = std::count(buffer_.data(), buffer_.data() + whole, kLineFeed);
   }
   written_ += static_cast<std::int64_t>(done);
+  linesInFile_ += linesBuffered_;
+  linesBuffered_ = 0;
   used_ = 0;
 }
 

@@ -86,6 +86,11 @@ class LineWriter final : public LineSink {
   bool failed() const { return error_ != 0; }
   int error() const { return error_; }
   bool isOpen() const { return fd_ >= 0; }
+  // Lines taken by WriteLine since Create (dropped ones after a failure not
+  // counted), and of those the lines that are whole in the file: after a
+  // failure the two differ by the lines lost.
+  std::int64_t linesTaken() const { return linesTaken_; }
+  std::int64_t linesInFile() const { return linesInFile_; }
 
  private:
   void Flush();
@@ -95,6 +100,9 @@ class LineWriter final : public LineSink {
   std::vector<char> buffer_;
   std::size_t used_ = 0;
   std::int64_t written_ = 0;  // bytes already in the file
+  std::int64_t linesTaken_ = 0;
+  std::int64_t linesInFile_ = 0;
+  std::int64_t linesBuffered_ = 0;
 };
 
 // Lines kept in memory, for tests and small tools.

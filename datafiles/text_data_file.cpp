@@ -38,24 +38,24 @@ void ReadTextLine(LineContext& line) {
     line.run.PointName.assign(kUnnamedPoint);
   }
   if (Has(mask, kLatLonField)) {
-    RunStep([&] { p.latitude = ReadAngle(NextField(text)); });
-    RunStep([&] { p.longitude = ReadAngle(NextField(text)); });
+    ReadStep(line, [&] { p.latitude = ReadAngle(NextField(text)); });
+    ReadStep(line, [&] { p.longitude = ReadAngle(NextField(text)); });
   }
   if (Has(mask, kEastNorthField)) {
-    RunStep([&] { p.east = ReadLength(NextField(text), s); });
-    RunStep([&] { p.north = ReadLength(NextField(text), s); });
+    ReadStep(line, [&] { p.east = ReadLength(NextField(text), s); });
+    ReadStep(line, [&] { p.north = ReadLength(NextField(text), s); });
   }
   if (Has(mask, kXyzField)) {
-    RunStep([&] { p.x = ReadLength(NextField(text), s); });
-    RunStep([&] { p.y = ReadLength(NextField(text), s); });
-    RunStep([&] { p.z = ReadLength(NextField(text), s); });
+    ReadStep(line, [&] { p.x = ReadLength(NextField(text), s); });
+    ReadStep(line, [&] { p.y = ReadLength(NextField(text), s); });
+    ReadStep(line, [&] { p.z = ReadLength(NextField(text), s); });
   }
-  if (Has(mask, kHeightField)) RunStep([&] { p.height = ReadLength(NextField(text), s); });
+  if (Has(mask, kHeightField)) ReadStep(line, [&] { p.height = ReadLength(NextField(text), s); });
   if (Has(mask, kRestField)) line.run.RestOfLine.assign(text);
   if (Has(mask, kEastNorthField)) {
     SolveFromGrid(line);
   } else if (Has(mask, kXyzField)) {
-    RunStep([&] { SolveFromXyz(line); }, p);
+    SolveFromXyz(line);
   }
 }
 
@@ -75,13 +75,13 @@ void WriteTextLine(LineContext& line) {
     out.append(kSeparator);
   }
   if (Has(mask, kEastNorthField)) {
-    AppendFitRight(out, LengthText(b, p.east, line), 11);
+    AppendLengthField(out, p.east, 11, line);
     out.append(kSeparator);
-    AppendFitRight(out, LengthText(b, p.north, line), 12);
+    AppendLengthField(out, p.north, 12, line);
     out.append(kSeparator);
   }
   if (Has(mask, kHeightField)) {
-    AppendFitRight(out, LengthText(b, p.height, line), 9);
+    AppendLengthField(out, p.height, 9, line);
     out.append(kSeparator);
   }
   if (Has(mask, kXyzField)) {

@@ -51,7 +51,7 @@ class Ukooa : public EngineTest {
   }
 
   // A context for feeding one record at a time to the reader or writer.
-  LineContext Context() { return LineContext{store, run, messages, clock, sink, nullptr, {}, {}, true, {}, {}}; }
+  LineContext Context() { return LineContext{store, run, messages, clock, sink, nullptr, {}, {}, true, {}, {}, false, false, {}, {}}; }
 
   void Read(const std::string& raw) {
     store.FromPoint = BlankPoint();
@@ -213,7 +213,10 @@ TEST_F(Ukooa, WestLongitudeWrittenWithW) {
   EXPECT_EQ(Column(lines[40], 36, 11), " 7030 0.00W");
 }
 
-TEST_F(Ukooa, PointCounterStopsAt32767) {
+// Fault fixed: the point number repeated 32767 for every later point. The
+// six-column field holds up to 999999; past it the field shows asterisks and
+// the user is told once.
+TEST_F(Ukooa, PointNumberGoesPast32767) {
   Types(kXyzPointsFile, kUkooaFile);
   run.PointCounter = 32766;
   std::vector<std::string> numbers;
@@ -223,7 +226,22 @@ TEST_F(Ukooa, PointCounterStopsAt32767) {
     WriteUkooaLine(line);
     numbers.push_back(Column(line.outputLine, 20, 6));
   }
-  EXPECT_EQ(numbers, (std::vector<std::string>{" 32767", " 32767", " 32767"}));
+  EXPECT_EQ(numbers, (std::vector<std::string>{" 32767", " 32768", " 32769"}));
+}
+
+TEST_F(Ukooa, PointNumberTooWideForItsFieldIsSaidOnce) {
+  Types(kXyzPointsFile, kUkooaFile);
+  run.PointCounter = 999998;
+  std::vector<std::string> numbers;
+  for (int i = 0; i < 3; ++i) {
+    LineContext line = Context();
+    store.ToPoint = BlankPoint();
+    WriteUkooaLine(line);
+    numbers.push_back(Column(line.outputLine, 20, 6));
+  }
+  EXPECT_EQ(numbers, (std::vector<std::string>{"999999", "******", "******"}));
+  ASSERT_EQ(messages.log.size(), 1u);
+  EXPECT_NE(messages.log[0].text.find("1000000"), std::string::npos) << messages.log[0].text;
 }
 
 // ---------------------------------------------------------------- UKOOA to UKOOA

@@ -92,7 +92,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   StringLines out;
   StringLines side;
   const bool sideOpen = outType == kPointsFile && inType != kPointsFile;
-  LineContext line{store, run, messages, clock, out, sideOpen ? &side : nullptr, {}, {}, true, {}, {}};
+  LineContext line{store, run, messages, clock, out, sideOpen ? &side : nullptr, {}, {}, true, {}, {}, false, false, {}, {}};
 
   std::string_view rest = text;
   while (!rest.empty()) {
