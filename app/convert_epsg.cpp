@@ -222,7 +222,9 @@ std::string RunImport(std::span<const std::string> arguments, ToolContext& conte
   return out;
 }
 
-bool IsEpsgValue(const std::string& text) { return text.size() > 5 && (text.rfind("EPSG:", 0) == 0 || text.rfind("epsg:", 0) == 0); }
+bool IsEpsgValue(const std::string& text) {
+  return text.size() > 5 && (text.rfind("EPSG:", 0) == 0 || text.rfind("epsg:", 0) == 0);
+}
 
 }  // namespace
 
@@ -230,7 +232,7 @@ std::vector<std::string> WithEpsgSystems(std::span<const std::string> arguments,
   std::vector<std::string> out;
   bool allowNoShift = false;
   bool any = false;
-  std::vector<int> keptMaps;  // entries named by number, which an EPSG system must not take
+  std::vector<std::size_t> named;  // positions in out of the sides named by index or name
   for (std::size_t i = 0; i < arguments.size(); ++i) {
     const std::string& a = arguments[i];
     if (a == "--allow-no-shift") {
@@ -241,8 +243,8 @@ std::vector<std::string> WithEpsgSystems(std::span<const std::string> arguments,
     if ((a == "--from" || a == "--to") && i + 1 < arguments.size()) {
       if (IsEpsgValue(arguments[i + 1])) {
         any = true;
-      } else if (const auto n = epsg::ParseEpsgCode(arguments[i + 1])) {
-        keptMaps.push_back(*n);
+      } else {
+        named.push_back(out.size());  // the value, pushed next
       }
     }
   }
@@ -251,7 +253,16 @@ std::vector<std::string> WithEpsgSystems(std::span<const std::string> arguments,
     return out;
   }
   Store& store = context.LoadStore();
-  // The entries of the stored defaults stay too, when a side is not given.
+  // An EPSG system takes an entry neither side names (by index or name), nor
+  // the stored defaults, nor their spheroids.
+  std::vector<int> keptMaps;
+  // They become indices now, before an EPSG name in the table could make a
+  // name part match two entries.
+  for (const std::size_t at : named) {
+    const int index = ResolveMapSystem(out[at - 1], out[at], store);
+    keptMaps.push_back(index);
+    out[at] = std::to_string(index);
+  }
   keptMaps.push_back(store.FromSystemIndex);
   keptMaps.push_back(store.ToSystemIndex);
   std::vector<int> keptSpheroids;

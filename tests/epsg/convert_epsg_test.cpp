@@ -222,6 +222,34 @@ TEST_F(ConvertEpsg, PointFromAndToEpsgForOneRun) {
   EXPECT_EQ(ReadBytes(config_), shipped_);
 }
 
+// The entry an EPSG system borrows for the run is never one the other side
+// names: shipped entry 30 (the first borrowed otherwise), named by a part of
+// its name, gives the same TO point as with the stored WGS 84 UTM entry on
+// the FROM side.
+TEST_F(ConvertEpsg, TheOtherSidesEntryIsNotBorrowed) {
+  const std::vector<std::string> point = {"--geo", "36", "139.3"};
+  std::vector<std::string> epsgRun = {"point", "--from", "EPSG:32654", "--to", "Japan Plane Rectangular IX"};
+  std::vector<std::string> storedRun = {"point", "--from", "WGS 84 / UTM north", "--to", "30"};
+  epsgRun.insert(epsgRun.end(), point.begin(), point.end());
+  storedRun.insert(storedRun.end(), point.begin(), point.end());
+  const ToolRun a = Tool(epsgRun);
+  const ToolRun b = Tool(storedRun);
+  ASSERT_EQ(a.exitCode, 0) << a.err;
+  ASSERT_EQ(b.exitCode, 0) << b.err;
+  auto toLines = [](const std::string& out) {
+    std::string lines;
+    std::size_t at = 0;
+    while ((at = out.find("\nto.", at)) != std::string::npos) {
+      const std::size_t end = out.find('\n', at + 1);
+      lines += out.substr(at, end - at);
+      at = end;
+    }
+    return lines;
+  };
+  EXPECT_FALSE(toLines(a.out).empty()) << a.out;
+  EXPECT_EQ(toLines(a.out), toLines(b.out));
+}
+
 TEST_F(ConvertEpsg, PointRefusesASystemThatCannotBeTaken) {
   const ToolRun run = Tool({"point", "--from", "EPSG:3857", "--to", "1", "--geo", "48.51", "2.21"});
   EXPECT_EQ(run.exitCode, 1);
