@@ -623,6 +623,7 @@ void Catalogue::Impl::Check(const PJ* crs, const PJ* base, Definition& d, double
   };
   double worst = 0;
   std::string where;
+  int compared = 0;
   for (const Sample& sm : samples) {
     // PROJ forward.
     const double latIn = sm.lat / in.unit;
@@ -632,6 +633,7 @@ void Catalogue::Impl::Check(const PJ* crs, const PJ* base, Definition& d, double
     const double pe = (out.firstIsNorth ? c.v[1] : c.v[0]) * out.unit;
     const double pn = (out.firstIsNorth ? c.v[0] : c.v[1]) * out.unit;
     if (!std::isfinite(pe) || !std::isfinite(pn)) continue;  // outside PROJ's domain: nothing to compare
+    ++compared;
     // Ours forward.
     PointRecord p = BlankPoint();
     p.latitude = sm.lat;
@@ -663,6 +665,10 @@ void Catalogue::Impl::Check(const PJ* crs, const PJ* base, Definition& d, double
       worst = inv;
       where = std::string("inverse, ") + sm.where + (r.solved ? "" : " (our inverse does not solve)");
     }
+  }
+  if (compared == 0) {
+    worst = std::numeric_limits<double>::infinity();
+    where = "PROJ projects none of the sample points, so nothing can be compared";
   }
   d.worstDifference = worst;
   d.worstAt = where;
