@@ -42,7 +42,8 @@ inline constexpr std::string_view kExitStatusHelp =
     "  1  a point unsolved or failed, or a definition the computation refuses\n"
     "  2  a wrong command, option or value\n"
     "  3  the configuration file is missing, unreadable or damaged\n"
-    "  4  a data file cannot be opened, read or written\n"
+    "  4  a data file or standard output cannot be opened, read or written, or a\n"
+    "     run would overwrite its own input or side file\n"
     "  5  the run was stopped on request\n";
 
 // A failure that ends the run: message for stderr (without the tool's name)
@@ -63,7 +64,7 @@ struct GlobalOptions {
 // Notices and questions go to stderr as "zomerak-convert: " and the text,
 // one line per line of the text. A question is shown as a warning with its
 // first paragraph only and answered with the answer given at construction.
-// End flushes stderr and exits with kExitFailed at once (nothing has been
+// End flushes stderr and exits with kExitPoints at once (nothing has been
 // printed to stdout by then).
 class StderrMessages : public MessageService {
  public:

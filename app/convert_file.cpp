@@ -20,6 +20,7 @@
 #include "core/map_system_setup.h"
 #include "core/projection.h"
 #include "datafiles/engine_services.h"
+#include "datafiles/line_files.h"
 #include "datafiles/process_file.h"
 
 namespace zomerak::convert {
@@ -27,25 +28,32 @@ namespace {
 
 constexpr std::string_view kFileHelp =
     "usage: zomerak-convert [--config FILE] [--length-decimals N] [--seconds-decimals N]\n"
-    "         file --from I --to J --in-type T --out-type T\n"
-    "              [--in-unit U] [--out-unit U] [--geoidal] [--zone Z]\n"
+    "                       [--angles packed|degrees]\n"
+    "         file --from SYSTEM --to SYSTEM --in-type T --out-type T\n"
+    "              [--in-unit U] [--out-unit U] [--geoidal] [--zone Z] [--to-zone Z]\n"
     "              [--in-mask M] [--out-mask M] [--new-header] [--stop-on-unsolved]\n"
-    "              INPUT OUTPUT\n"
+    "              [--lf] INPUT OUTPUT\n"
     "\n"
-    "Converts the data file INPUT from map system I into map system J (1..30)\n"
-    "and writes OUTPUT, replacing it when it exists; the bytes are those the\n"
-    "desktop program writes.\n"
+    "Converts the data file INPUT from one map system into another and writes\n"
+    "OUTPUT, replacing it when it exists; the bytes are those the desktop program\n"
+    "writes. INPUT - reads standard input, OUTPUT - writes standard output (the\n"
+    "same bytes as a file would get); messages and the summary go to stderr.\n"
     "\n"
+    "  --from SYSTEM, --to SYSTEM  the map systems: an index 1..30 or a part of\n"
+    "                  one entry's name (\"list\" shows them)\n"
     "  --in-type T, --out-type T  pts (points file), cst (coast file), txt (text\n"
     "                  data file), uko (UKOOA P1/90), fld (field file), xyz (XYZ\n"
-    "                  points file)\n"
+    "                  points file); their lines are shown below\n"
     "  --in-unit U, --out-unit U  metres (default), feet, yards or chains, under\n"
     "                  the configuration's definition of the foot\n"
     "  --geoidal       heights are geoidal: they keep their value\n"
     "  --zone Z        the Transverse Mercator zone of the input grid points;\n"
-    "                  required when system I has automatic zones and the input\n"
-    "                  holds eastings and northings (pts, cst, fld, xyz, uko, or\n"
-    "                  txt with 4 in its mask)\n"
+    "                  required when the FROM system has automatic zones and the\n"
+    "                  input holds eastings and northings (pts, cst, fld, xyz,\n"
+    "                  uko, or txt with 4 in its mask)\n"
+    "  --to-zone Z     keep every output point in zone Z of a TO system with\n"
+    "                  automatic zones, instead of the zone of its longitude, so\n"
+    "                  that a file across a zone edge stays in one zone\n"
     "  --in-mask M, --out-mask M  items of text data lines, a sum of 1 name,\n"
     "                  2 latitude and longitude, 4 easting and northing, 8 X Y Z,\n"
     "                  16 height, 32 rest of line (default: the type's preset, or\n"
@@ -56,25 +64,41 @@ constexpr std::string_view kFileHelp =
     "  --stop-on-unsolved  stop at the first grid point that cannot be solved\n"
     "                  (the line is still written); by default it is reported\n"
     "                  with its line number and the run goes on\n"
+    "  --lf            end the written lines with LF alone instead of CR LF\n"
+    "\n"
+    "Lines of each type (columns counted from 1; lengths in the unit chosen):\n"
+    "  txt  the items of the mask, separated by commas: name, latitude, longitude,\n"
+    "       easting, northing, height, X, Y, Z, rest of line as written (input\n"
+    "       lines hold X, Y, Z before the height); angles packed DDD.MMSS, south\n"
+    "       and west negative (decimal degrees with --angles degrees):\n"
+    "         P1, -37.301500000, 145.003000000,    12.500, fence corner\n"
+    "  pts  easting, northing, height and a code, separated by commas; a pts\n"
+    "       output from another type gets a .STR side file beside it:\n"
+    "          323956.958,  5847333.149,    12.500, 0\n"
+    "  cst  easting, northing and a pen code (-2..2), separated by blanks:\n"
+    "            323956.958  5847333.149  -2\n"
+    "  uko  UKOOA P1/90 80-column records: the H header records, then positions\n"
+    "       with latitude in columns 26-35, longitude 36-46, easting 47-55,\n"
+    "       northing 56-64, height 65-70, and an EOF record:\n"
+    "         S           0   11      1373015.00S145 030.00E 323957.05847333.1  12.5   070657\n"
+    "  fld  point records with code 2 in columns 1-2, the name in 4-23, easting\n"
+    "       24-35, northing 36-48, height 49-57; other records are copied:\n"
+    "          2 P1                    323956.958  5847333.149   12.500\n"
+    "  xyz  easting, northing and height, separated by blanks:\n"
+    "           323956.958  5847333.149    12.500\n"
     "\n"
     "A run that would write its output or its string side file (the .STR file\n"
     "of a pts output from another type) over its input, or its side file over\n"
-    "its output, is refused before any file is touched.\n"
+    "its output, is refused before any file is touched; so is a pts output from\n"
+    "another type to standard output, whose side file would have no name.\n"
     "\n"
     "At the end stderr tells the lines read and what became of them (points\n"
     "written, of which unsolved; lines copied; lines skipped as not points;\n"
     "points failed; lines not read after a stop), which always add up, and\n"
     "lists the first 20 lines not converted as points with their reasons; a\n"
-    "progress bar is shown when stderr is a terminal.\n"
-    "\n"
-    "Exit status:\n"
-    "  0  every point converted\n"
-    "  1  a point unsolved or failed (the output is complete; stderr names the lines)\n"
-    "  2  a wrong option or value\n"
-    "  3  the configuration file is missing, unreadable or damaged\n"
-    "  4  a data file cannot be opened, read or written, or the run would\n"
-    "     overwrite its own input or side file\n"
-    "  5  the run was stopped on request (--stop-on-unsolved)\n";
+    "progress bar is shown when stderr is a terminal. A run with unsolved or\n"
+    "failed points still writes its whole output, and exits with status 1;\n"
+    "--stop-on-unsolved stops with status 5.\n";
 
 // How many of the lines not converted as points stderr lists.
 constexpr std::size_t kListedLines = 20;
@@ -116,7 +140,10 @@ std::int16_t UnitOf(std::string_view option, std::string_view text) {
 }
 
 struct FileArguments {
-  std::optional<int> from, to;
+  std::optional<std::string> fromText, toText;  // as typed
+  std::optional<int> from, to;                  // resolved once the configuration is read
+  std::optional<int> toZone;
+  bool lineFeedOnly = false;
   const TypeName* inType = nullptr;
   const TypeName* outType = nullptr;
   std::int16_t inUnit = kUnitMetres, outUnit = kUnitMetres;
@@ -137,9 +164,13 @@ FileArguments Parse(std::span<const std::string> args) {
       return args[++i];
     };
     if (a == "--from") {
-      f.from = ParseInteger(a, value(), 1, kTableSize);
+      f.fromText = value();
     } else if (a == "--to") {
-      f.to = ParseInteger(a, value(), 1, kTableSize);
+      f.toText = value();
+    } else if (a == "--to-zone") {
+      f.toZone = ParseInteger(a, value(), -32768, 32767);
+    } else if (a == "--lf") {
+      f.lineFeedOnly = true;
     } else if (a == "--in-type") {
       f.inType = &TypeOf(a, value());
     } else if (a == "--out-type") {
@@ -166,7 +197,7 @@ FileArguments Parse(std::span<const std::string> args) {
       f.paths.push_back(a);
     }
   }
-  if (!f.from || !f.to) throw ToolError{kExitUsage, "file: give the map systems with --from and --to"};
+  if (!f.fromText || !f.toText) throw ToolError{kExitUsage, "file: give the map systems with --from and --to"};
   if (f.inType == nullptr || f.outType == nullptr) {
     throw ToolError{kExitUsage, "file: give the file types with --in-type and --out-type"};
   }
@@ -291,6 +322,11 @@ void PrepareConversion(Store& store, const FileArguments& f, MessageService& mes
   store.ToSystem = store.MapSystems[static_cast<std::size_t>(*f.to - 1)];
   SetupMapSystem(store.ToSystem, store.Spheroids, messages);
   if (zoned) CentralMeridianFromZone(store.FromSystem, zone);
+  store.FixedToZone.reset();
+  if (f.toZone) {
+    store.FixedToZone = static_cast<std::int16_t>(*f.toZone);
+    CentralMeridianFromZone(store.ToSystem, *store.FixedToZone);
+  }
 }
 
 // The desktop's field masks: the preset of each type where it has one.
@@ -346,23 +382,60 @@ int ExitStatusOf(const ProcessResult& r) {
   return r.pointsUnsolved > 0 || r.pointsFailed > 0 ? kExitPoints : kExitOk;
 }
 
+// "-" for a path: standard input or output.
+constexpr std::string_view kStreamPath = "-";
+
+// Whether the descriptor is a regular file (a stream redirected from or to one).
+bool RegularFile(int fd) {
+  struct stat info {};
+  return ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+}
+
+// The run's clash check when standard input or output stands for a file. A
+// stream redirected from or to a regular file is that file (so "< a.txt"
+// with OUTPUT a.txt, or ">> a.txt" with INPUT a.txt, is refused); a pipe or
+// a terminal is no file of the run.
+FileClash StreamClash(const Store& store, const FileArguments& f) {
+  const bool inStream = f.paths[0] == kStreamPath, outStream = f.paths[1] == kStreamPath;
+  const std::string input = !inStream ? f.paths[0] : RegularFile(STDIN_FILENO) ? "/dev/stdin" : "";
+  const std::string output = !outStream ? f.paths[1] : RegularFile(STDOUT_FILENO) ? "/dev/stdout" : "";
+  auto same = [](const std::string& a, const std::string& b) {
+    return !a.empty() && !b.empty() && SameFilePath(a, b);
+  };
+  if (same(input, output)) return FileClash::OutputIsInput;
+  if (store.OutputFileType == kPointsFile && store.InputFileType != kPointsFile && !outStream) {
+    const std::string side = JoinPath(store.OutputFolder, SideFileName(store.OutputFileName));
+    if (same(side, input)) return FileClash::SideFileIsInput;
+    if (same(side, output)) return FileClash::SideFileIsOutput;
+  }
+  return FileClash::None;
+}
+
 std::string RunFile(std::span<const std::string> arguments, ToolContext& context) {
 #ifdef ZOMERAK_HAS_EPSG
   // --from EPSG:CODE and --to EPSG:CODE become entries held for this run only.
   const std::vector<std::string> withEpsg = WithEpsgSystems(arguments, context);
   arguments = withEpsg;
 #endif
-  const FileArguments f = Parse(arguments);
+  FileArguments f = Parse(arguments);
+  const bool inStream = f.paths[0] == kStreamPath, outStream = f.paths[1] == kStreamPath;
   const SplitPath in = Split(f.paths[0]), out = Split(f.paths[1]);
   Store& store = context.LoadStore();
+  f.from = ResolveMapSystem("--from", *f.fromText, store);
+  f.to = ResolveMapSystem("--to", *f.toText, store);
+  if (f.toZone) CheckZoneOfTo("file", *f.toZone, *f.to, store);
   SetMasks(store, f);
+  if (outStream && store.OutputFileType == kPointsFile && store.InputFileType != kPointsFile) {
+    throw ToolError{kExitUsage, "file: a pts output from another type needs a .STR side file named after "
+                                "the output file: give OUTPUT a file name instead of -"};
+  }
   store.InputFolder = in.folder;
   store.InputFileName = in.name;
   store.OutputFolder = out.folder;
   store.OutputFileName = out.name;
-  if (const FileClash clash = FindFileClash(store); clash != FileClash::None) {
-    throw ToolError{kExitFile, FileClashMessage(clash, store, "\n")};
-  }
+  const FileClash clash = inStream || outStream ? StreamClash(store, f) : FindFileClash(store);
+  if (clash != FileClash::None) throw ToolError{kExitFile, FileClashMessage(clash, store, "\n")};
+  if (f.lineFeedOnly) store.CrLf.assign(1, '\n');
   FileMessages messages(context.messages(), f.newHeader, f.stopOnUnsolved);
   PrepareConversion(store, f, messages);
 
@@ -371,9 +444,11 @@ std::string RunFile(std::span<const std::string> arguments, ToolContext& context
   NoPendingEvents events;
   SystemClock clock;
   const auto start = std::chrono::steady_clock::now();
-  const ProcessResult r = ProcessFile(
-      store, EngineServices{messages, ::isatty(STDERR_FILENO) ? static_cast<ProgressSink&>(bar) : none, events,
-                            clock, &messages.line});
+  EngineServices services{messages, ::isatty(STDERR_FILENO) ? static_cast<ProgressSink&>(bar) : none, events,
+                          clock, &messages.line};
+  if (inStream) services.inputDescriptor = STDIN_FILENO;
+  if (outStream) services.outputDescriptor = STDOUT_FILENO;
+  const ProcessResult r = ProcessFile(store, services);
   messages.line = 0;
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   if (r.outcome == RunOutcome::Cancelled) throw ToolError{kExitFile, ""};  // the message is on stderr

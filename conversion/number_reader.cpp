@@ -8,8 +8,8 @@
 #include <cmath>
 #include <cstdint>
 #include <string>
-#include <vector>
 #include <system_error>
+#include <vector>
 
 #include "core/angles.h"
 #include "core/fault.h"
@@ -226,7 +226,8 @@ AngleReading ReadAngle(std::string_view text, AngleKind kind, BareAngle bare) {
   }
   if (!t.empty() && AsciiLetter(t.back())) {
     const char c = t.back();
-    const bool afterNumber = t.size() >= 2 && (Digit(t[t.size() - 2]) || t[t.size() - 2] == '.');
+    const std::string_view before = TrimBlanks(t.substr(0, t.size() - 1));
+    const bool afterNumber = !before.empty() && (Digit(before.back()) || before.back() == '.');
     const bool mark = afterNumber && (c == 'd' || c == 'm' ||
                                       (c == 's' && t.find_first_of("dm") != std::string_view::npos));
     if (!mark) {

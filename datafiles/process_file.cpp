@@ -127,7 +127,7 @@ LineOutcome ProcessLine(LineContext& line) {
                s.FromPoint, s.ToPoint)) {
     line.failure = kDatumFailed;
   }
-  if (line.failure.empty() && !RunStep([&] {
+  if (line.failure.empty() && !s.FixedToZone && !RunStep([&] {
         std::int16_t zone = 0;
         ZoneFromLongitude(s.ToSystem, s.ToPoint.longitude, zone);
       })) {
@@ -271,11 +271,15 @@ class RunTally {
   std::size_t head_ = 0;
 };
 
-// The lines after the current one, when the run stops: counted, not read.
+// The lines after the current one up to the end of the data (the end mark
+// included), when the run stops: counted, not converted.
 std::int64_t CountLinesLeft(LineReader& input) {
   std::int64_t n = 0;
   std::string_view rest;
-  while (input.Next(rest)) ++n;
+  while (input.Next(rest)) {
+    ++n;
+    if (IsEndMark(TrimBlanks(rest))) break;
+  }
   return n;
 }
 
@@ -296,26 +300,44 @@ ProcessResult ProcessFile(Store& store, const EngineServices& services) {
     return result;
   };
 
+  const bool inputAdopted = services.inputDescriptor >= 0;
+  const bool outputAdopted = services.outputDescriptor >= 0;
+  const bool sideNeeded = store.OutputFileType == kPointsFile && store.InputFileType != kPointsFile;
+  if (outputAdopted && sideNeeded) return cancel(kNoSideFileForStream);
   // Creating the output or the side file would empty a file the run needs.
-  if (const FileClash clash = FindFileClash(store); clash != FileClash::None) {
-    return cancel(FileClashMessage(clash, store, store.CrLf));
+  if (!inputAdopted && !outputAdopted) {
+    if (const FileClash clash = FindFileClash(store); clash != FileClash::None) {
+      return cancel(FileClashMessage(clash, store, store.CrLf));
+    }
   }
 
-  const std::string inputPath = JoinPath(store.InputFolder, store.InputFileName);
+  const std::string inputPath =
+      inputAdopted ? std::string(kStandardInputName) : JoinPath(store.InputFolder, store.InputFileName);
   LineReader input;
-  if (const int e = input.Open(inputPath)) return cancel(FileMessage(store, e, "Accessing INPUT file: ", inputPath));
+  if (inputAdopted) {
+    input.Adopt(services.inputDescriptor);
+  } else if (const int e = input.Open(inputPath)) {
+    return cancel(FileMessage(store, e, "Accessing INPUT file: ", inputPath));
+  }
   const std::int64_t inputLength = input.Size();
 
-  const std::string outputPath = JoinPath(store.OutputFolder, store.OutputFileName);
+  // Lines end as the store's line break does: CR LF, or LF alone.
+  const bool lineFeedOnly = store.CrLf == "\n";
+  const std::string outputPath =
+      outputAdopted ? std::string(kStandardOutputName) : JoinPath(store.OutputFolder, store.OutputFileName);
   LineWriter output;
-  if (const int e = output.Create(outputPath)) {
+  output.SetLineFeedOnly(lineFeedOnly);
+  if (outputAdopted) {
+    output.Adopt(services.outputDescriptor);
+  } else if (const int e = output.Create(outputPath)) {
     input.Close();
     return cancel(FileMessage(store, e, "Cannot create OUTPUT file:", outputPath));
   }
 
   LineWriter side;
+  side.SetLineFeedOnly(lineFeedOnly);
   std::string sidePath;
-  if (store.OutputFileType == kPointsFile && store.InputFileType != kPointsFile) {
+  if (sideNeeded) {
     sidePath = JoinPath(store.OutputFolder, SideFileName(store.OutputFileName));
     if (const int e = side.Create(sidePath)) {
       output.Close();
@@ -337,7 +359,7 @@ ProcessResult ProcessFile(Store& store, const EngineServices& services) {
       run.CreateNewHeader = messages.Question(question, "", MessageIcon::Information) == Answer::Yes;
     } else {
       run.CreateNewHeader = true;
-      WriteUkooaHeader(line);
+      StartUkooaHeader(line);
     }
   }
 
@@ -431,7 +453,7 @@ ProcessResult ProcessFile(Store& store, const EngineServices& services) {
       failurePath = &inputPath;
     }
     if (stopped && failure == 0) result.linesNotRead = CountLinesLeft(input);
-    if (failure == 0 && store.OutputFileType == kUkooaFile) output.WriteLine(UkooaClosingRecord());
+    if (failure == 0 && store.OutputFileType == kUkooaFile) FinishUkooaOutput(line);
     input.Close();
     output.Close();
     side.Close();

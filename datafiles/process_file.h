@@ -25,7 +25,21 @@ struct EngineServices {
   std::int64_t* currentLine = nullptr;
   // When set, receives every point written (for the desktop's plot).
   PointSink* points = nullptr;
+  // Open descriptors read or written instead of the input or output file
+  // (the command line's standard input and output); -1: the files the store
+  // names. The engine neither opens nor closes them, and compares no path
+  // with them (the caller checks that they are no file of the run); a
+  // points-file output that needs its side file cannot go to a descriptor.
+  int inputDescriptor = -1;
+  int outputDescriptor = -1;
 };
+
+// The names a run's messages give to descriptors.
+inline constexpr const char* kStandardInputName = "standard input";
+inline constexpr const char* kStandardOutputName = "standard output";
+inline constexpr const char* kNoSideFileForStream =
+    "A points file made from another type needs a .STR side file named after the output file;\r"
+    "standard output has no name.";
 
 enum class RunOutcome {
   Completed,  // the whole input was read (or up to its "EOF" mark) and written

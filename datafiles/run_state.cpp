@@ -7,6 +7,7 @@
 #include "conversion/number_reader.h"
 #include "core/inverse.h"
 #include "datafiles/text_helpers.h"
+#include "datafiles/ukooa_header.h"
 
 namespace zomerak {
 
@@ -16,6 +17,7 @@ RunState StartRun(const Store& store) {
   run.RestOfLine.reserve(256);
   run.lengthPattern = ParsePattern(store.LengthFormat);
   run.anglePattern = ParsePattern(store.AngleFormat);
+  run.decimalDegrees = store.DecimalDegrees != 0;
   run.oneDecimal = ParsePattern("#.0");
   run.threeDecimals = ParsePattern("#.000");
   run.sevenDecimals = ParsePattern("#.0000000");
@@ -47,6 +49,7 @@ void SolveFromXyz(LineContext& line) {
 }
 
 void CopyRawLine(LineContext& line) {
+  WritePendingUkooaHeader(line);
   line.output.WriteLine(line.rawLine);
   line.copied = true;
 }
@@ -67,7 +70,7 @@ void AppendStars(std::string& out, int width) { out.append(static_cast<std::size
 
 }  // namespace
 
-void AppendFittedNumber(std::string& out, double value, const NumberPattern& pattern, int width, LineContext& line) {
+bool AppendFitted(std::string& out, double value, const NumberPattern& pattern, int width) {
   const auto fits = [width](std::string_view t) { return !t.empty() && t.size() <= static_cast<std::size_t>(width); };
   NumberBuffer b;
   std::string_view text = NumberText(b, value, pattern);
@@ -89,10 +92,14 @@ void AppendFittedNumber(std::string& out, double value, const NumberPattern& pat
   }
   if (!fits(text)) {
     AppendStars(out, width);
-    if (line.failure.empty()) line.failure = kTooWide;
-    return;
+    return false;
   }
   AppendPadLeft(out, text, width);
+  return true;
+}
+
+void AppendFittedNumber(std::string& out, double value, const NumberPattern& pattern, int width, LineContext& line) {
+  if (!AppendFitted(out, value, pattern, width) && line.failure.empty()) line.failure = kTooWide;
 }
 
 void AppendLengthField(std::string& out, double metres, int width, LineContext& line) {

@@ -71,11 +71,13 @@ struct RunState {
   bool pointNumberTooWide = false;
   bool CreateNewHeader = false;
   bool NewHeaderBlock = true;  // the next UKOOA header record starts a new block
+  bool headerPending = false;  // a UKOOA header block waits for the first point's zone
 
   // The number patterns, read once: LengthFormat, AngleFormat and those of
   // the UKOOA values.
   NumberPattern lengthPattern;
   NumberPattern anglePattern;
+  bool decimalDegrees = false;  // text data files' angle fields are decimal degrees, not packed
   NumberPattern oneDecimal;     // "#.0"
   NumberPattern threeDecimals;  // "#.000"
   NumberPattern sevenDecimals;  // "#.0000000"
@@ -150,7 +152,10 @@ std::string_view LengthText(NumberBuffer& buffer, double metres, const LineConte
 // value with pattern, right-aligned in width characters. A text too wide
 // loses decimals, rounded (half away from zero), until it fits; when even
 // the integer part is too wide, or the value cannot be shown, the field is
-// width asterisks and line.failure says so: a field never shows a cut number.
+// width asterisks and the result is false.
+bool AppendFitted(std::string& out, double value, const NumberPattern& pattern, int width);
+// AppendFitted for a field of a point: a field of asterisks fails the point
+// (line.failure says so), so that a field never shows a cut number.
 void AppendFittedNumber(std::string& out, double value, const NumberPattern& pattern, int width, LineContext& line);
 // metres x UnitsPerMetre with LengthFormat, as AppendFittedNumber.
 void AppendLengthField(std::string& out, double metres, int width, LineContext& line);

@@ -11,12 +11,19 @@ constexpr std::string_view kSeparator = ", ";
 
 bool Has(std::uint16_t mask, FieldBit bit) { return (mask & bit) != 0; }
 
-double ReadAngle(std::string_view field) { return DmsToDeg(LeadingNumber(field)) * RadPerDeg; }
+// An angle field, packed DDD.MMSS or (the run says) decimal degrees, in radians.
+double AngleField(std::string_view field, const LineContext& line) {
+  const double value = LeadingNumber(field);
+  return (line.run.decimalDegrees ? value : DmsToDeg(value)) * RadPerDeg;
+}
 
 void AppendAngle(std::string& out, double radians, const LineContext& line) {
   NumberBuffer b;
   std::string_view text;
-  RunStep([&] { text = FormatNumberTo(b, DegToDms(radians * DegPerRad), line.run.anglePattern); });
+  RunStep([&] {
+    const double degrees = radians * DegPerRad;
+    text = FormatNumberTo(b, line.run.decimalDegrees ? degrees : DegToDms(degrees), line.run.anglePattern);
+  });
   out.append(text);
 }
 
@@ -38,8 +45,8 @@ void ReadTextLine(LineContext& line) {
     line.run.PointName.assign(kUnnamedPoint);
   }
   if (Has(mask, kLatLonField)) {
-    ReadStep(line, [&] { p.latitude = ReadAngle(NextField(text)); });
-    ReadStep(line, [&] { p.longitude = ReadAngle(NextField(text)); });
+    ReadStep(line, [&] { p.latitude = AngleField(NextField(text), line); });
+    ReadStep(line, [&] { p.longitude = AngleField(NextField(text), line); });
   }
   if (Has(mask, kEastNorthField)) {
     ReadStep(line, [&] { p.east = ReadLength(NextField(text), s); });

@@ -102,7 +102,7 @@ void ReadUkooaLine(LineContext& line) {
   if (s.OutputFileType == kUkooaFile && c == kHeaderLetter) {
     if (run.CreateNewHeader) {
       if (run.NewHeaderBlock) {
-        WriteUkooaHeader(line);
+        StartUkooaHeader(line);
         line.copied = true;  // the block's generated header stands in for it
         run.NewHeaderBlock = false;
       }
@@ -145,6 +145,7 @@ void WriteUkooaLine(LineContext& line) {
   RunState& run = line.run;
   PointRecord& p = s.ToPoint;
   std::string& rec = line.outputLine;
+  WritePendingUkooaHeader(line);
   if (s.InputFileType == kUkooaFile) {
     rec.assign(line.rawLine.substr(0, kUkooaRecordWidth));
     rec.resize(kUkooaRecordWidth, kBlank);

@@ -34,6 +34,7 @@ constexpr int kTmWorked = 2;       // the worked datum example's spheroid, TM at
 constexpr int kMercatorEntry = 3;      // WGS-84 Mercator
 constexpr int kLambertBad = 4;     // Lambert 1 parallel with its origin on the equator
 constexpr int kBadSpheroid = 5;    // names spheroid 0
+constexpr int kPackedOrigin = 6;   // UTM with a packed origin longitude of 147 deg 30'
 
 MapSystem Entry(const Definition& d, std::int16_t spheroid, const std::string& name) {
   MapSystem m = testing::Stored(d);
@@ -61,6 +62,7 @@ Store TestStore() {
   s.MapSystems[kMercatorEntry - 1] = Entry(Definition{.projection = kMercator}, 1, "Mercator");
   s.MapSystems[kLambertBad - 1] = Entry(Definition{.projection = kLambertConic1}, 1, "Bad Lambert");
   s.MapSystems[kBadSpheroid - 1] = Entry(Definition{.projection = kMercator}, 0, "No spheroid");
+  s.MapSystems[kPackedOrigin - 1].originLongitude = 147.3;  // 147 deg 30', unused by its zones
   s.FromSystemIndex = kTmWorked;
   s.ToSystemIndex = kUtm;
   return s;
@@ -743,6 +745,31 @@ TEST_F(ConvertTool, ListJsonHoldsEveryField) {
     for (const auto& [name, value] : numbers) EXPECT_EQ(std::stod(m[name].text), value) << name;
     EXPECT_EQ(m["code"].kind, Json::String);
   }
+}
+
+TEST_F(ConvertTool, ListShowsStoredAnglesInDecimalDegreesOnRequest) {
+  struct Case {
+    const char* source;
+    std::vector<std::string> args;
+    double originLongitude;  // of entry kPackedOrigin
+  };
+  const Case cases[] = {
+      {"packed as stored", {"list", "--json"}, 147.3},
+      {"147 deg 30' in decimal degrees", {"--angles", "degrees", "list", "--json"}, 147.5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.source);
+    const ToolRun r = Tool(c.args);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const Json doc = JsonReader(r.out).Document();
+    const Json& m = doc["mapSystems"].items[kPackedOrigin - 1];
+    EXPECT_EQ(std::stod(m["originLongitude"].text), c.originLongitude);
+    EXPECT_EQ(m["zone0Longitude"].text, "-177") << "zone meridians are decimal degrees already";
+  }
+  const ToolRun text = Tool({"--angles", "degrees", "list"});
+  EXPECT_NE(text.out.find("\n6\tSystem 6\tTransverse Mercator\t1\t0.9996\t500000\t10000000\t0\t147.5\t"),
+            std::string::npos)
+      << text.out;
 }
 
 }  // namespace

@@ -162,6 +162,8 @@ const AngleCase kAngles[] = {
     {"two apostrophes for seconds", "12\xC2\xB0" "5'6''", kLon, kPacked, 12 + 5 / 60.0 + 6 / 3600.0},
     {"masculine ordinal typed for the degree sign", "12\xC2\xBA" "30'", kLat, kPacked, 12.5},
     {"blanks between the parts", "  51\xC2\xB0 30' 15.2\"  ", kLat, kPacked, 51 + 30 / 60.0 + 15.2 / 3600},
+    {"blanks before the letter marks", "51 d 30 m 15.2 s", kLat, kPacked, 51 + 30 / 60.0 + 15.2 / 3600},
+    {"a blank before a south letter", "51 d 30 m S", kLat, kPacked, -(51 + 30 / 60.0)},
     {"decimal minutes last", "51\xC2\xB0" "30.25'", kLat, kPacked, 51 + 30.25 / 60},
     {"decimal degrees with the sign", "-51.5\xC2\xB0", kLat, kPacked, -51.5},
     {"a last number without a mark is the next part", "51\xC2\xB0" "30'15", kLat, kPacked,
