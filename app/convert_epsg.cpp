@@ -28,7 +28,12 @@ constexpr std::string_view kEpsgHelp =
     "of PROJ (1 cm for Hotine oblique Mercator) at the centre and corners of its\n"
     "area of use, both ways, and its datum has a Helmert shift to WGS 84.\n"
     "\n"
-    "  --limit N    list at most N systems (1..1000, default 50)\n";
+    "  --limit N    list at most N systems (1..1000, default 50)\n"
+    "\n"
+    "Such a system is used with \"import --epsg CODE\", or for one run of point or\n"
+    "file with \"--from EPSG:CODE\" or \"--to EPSG:CODE\" (add --allow-no-shift to\n"
+    "take a datum without a Helmert shift to WGS 84 as WGS 84); the run says on\n"
+    "stderr which system it uses and its check figure.\n";
 
 constexpr std::string_view kImportHelp =
     "usage: zomerak-convert [--config FILE] import --epsg CODE --map-system N\n"

@@ -71,7 +71,7 @@ int ProposedSpheroidEntry(const SpheroidTable& table, const MapSystemTable& syst
 
 EpsgDialog::EpsgDialog(EpsgUse use, const SpheroidTable& spheroids, const MapSystemTable& systems, int current,
                        QWidget* parent)
-    : QDialog(parent), use_kind_(use), spheroids_(spheroids), systems_(systems), current_(current) {
+    : QDialog(parent), spheroids_(spheroids), systems_(systems), current_(current) {
   setObjectName(QStringLiteral("epsg_dialog"));
   setWindowTitle(use == EpsgUse::MapSystem ? QStringLiteral("Map System from EPSG")
                                            : QStringLiteral("Spheroid from EPSG"));

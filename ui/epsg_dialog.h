@@ -64,7 +64,6 @@ class EpsgDialog : public QDialog {
   void RowChosen();
   void UseClicked();
 
-  EpsgUse use_kind_;
   const SpheroidTable& spheroids_;
   const MapSystemTable& systems_;
   int current_;
