@@ -71,4 +71,10 @@ double UnitFactor(const Store& store, std::int16_t unitCode);
 // prepared). Nothing else changes (SetFootUnit repairs FootDefinition).
 void RepairSettings(Store& store);
 
+// What every start does with the settings it has just read from the
+// configuration file, in order: SetFootUnit, RepairSettings,
+// SetPrecisionFormats, and both data folders emptied, since a run starts
+// in the program's folder whatever the file remembers.
+void PrepareLoadedSettings(Store& store);
+
 }  // namespace zomerak

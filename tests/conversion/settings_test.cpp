@@ -127,6 +127,32 @@ TEST(RepairSettings, ReplacesOutOfRangeStoredValues) {
   }
 }
 
+// A start takes the settings read from a damaged file in this order: the
+// foot mended, the indices and precisions mended, the patterns built from
+// the mended precisions (a pattern built first would carry 9 decimals), and
+// the remembered folders forgotten.
+TEST(PrepareLoadedSettings, MendsThenBuildsThePatternsAndForgetsTheFolders) {
+  Store store;
+  store.FootDefinition = 7;
+  store.FromSystemIndex = 0;
+  store.ToSystemIndex = 12;
+  store.LengthDecimals = 9;
+  store.SecondsDecimals = 2;
+  store.InputFolder = "/survey/in";
+  store.OutputFolder = "/survey/out";
+  store.MapSystems[4].prepared = kTrue16;
+  PrepareLoadedSettings(store);
+  EXPECT_EQ(store.FootDefinition, 0);
+  EXPECT_EQ(store.FootLength, 0.3048);
+  EXPECT_EQ(store.FromSystemIndex, 1);
+  EXPECT_EQ(store.ToSystemIndex, 12);
+  EXPECT_EQ(store.LengthFormat, "0.000");
+  EXPECT_EQ(store.AngleFormat, "0.000000");
+  EXPECT_EQ(store.InputFolder, "");
+  EXPECT_EQ(store.OutputFolder, "");
+  EXPECT_EQ(store.MapSystems[4].prepared, kFalse16);
+}
+
 struct FileTypeCase {
   const char* source;
   std::int16_t code;
