@@ -121,6 +121,12 @@ class NotReadyScope {
   Store& store_;
 };
 
+// A longitude (radians) brought into -pi..pi, east positive.
+void ShownLongitude(double& longitude) {
+  NormAngle(longitude, 0);
+  if (longitude > Pi) longitude -= TwoPi;
+}
+
 bool PositionValid(std::int16_t position) { return position >= 0 && position < kTableSize; }
 
 // A stored number as the dialog's opening text; a damaged (non-finite) one
@@ -251,18 +257,18 @@ std::optional<ManualOutput> ComputeManualPoint(const ManualInput& input, ManualS
     const double toConvergence =
         GridConvergence(w.toPoint, w.toSystem, kBothKnown, messages, stopIgnored);
 
-    if (w.west != 0) {
-      NormAngle(w.fromPoint.longitude, 0);
-      NormAngle(w.toPoint.longitude, 0);
-      w.fromPoint.longitude -= TwoPi;
-      w.toPoint.longitude -= TwoPi;
-    }
+    // A person reads longitudes in -180..+180, west negative, whichever way
+    // the point was typed: 354.3 E and -5.7 are both shown as -5.7.
+    PointRecord fromShown = w.fromPoint;
+    PointRecord toShown = w.toPoint;
+    ShownLongitude(fromShown.longitude);
+    ShownLongitude(toShown.longitude);
 
     step = "Formatting the results";
     ManualOutput out{
-        ColumnOf(w.fromPoint, fromZone, fromScale, fromConvergence, fromZoneShown, w.unitsPerMetre,
+        ColumnOf(fromShown, fromZone, fromScale, fromConvergence, fromZoneShown, w.unitsPerMetre,
                  patterns),
-        ColumnOf(w.toPoint, toZone, toScale, toConvergence, toZoneShown, w.unitsPerMetre, patterns)};
+        ColumnOf(toShown, toZone, toScale, toConvergence, toZoneShown, w.unitsPerMetre, patterns)};
 
     Commit(w, store);
     session.SystemsPrepared = kTrue16;

@@ -79,9 +79,10 @@ ManualInput OpeningInput(const Store& store);
 // computation, and are otherwise reused as they are (with the central
 // meridian an earlier zone left in FromSystem). Sets FromSystemIndex,
 // ToSystemIndex, MetresPerUnit, UnitsPerMetre, GeoidalHeights, WestLongitudes
-// (geographic input only: a negative longitude shows both longitudes in
-// -360..0 until the next geographic input), FromPoint, ToPoint and
-// session.SystemsPrepared, and returns the texts to show.
+// (geographic input only: whether the typed longitude was negative),
+// FromPoint, ToPoint (longitudes 0..2pi) and session.SystemsPrepared, and
+// returns the texts to show. Both columns show longitudes in -180..+180
+// degrees, west negative, however the point was typed.
 //
 // The busy pointer shows meanwhile; FormReady is false meanwhile and true
 // afterwards, also after a failure. A grid point the inverse cannot solve

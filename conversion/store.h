@@ -52,8 +52,10 @@ struct Store {
   std::int16_t MapSystemEditIndex = 1;
 
   // Data-file conversion.
-  std::int16_t InputFileType = 3;
-  std::int16_t OutputFileType = 3;
+  // 0 until a conversion chooses them: the File Format Interchange dialog
+  // then proposes the first type of each list.
+  std::int16_t InputFileType = 0;
+  std::int16_t OutputFileType = 0;
   std::string InputFileName;
   std::string OutputFileName;
   std::uint16_t InputFieldMask = 51;

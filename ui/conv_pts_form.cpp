@@ -24,6 +24,7 @@
 #include "ui/editor_fields.h"
 #include "ui/qt_services.h"
 #include "ui/qt_text.h"
+#include "ui/services.h"
 
 namespace zomerak {
 
@@ -152,9 +153,13 @@ ConvPtsForm::ConvPtsForm(Store& store, MessageService& messages, QWidget* parent
 
 void ConvPtsForm::FromSystemChosen(int position) {
   if (position < 0 || position >= kTableSize) return;
-  const bool zoned = IsZoned(Entry(store_, position));
+  const MapSystem& entry = Entry(store_, position);
+  const bool zoned = IsZoned(entry);
   zoneLabel_->setVisible(zoned);
   zone_->setVisible(zoned);
+  // The zone belongs to the system: a zone left from another system would
+  // put every input point hundreds of kilometres off.
+  zone_->setText(FromLatin1(ProposedZoneText(entry)));
 }
 
 void ConvPtsForm::OkClicked() {
@@ -176,9 +181,12 @@ void ConvPtsForm::OkClicked() {
       return;
     }
   }
+  // An impossible definition is refused with its message; the dialog stays
+  // open for another choice.
+  KeepRunningMessages messages(messages_);
   try {
-    SetupMapSystem(from, store_.Spheroids, messages_);
-    SetupMapSystem(to, store_.Spheroids, messages_);
+    SetupMapSystem(from, store_.Spheroids, messages);
+    SetupMapSystem(to, store_.Spheroids, messages);
     if (zone) CentralMeridianFromZone(from, *zone);
   } catch (const BadDefinition& bad) {
     messages_.Notice(bad.what(), "", MessageIcon::Warning);
@@ -188,8 +196,6 @@ void ConvPtsForm::OkClicked() {
                      MessageIcon::Warning);
     return;
   } catch (const ProgramEnded&) {
-    // The message service returned from ending the program (a test double).
-    reject();
     return;
   }
 

@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 
@@ -59,6 +60,24 @@ std::string PlainDecimalText(double value) {
     out += digits.substr(static_cast<std::size_t>(point));
   }
   return out;
+}
+
+std::string ExactDecimalText(double value) {
+  if (!std::isfinite(value)) return "0";
+  // Fixed notation of the shortest round-trip digits; 1e308 needs 309
+  // characters before the point, 5e-324 has 324 zeros after it.
+  char buffer[400];
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
+  if (result.ec != std::errc()) return PlainDecimalText(value);
+  std::string text(buffer, result.ptr);
+  if (text == "-0") text = "0";
+  return text;
+}
+
+std::string ExactlyShown(const std::string& patternText, double value) {
+  const std::optional<double> back = FieldNumber(patternText);
+  if (back && *back == value) return patternText;
+  return ExactDecimalText(value);
 }
 
 std::optional<double> FieldNumber(std::string_view text) {

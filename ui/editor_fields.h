@@ -34,6 +34,17 @@ bool IsNumberKey(char32_t c);
 // and is therefore stored back as 0.
 std::string PlainDecimalText(double value);
 
+// The shortest decimal text that reads back as exactly value (up to 17
+// significant digits), without an exponent: 0.1 shows "0.1", 1/3 shows
+// "0.3333333333333333", 1e20 shows "100000000000000000000". A value that
+// is not finite shows "0". The editors show a stored number so, whenever
+// their usual pattern would round it, so that looking at an entry never
+// changes it.
+std::string ExactDecimalText(double value);
+
+// patternText when it reads back as exactly value, else ExactDecimalText.
+std::string ExactlyShown(const std::string& patternText, double value);
+
 // The leading number of a field's text, or nothing when it is too large for
 // a double ("1" followed by 400 zeros pasted in).
 std::optional<double> FieldNumber(std::string_view text);

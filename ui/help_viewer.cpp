@@ -14,6 +14,7 @@
 #include <QTreeWidget>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "ui/artwork.h"
 
@@ -113,13 +114,21 @@ void HelpViewer::LoadKeywords() {
   if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) return;
   QTextStream in(&file);
   in.setEncoding(QStringConverter::Utf8);
+  QList<QStringList> entries;
   while (!in.atEnd()) {
-    const QStringList parts = in.readLine().split(QLatin1Char('\t'));
-    if (parts.size() < 2) continue;
+    QStringList parts = in.readLine().split(QLatin1Char('\t'));
+    if (parts.size() >= 2) entries.append(std::move(parts));
+  }
+  // As a printed index: letter case does not decide the order ("Airy"
+  // beside "angles", not after "Zone"); it only breaks ties.
+  std::stable_sort(entries.begin(), entries.end(), [](const QStringList& a, const QStringList& b) {
+    const int folded = QString::compare(a[0], b[0], Qt::CaseInsensitive);
+    return folded != 0 ? folded < 0 : QString::compare(a[0], b[0], Qt::CaseSensitive) < 0;
+  });
+  for (const QStringList& parts : entries) {
     auto* item = new QListWidgetItem(parts[0], keywords_);
     item->setData(kPageRole, parts[1]);
   }
-  keywords_->sortItems();
 }
 
 void HelpViewer::FilterKeywords(const QString& typed) {

@@ -21,9 +21,11 @@
 #include "ui/help_viewer.h"
 #include "ui/manual_form.h"
 #include "ui/map_param_form.h"
+#include "ui/plot_window.h"
 #include "ui/process_command.h"
 #include "ui/qt_services.h"
 #include "ui/qt_text.h"
+#include "ui/window_places.h"
 #include "ui/settings_forms.h"
 #include "ui/sph_param_form.h"
 #include "ui/small_windows.h"
@@ -68,7 +70,9 @@ const MenuText kMenus[] = {
       {7, "Varnoth &Field File"},
       {8, "&X Y Z Points File"},
       {9, "-"},
-      {10, "&Mixed File Format"}}},
+      {10, "&Mixed File Format"},
+      {11, "-"},
+      {kShowPointsItem, "Show &Points"}}},
     {MenuGroup::Set, "MSet", "Set_menu", "&Settings",
      {{1, "&Precision"}, {2, "&Metric Converion Units"}}},
     {MenuGroup::Help, "MHelp", "Help_menu", "&Help",
@@ -125,6 +129,7 @@ MainWindow::MainWindow(Store& store, UiServices& services, QWidget* parent)
   setCentralWidget(centre);
 
   BuildMenus();
+  UpdateShowPoints();
   BuildStatusBar();
 
   // The help key opens the contents from any window of the program.
@@ -134,6 +139,7 @@ MainWindow::MainWindow(Store& store, UiServices& services, QWidget* parent)
 
   resize(560, 470);
   CentreOnScreen(*this);
+  KeepWindowPlace(*this, QStringLiteral("MainWindow"));
 }
 
 void MainWindow::BuildMenus() {
@@ -144,8 +150,8 @@ void MainWindow::BuildMenus() {
     for (const MenuItemText& item : m.items) {
       QAction* action = nullptr;
       if (std::string_view(item.caption) == "-") {
+        // A plain line: some styles draw a separator's text as a heading.
         action = menu->addSeparator();
-        action->setText(QStringLiteral("-"));
       } else {
         action = menu->addAction(QString::fromLatin1(item.caption));
         const MenuGroup group = m.group;
@@ -246,6 +252,10 @@ void MainWindow::MenuClick(MenuGroup group, int index) {
     case MenuGroup::Calc:
       if (index == 1) {
         ShowManualInput();
+      } else if (index == kShowPointsItem) {
+        ShowPoints();
+      } else if (index > kMixedFileFormatItem) {
+        break;  // a separator
       } else {
         ConvertDataFile(index);
       }
@@ -343,7 +353,19 @@ void MainWindow::ConvertDataFile(int index) {
     const std::string summary = RunSummary(*result, store_);
     if (!summary.empty()) statusBar()->showMessage(FromLatin1(summary));
   }
+  UpdateShowPoints();
   if (closeAfterRun_) close();
+}
+
+void MainWindow::UpdateShowPoints() {
+  if (QAction* item = menuItem(MenuGroup::Calc, kShowPointsItem)) {
+    item->setEnabled(!lastRunPoints_.points().empty());
+  }
+}
+
+void MainWindow::ShowPoints() {
+  if (lastRunPoints_.points().empty()) return;
+  ShowPointsWindow(lastRunPoints_, this);
 }
 
 void MainWindow::ShowPrecision() {

@@ -9,6 +9,7 @@
 #include <array>
 
 #include "conversion/store.h"
+#include "datafiles/run_points.h"
 #include "ui/manual_form.h"
 #include "ui/services.h"
 #include "ui/settings_forms.h"
@@ -49,6 +50,13 @@ class MainWindow : public QMainWindow {
   bool capsLockOn() const { return capsLock_; }
   bool insertOn() const { return insert_; }
 
+  // The points of the last file run, for "Show &Points"; a run fills them.
+  RunPoints& lastRunPoints() { return lastRunPoints_; }
+  // Turns "Show &Points" on when the last run left points, off otherwise.
+  void UpdateShowPoints();
+  // Opens the plot of the last run's points (nothing when there are none).
+  void ShowPoints();
+
   // True while a file conversion runs.
   bool conversionRunning() const { return activeRun_ != nullptr; }
 
@@ -87,7 +95,11 @@ class MainWindow : public QMainWindow {
   // window closes once the run has ended.
   class StoppableEvents* activeRun_ = nullptr;
   bool closeAfterRun_ = false;
+  RunPoints lastRunPoints_;
 };
+
+// The Process menu's item that opens the plot of the last run's points.
+inline constexpr int kShowPointsItem = 12;
 
 // The question asked when the main window is closed during a conversion.
 inline constexpr const char* kStopConversionQuestion =

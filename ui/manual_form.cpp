@@ -1,6 +1,10 @@
 #include "ui/manual_form.h"
 
+#include <QClipboard>
 #include <QComboBox>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMenu>
 #include <QEvent>
 #include <QFocusEvent>
 #include <QGroupBox>
@@ -10,15 +14,22 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <cmath>
+#include <string_view>
+#include <vector>
 
 #include "conversion/list_fill.h"
 #include "conversion/number_format.h"
 #include "conversion/number_reader.h"
 #include "conversion/settings.h"
 #include "core/fault.h"
+#include "core/inverse.h"
+#include "ui/editor_fields.h"
 #include "ui/list_controls.h"
+#include "ui/manual_clipboard.h"
 #include "ui/qt_services.h"
 #include "ui/qt_text.h"
+#include "ui/window_places.h"
 
 namespace zomerak {
 
@@ -127,7 +138,9 @@ ManualForm::ManualForm(Store& store, UiServices& services, QWidget* parent)
   SetInputMode(kGeographicInput);
   Compute();
 
-  // Beside the main window when the screen has room, else in the middle.
+  KeepWindowPlace(*this, QStringLiteral("ManualInput"));
+  // Beside the main window when the screen has room, else in the middle
+  // (unless the dialog was placed by the user in an earlier run).
   CentreOnScreen(*this);
   if (parent != nullptr && parent->isVisible()) {
     const QRect screen = parent->screen()->availableGeometry();
@@ -227,14 +240,55 @@ void ManualForm::BuildControls() {
   exit_ = new QPushButton(QStringLiteral("&Quit"), this);
   exit_->setObjectName(QStringLiteral("ExitButn"));
   exit_->setAutoDefault(false);
+  swap_ = new QPushButton(QStringLiteral("S&wap FROM and TO"), this);
+  swap_->setObjectName(QStringLiteral("SwapButn"));
+  swap_->setAutoDefault(false);
+  swap_->setToolTip(QStringLiteral("The TO system becomes the FROM system, with the TO point in its fields"));
+  copy_ = new QPushButton(QStringLiteral("Co&py Both Columns"), this);
+  copy_->setObjectName(QStringLiteral("CopyButn"));
+  copy_->setAutoDefault(false);
+  copy_->setToolTip(QStringLiteral("Both columns as a table a spreadsheet takes"));
+  // Every value can be selected and copied with the mouse or the keyboard.
+  for (int i = 22; i <= 34; ++i) {
+    labels_[i]->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+  }
   help_ = new QLabel(QStringLiteral("Angle format is DDD.MMSSssss, west longitudes are negative"), this);
   help_->setObjectName(QStringLiteral("Label2"));
+
+  // Tab order as the point is entered: the FROM system, the point's fields
+  // from latitude down to the zone, then the TO system, the unit, the
+  // heights and the buttons.
+  QWidget* order[] = {fromList_,  texts_[0], texts_[1], texts_[2], texts_[3], texts_[4],
+                      texts_[5],  texts_[6], texts_[7], texts_[8], toList_,   unitList_,
+                      heights_[0], heights_[1], calc_,   exit_,     swap_,     copy_};
+  for (std::size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
 
   // Events.
   connect(calc_, &QPushButton::clicked, this, [this] {
     if (store_.FormReady) Compute();
   });
   connect(exit_, &QPushButton::clicked, this, &QDialog::reject);
+  connect(swap_, &QPushButton::clicked, this, [this] {
+    if (store_.FormReady) Swap();
+  });
+  connect(copy_, &QPushButton::clicked, this, [this] {
+    QGuiApplication::clipboard()->setText(FromLatin1(ClipboardText()));
+  });
+  for (int i = 0; i < 8; ++i) {
+    // A pasted point fills its whole group; the context menu's "Paste" too.
+    texts_[i]->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(texts_[i], &QWidget::customContextMenuRequested, this, [this, i](const QPoint& at) {
+      QMenu* menu = texts_[i]->createStandardContextMenu();
+      for (QAction* action : menu->actions()) {
+        if (action->objectName() == QLatin1String("edit-paste")) {
+          action->disconnect();
+          connect(action, &QAction::triggered, this, [this, i] { PasteInto(i); });
+        }
+      }
+      menu->exec(texts_[i]->mapToGlobal(at));
+      delete menu;
+    });
+  }
   for (QComboBox* list : {fromList_, toList_}) {
     connect(list, &QComboBox::activated, this, [this] {
       if (store_.FormReady) Compute();
@@ -327,6 +381,9 @@ void ManualForm::LayOut() {
   calc_->setGeometry(toX, buttonY, buttonWidth, buttonHeight);
   exit_->setGeometry(toX + frameWidth - buttonWidth, buttonY, buttonWidth, buttonHeight);
   row += heightsHeight + 8;
+  swap_->setGeometry(fromX, row, buttonWidth, buttonHeight);
+  copy_->setGeometry(toX + frameWidth - buttonWidth, row, buttonWidth, buttonHeight);
+  row += buttonHeight + 8;
 
   const int helpHeight = help_->sizeHint().height();
   help_->setGeometry(margin, row, 2 * frameWidth + kColumnGap, helpHeight);
@@ -366,15 +423,82 @@ ManualInput ManualForm::CurrentInput() const {
   return input;
 }
 
+namespace {
+
+// The dialog's messages during one computation. A grid point the inverse
+// cannot solve makes the inverse report each fault and ask whether to go on
+// with a file run; here that would be three boxes for one typing slip, so
+// they are held and the dialog says it once. Other notices are shown as they
+// come. Ending the program is refused (KeepRunningMessages).
+class ManualMessages : public KeepRunningMessages {
+ public:
+  explicit ManualMessages(MessageService& shown) : KeepRunningMessages(shown) {}
+  void Notice(std::string_view text, std::string_view title, MessageIcon icon) override {
+    held_.push_back({std::string(text), std::string(title), icon});
+  }
+  Answer Question(std::string_view text, std::string_view title, MessageIcon icon) override {
+    if (text == kCannotSolve) {
+      unsolved_ = true;
+      return Answer::Yes;
+    }
+    return KeepRunningMessages::Question(text, title, icon);
+  }
+  bool unsolved() const { return unsolved_; }
+  // Shows the held notices, in order.
+  void Release() {
+    for (const Held& h : held_) KeepRunningMessages::Notice(h.text, h.title, h.icon);
+    held_.clear();
+  }
+
+ private:
+  struct Held {
+    std::string text, title;
+    MessageIcon icon;
+  };
+  std::vector<Held> held_;
+  bool unsolved_ = false;
+};
+
+// Lengths from about 1e15 m up no longer fit the fields' fifteen digits and
+// are no place on or near the earth.
+constexpr double kLargestShownNumber = 1e15;
+
+bool Readable(const ManualColumn& c) {
+  for (const std::string* text : {&c.east, &c.north, &c.height, &c.x, &c.y, &c.z}) {
+    const std::optional<double> v = FieldNumber(*text);
+    if (!v || std::fabs(*v) >= kLargestShownNumber) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 void ManualForm::Compute() {
   std::optional<ManualOutput> output;
+  ManualMessages messages(services_.messages);
   try {
-    output = ComputeManualPoint(CurrentInput(), session_, store_, services_.messages, services_.busy);
+    output = ComputeManualPoint(CurrentInput(), session_, store_, messages, services_.busy);
   } catch (const ProgramEnded&) {
-    // The message service ended the program; a test double returns here.
+    // A definition that cannot be prepared: its message is shown, and the
+    // lists go back to the systems the shown point was computed in.
+    messages.Release();
+    if (messages.endAsked() && session_.SystemsPrepared != 0) {
+      fromList_->setCurrentIndex(store_.FromSystemIndex - 1);
+      toList_->setCurrentIndex(store_.ToSystemIndex - 1);
+    }
     return;
   }
-  if (output) Show(*output);
+  if (messages.unsolved()) {
+    services_.messages.Notice(kGridPointNotSolved, "", MessageIcon::Warning);
+    return;
+  }
+  messages.Release();
+  if (!output) return;
+  if (!Readable(output->from) || !Readable(output->to)) {
+    services_.messages.Notice(kPointTooFarOff, "", MessageIcon::Warning);
+    return;
+  }
+  Show(*output);
 }
 
 void ManualForm::Show(const ManualOutput& output) {
@@ -403,17 +527,74 @@ void ManualForm::Show(const ManualOutput& output) {
 void ManualForm::ReexpressHeight() {
   // Latitude and longitude do not depend on the unit, but the height is read
   // in it: without this, 100 m would turn into 100 ft when feet are chosen.
-  const double newFactor = UnitFactor(store_, static_cast<std::int16_t>(unitList_->currentIndex()));
-  if (newFactor == store_.MetresPerUnit) return;
+  const auto chosen = static_cast<std::int16_t>(unitList_->currentIndex());
+  const double oldFactor = UnitFactor(store_, shownUnit_);
+  const double newFactor = UnitFactor(store_, chosen);
+  shownUnit_ = chosen;
+  if (newFactor == oldFactor) return;
   std::string text;
   try {
-    text = FormatGeneral(LeadingNumber(ToLatin1(texts_[4]->text())) * store_.MetresPerUnit / newFactor);
+    text = FormatGeneral(LeadingNumber(ToLatin1(texts_[4]->text())) * oldFactor / newFactor);
   } catch (const ArithmeticFault&) {
     return;  // a height too large to hold stays as typed; the computation reports it
   }
   store_.FormReady = kFalse16;
   texts_[4]->setText(FromLatin1(text));
   store_.FormReady = kTrue16;
+}
+
+std::string ManualForm::ClipboardText() const {
+  ManualColumnTexts from;
+  ManualColumnTexts to;
+  from.system = ToLatin1(fromList_->currentText());
+  to.system = ToLatin1(toList_->currentText());
+  for (int r = 0; r < 8; ++r) {
+    from.values[static_cast<std::size_t>(r)] = ToLatin1(texts_[r]->text());
+    to.values[static_cast<std::size_t>(r)] = ToLatin1(labels_[24 + r]->text());
+  }
+  from.values[8] = ToLatin1(labels_[22]->text());
+  from.values[9] = ToLatin1(labels_[23]->text());
+  from.values[kManualZoneRow] = ToLatin1(texts_[8]->text());
+  to.values[8] = ToLatin1(labels_[32]->text());
+  to.values[9] = ToLatin1(labels_[33]->text());
+  to.values[kManualZoneRow] = ToLatin1(labels_[34]->text());
+  from.zoneShown = !texts_[8]->isHidden();
+  to.zoneShown = !labels_[34]->isHidden();
+  return ManualClipboardText(from, to, ToLatin1(unitList_->currentText()));
+}
+
+void ManualForm::PasteInto(int field) {
+  const QString pasted = QGuiApplication::clipboard()->text();
+  const auto numbers = ParsePastedPoint(pasted.toStdString());
+  // The group the field belongs to: latitude-longitude, easting-northing or
+  // X-Y-Z; a third number after a pair is the height.
+  int first = -1;
+  if (field <= 1) first = 0;
+  if (field == 2 || field == 3) first = 2;
+  if (field >= 5 && field <= 7) first = 5;
+  if (!numbers || first < 0 || (first == 5 && numbers->size() != 3)) {
+    texts_[field]->paste();
+    return;
+  }
+  for (std::size_t k = 0; k < numbers->size(); ++k) {
+    const int target = first == 5 ? first + static_cast<int>(k) : (k < 2 ? first + static_cast<int>(k) : 4);
+    texts_[target]->setText(FromLatin1(numbers->at(k)));
+  }
+  SetInputMode(ModeOfIndex(first));
+}
+
+void ManualForm::Swap() {
+  // The TO point as shown, carried into the FROM fields of the TO system.
+  const int fromPosition = fromList_->currentIndex();
+  const int toPosition = toList_->currentIndex();
+  store_.FormReady = kFalse16;
+  for (int r = 0; r < 8; ++r) texts_[r]->setText(labels_[24 + r]->text());
+  if (!labels_[34]->isHidden()) texts_[8]->setText(labels_[34]->text());
+  fromList_->setCurrentIndex(toPosition);
+  toList_->setCurrentIndex(fromPosition);
+  store_.FormReady = kTrue16;
+  SetInputMode(kGeographicInput);
+  Compute();
 }
 
 void ManualForm::SetInputMode(std::int16_t mode) {
@@ -437,9 +618,19 @@ bool ManualForm::eventFilter(QObject* watched, QEvent* event) {
     if (mouse->button() == Qt::LeftButton) {
       for (int i = 0; i <= 34; ++i) {
         if (labels_[i] == watched) {
+          // Selecting a value to copy it is not a click on it.
+          if (labels_[i]->hasSelectedText()) break;
           LabelClicked(i);
           return true;
         }
+      }
+    }
+  } else if (event->type() == QEvent::KeyPress &&
+             static_cast<QKeyEvent*>(event)->matches(QKeySequence::Paste)) {
+    for (int i = 0; i < 8; ++i) {
+      if (texts_[i] == watched) {
+        PasteInto(i);
+        return true;
       }
     }
   } else if (event->type() == QEvent::FocusOut) {

@@ -20,6 +20,13 @@ class QRadioButton;
 
 namespace zomerak {
 
+// The one message of a grid point the inverse cannot solve, and of a point
+// whose lengths are too large to show; the fields keep what they showed.
+inline constexpr const char* kGridPointNotSolved =
+    "Cannot solve E,N to Lat,Lon...\rIllegal East/North values.\rThe point was not converted.";
+inline constexpr const char* kPointTooFarOff =
+    "The point lies too far from the earth to show.\rThe point was not converted.";
+
 // Row geometry of the dialog, in device-independent pixels.
 struct ManualLayout {
   int rowHeight;  // 300 twips on screens of 9216 twips and more, else 285
@@ -41,6 +48,18 @@ class ManualForm : public QDialog {
   // Builds the pipeline's input from the controls.
   ManualInput CurrentInput() const;
 
+  // Both columns as "Copy" puts them on the clipboard.
+  std::string ClipboardText() const;
+  // Pastes the clipboard into FROM field Text1(field): a pasted point fills
+  // its group (latitude-longitude, easting-northing, X-Y-Z; a third number
+  // after a pair is the height) and selects that input; other text goes into
+  // the field as usual.
+  void PasteInto(int field);
+  // "S&wap": the TO system becomes the FROM system and the other way
+  // round, the TO point as shown fills the FROM fields, and the dialog
+  // computes from its latitude and longitude.
+  void Swap();
+
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -59,6 +78,10 @@ class ManualForm : public QDialog {
   UiServices& services_;
   ManualSession session_;
   std::int16_t inputMode_ = kGeographicInput;
+  // The unit the height field is written in: the unit list's position
+  // before its latest change. The store's MetresPerUnit is no guide, since
+  // the Conversion Parameters dialog sets it for file runs.
+  std::int16_t shownUnit_ = 0;
   ManualLayout layout_;
 
   QComboBox* fromList_;
@@ -73,6 +96,8 @@ class ManualForm : public QDialog {
   std::array<QRadioButton*, 2> heights_{};  // GeoidHgt(0), GeoidHgt(1)
   QPushButton* calc_;
   QPushButton* exit_;
+  QPushButton* swap_;
+  QPushButton* copy_;
   QLabel* help_;
 };
 

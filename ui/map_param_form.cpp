@@ -20,6 +20,7 @@
 #include "ui/list_controls.h"
 #include "ui/qt_services.h"
 #include "ui/qt_text.h"
+#include "ui/window_places.h"
 
 namespace zomerak {
 
@@ -122,6 +123,7 @@ MapParamForm::MapParamForm(Store& store, MessageService& messages, QWidget* pare
   const int fieldWidth = fontMetrics().horizontalAdvance(QLatin1Char('0')) * kFieldCharacters;
   for (int i = kFirstMapField; i <= kLastMapField; ++i) {
     QLineEdit* f = MakeIndexedField("Text1", i, true, escape, this);
+    connect(f, &QLineEdit::textEdited, this, [this, i] { edited_[static_cast<std::size_t>(i)] = true; });
     f->setMinimumWidth(fieldWidth);
     f->setAlignment(Qt::AlignRight);
     auto* label = new QLabel(QString::fromLatin1(kFields[static_cast<std::size_t>(i)].caption), this);
@@ -223,6 +225,7 @@ MapParamForm::MapParamForm(Store& store, MessageService& messages, QWidget* pare
   SelectQuietly(store_.MapSystemEditIndex - 1);
   adjustSize();
   CentreOnScreen(*this);
+  KeepWindowPlace(*this, QStringLiteral("MapSystemEditor"));
   ready_ = true;
 }
 
@@ -233,8 +236,9 @@ void MapParamForm::ShowMapSystemEntry() {
                                   ? entry_.spheroidIndex - 1
                                   : -1);
   for (int i = kFirstMapField; i <= kLastMapField; ++i) {
-    field(i)->setText(FromLatin1(PlainDecimalText(entry_.*MapFieldMember(i))));
+    field(i)->setText(FromLatin1(ExactDecimalText(entry_.*MapFieldMember(i))));
   }
+  edited_.fill(false);
   ApplyProjectionFields();
   MarkButton(*projectionGroup_, entry_.projection);
 }
@@ -245,7 +249,10 @@ void MapParamForm::StoreMapSystemEntry() {
   while (first < icon.size() && icon[first] == ' ') ++first;
   SetText(entry_.icon, std::string_view(icon).substr(first));
   for (int i = kFirstMapField; i <= kLastMapField; ++i) {
-    // A text too large for a double keeps the number the entry had.
+    // Only numbers the user typed are read back, so an entry merely looked
+    // at keeps every digit. A text too large for a double keeps the number
+    // the entry had.
+    if (!edited_[static_cast<std::size_t>(i)]) continue;
     if (auto v = FieldNumber(ToLatin1(field(i)->text()))) entry_.*MapFieldMember(i) = *v;
   }
   // With nothing selected (the entry named no spheroid of the table and the

@@ -5,8 +5,9 @@
 // master table; "&Cancel" asks whether to save it; the close control drops it.
 // Nothing is range-checked and numbers are shown as the record stores them
 // (packed DDD.MMSS angles, decimal degrees for the zone rule, metres), in the
-// general form but never with an exponent: 1.5e-7 shows "0.00000015", since
-// the fields take no "E" (PlainDecimalText).
+// shortest decimal form that holds them exactly but never with an exponent:
+// 1.5e-7 shows "0.00000015", since the fields take no "E" (ExactDecimalText).
+// Only numbers the user typed are stored back.
 //
 // Entries a damaged configuration file may hold are shown without changing
 // them: a projection code outside 1..9 marks no projection button and shows
@@ -106,6 +107,8 @@ class MapParamForm : public QDialog {
   bool ready_ = false;
   bool nameChanged_ = false;
   bool closing_ = false;
+  // Fields typed into since the entry was shown.
+  std::array<bool, kLastMapField + 1> edited_{};
 };
 
 // The Edit menu's "&Map System Definitions": fills MapSystemEditCopy from the

@@ -90,4 +90,26 @@ struct UiServices {
   ScreenService& screen;
 };
 
+// Passes notices and questions on to another service but never ends the
+// program: End only notes that it was asked, so that the routine that asked
+// throws ProgramEnded and the window that called it refuses the one request
+// and keeps running. A definition the computation cannot use (an impossible
+// Lambert cone) then costs the user one message instead of the session.
+class KeepRunningMessages : public MessageService {
+ public:
+  explicit KeepRunningMessages(MessageService& shown) : shown_(shown) {}
+  void Notice(std::string_view text, std::string_view title, MessageIcon icon) override {
+    shown_.Notice(text, title, icon);
+  }
+  Answer Question(std::string_view text, std::string_view title, MessageIcon icon) override {
+    return shown_.Question(text, title, icon);
+  }
+  void End() override { endAsked_ = true; }
+  bool endAsked() const { return endAsked_; }
+
+ private:
+  MessageService& shown_;
+  bool endAsked_ = false;
+};
+
 }  // namespace zomerak

@@ -14,6 +14,7 @@
 #include "conversion/settings.h"
 #include "ui/qt_services.h"
 #include "ui/qt_text.h"
+#include "ui/window_places.h"
 
 namespace zomerak {
 
@@ -112,6 +113,7 @@ PrecisionForm::PrecisionForm(Store& store, QWidget* parent)
   layout->setSizeConstraint(QLayout::SetFixedSize);
   adjustSize();
   CentreOnScreen(*this);
+  KeepWindowPlace(*this, QStringLiteral("Precision"));
 }
 
 void PrecisionForm::Accept() {
@@ -179,6 +181,7 @@ MetricUnitsForm::MetricUnitsForm(Store& store, QWidget* parent)
   layout->setSizeConstraint(QLayout::SetFixedSize);
   adjustSize();
   CentreOnScreen(*this);
+  KeepWindowPlace(*this, QStringLiteral("MetricUnits"));
 }
 
 }  // namespace zomerak

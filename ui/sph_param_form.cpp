@@ -18,6 +18,7 @@
 #include "ui/list_controls.h"
 #include "ui/qt_services.h"
 #include "ui/qt_text.h"
+#include "ui/window_places.h"
 
 namespace zomerak {
 
@@ -157,6 +158,7 @@ SphParamForm::SphParamForm(Store& store, std::int16_t& editIndex, MessageService
   SelectQuietly(editIndex_ - 1);
   adjustSize();
   CentreOnScreen(*this);
+  KeepWindowPlace(*this, QStringLiteral("SpheroidEditor"));
   ready_ = true;
 }
 
@@ -165,14 +167,18 @@ void SphParamForm::ShowSpheroidEntry() {
   reported_.fill(std::nullopt);
   Spheroid& entry = EditEntry(store_, editIndex_);
   for (int i = kFirstSpheroidField; i <= kLastSpheroidField; ++i) {
-    field(i)->setText(FromLatin1(SpheroidFieldText(i, SpheroidValue(entry, i), store_)));
+    const double value = SpheroidValue(entry, i);
+    field(i)->setText(FromLatin1(ExactlyShown(SpheroidFieldText(i, value, store_), value)));
   }
 }
 
 void SphParamForm::StoreSpheroidEntry() {
   Spheroid& entry = EditEntry(store_, editIndex_);
   for (int i = kFirstSpheroidField; i <= kLastSpheroidField; ++i) {
-    // No limits here: a text too large for a double keeps the value it had.
+    // Only numbers the user typed are read back: an entry merely looked at
+    // keeps its stored values to the last digit. No limits here: a text too
+    // large for a double keeps the value it had.
+    if (!edited_[static_cast<std::size_t>(i)]) continue;
     if (auto v = FieldNumber(ToLatin1(field(i)->text()))) SpheroidValue(entry, i) = *v;
   }
   if (nameChanged_) {
@@ -243,7 +249,8 @@ bool SphParamForm::FieldLeft(int i) {
     ReportOutsideLimits(i);
     return false;
   }
-  f->setText(FromLatin1(*shown));
+  // A number only passed through keeps all the digits it is shown with.
+  if (edited_[static_cast<std::size_t>(i)]) f->setText(FromLatin1(*shown));
   return true;
 }
 

@@ -59,8 +59,10 @@ inline constexpr std::array<SpheroidFieldRule, kLastSpheroidField + 1> kSpheroid
 // The number that field i (1..9) edits in a spheroid.
 double& SpheroidValue(Spheroid& spheroid, int field);
 
-// value as field i shows it, with the store's LengthFormat where the field
-// uses it. A value that is not finite shows as 0.
+// value in field i's pattern, with the store's LengthFormat where the field
+// uses it. A value that is not finite shows as 0. A typed number is shown so
+// when its field is left; a stored one is shown in full where the pattern
+// would round it (ExactlyShown), and is stored back only when typed over.
 std::string SpheroidFieldText(int field, double value, const Store& store);
 
 // Leaving field i with text typed: its leading number shown in the field's

@@ -48,6 +48,51 @@ TEST(EditorRules, NumbersAreWrittenWithoutExponentAndReadBackTheSame) {
   }
 }
 
+// The text a stored number is shown with when the editors' pattern would
+// round it: every digit it needs, no exponent, and it reads back exactly.
+const PlainCase kExact[] = {
+    {"whole number", 500000, "500000"},
+    {"Airy 1830 semi-major axis", 6377563.396, "6377563.396"},
+    {"a third: seventeen digits where the general form keeps fifteen", 1.0 / 3.0, "0.3333333333333333"},
+    {"two thirds", 2.0 / 3.0, "0.6666666666666666"},
+    {"small value", 1.5e-7, "0.00000015"},
+    {"large value", 1.25e16, "12500000000000000"},
+    {"negative zero shows without its sign", -0.0, "0"},
+    {"not a number from a damaged file", std::numeric_limits<double>::quiet_NaN(), "0"},
+};
+
+TEST(EditorRules, ExactTextsReadBackAsTheStoredNumber) {
+  for (const PlainCase& c : kExact) {
+    SCOPED_TRACE(c.source);
+    const std::string text = ExactDecimalText(c.value);
+    EXPECT_EQ(text, c.text);
+    if (std::isfinite(c.value)) {
+      EXPECT_EQ(LeadingNumber(text), c.value);
+    }
+  }
+}
+
+struct ShownCase {
+  const char* source;
+  const char* patternText;
+  double value;
+  const char* shown;
+};
+
+const ShownCase kExactlyShown[] = {
+    {"the pattern holds the value: pattern kept", "6378137.000", 6378137, "6378137.000"},
+    {"no length decimals would drop the millimetres", "6377563", 6377563.396, "6377563.396"},
+    {"five decimals would drop the sixth", "0.12346", 0.1234567, "0.1234567"},
+    {"rounded to zero", "0", 0.06155, "0.06155"},
+};
+
+TEST(EditorRules, APatternTextIsKeptOnlyWhenItHoldsTheValue) {
+  for (const ShownCase& c : kExactlyShown) {
+    SCOPED_TRACE(c.source);
+    EXPECT_EQ(ExactlyShown(c.patternText, c.value), c.shown);
+  }
+}
+
 TEST(EditorRules, NumberFieldsTakeDigitsPointMinusAndControlKeysOnly) {
   struct Row {
     const char* source;

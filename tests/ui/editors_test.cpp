@@ -170,21 +170,63 @@ TEST(SpheroidEditor, SemiMajorAxisShowsTheLengthDecimalsAndFlatteningInFull) {
   }
 }
 
-TEST(SpheroidEditor, OkStoresTheShownEntryRoundedToTheDecimalsShown) {
+// Entries the user only looks at: each field shows its stored number with
+// every digit it needs (the pattern's decimals at least), and "&Ok" stores
+// the entry back unchanged.
+struct LookedAtCase {
+  const char* source;
+  std::int16_t lengthDecimals;
+  int field;
+  double stored;
+  const char* shown;
+};
+
+const LookedAtCase kLookedAt[] = {
+    {"fault fixed: Airy a = 6377563.396 with no length decimals (was stored as 6377563)", 0, 1,
+     6377563.396, "6377563.396"},
+    {"fault fixed: a 0.06155 m shift with no length decimals (was stored as 0)", 0, 3, 0.06155, "0.06155"},
+    {"a -0.1234 m shift with three length decimals (was stored as -0.123)", 3, 3, -0.1234, "-0.1234"},
+    {"a rotation of 0.1234567 arc-seconds (was stored as 0.12346)", 3, 7, 0.1234567, "0.1234567"},
+    {"a scale of 2.000004 ppm (was stored as 2)", 3, 9, 2.000004, "2.000004"},
+    {"a number the pattern holds keeps the pattern", 3, 4, 1.5, "1.500"},
+    {"an inverse flattening one unit in the last place above 298.257223563", 3, 2, 298.2572235630001,
+     "298.2572235630001"},
+};
+
+TEST(SpheroidEditor, AnEntryOnlyLookedAtIsShownInFullAndStoredBackUnchanged) {
+  for (const LookedAtCase& c : kLookedAt) {
+    SCOPED_TRACE(c.source);
+    SpheroidEditor e(3);
+    e.store.LengthDecimals = c.lengthDecimals;
+    SetPrecisionFormats(e.store);
+    SpheroidValue(e.store.Spheroids[2], c.field) = c.stored;
+    const Spheroid before = e.store.Spheroids[2];
+    e.Open();
+    EXPECT_EQ(Text(e.field(c.field)), c.shown);
+    // Passing through every field on the way to "&Ok" changes nothing either.
+    for (int i = 1; i <= 9; ++i) e.field(i)->setFocus(Qt::TabFocusReason);
+    e.form->okButton()->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(Text(e.field(c.field)), c.shown);
+    QTest::mouseClick(e.form->okButton(), Qt::LeftButton);
+    EXPECT_EQ(e.form->result(), QDialog::Accepted);
+    EXPECT_EQ(std::memcmp(&e.store.Spheroids[2], &before, sizeof(Spheroid)), 0);
+  }
+}
+
+TEST(SpheroidEditor, OnlyTheNumbersTypedOverAreStoredInTheirPattern) {
   SpheroidEditor e(3);
   e.store.Spheroids[2].toWgs84 = {-0.1234, 1.23456, 0, 0.1234567, 0, 0, 2.000004};
-  e.store.Spheroids[5].toWgs84 = {-0.1234, 1.23456, 0, 0.1234567, 0, 0, 2.000004};
-  const Spheroid untouched = e.store.Spheroids[5];
   e.Open();
+  TypeInto(e.field(3), "-0.1234");
+  TypeInto(e.field(6), "0.123456");
+  e.Leave(6);
   QTest::mouseClick(e.form->okButton(), Qt::LeftButton);
   EXPECT_EQ(e.form->result(), QDialog::Accepted);
   const auto& shift = e.store.Spheroids[2].toWgs84;
-  EXPECT_EQ(shift[0], -0.123);
-  EXPECT_EQ(shift[1], 1.235);
-  EXPECT_EQ(shift[3], 0.12346);
-  EXPECT_EQ(shift[6], 2.0);
-  // An entry never shown keeps its full values.
-  EXPECT_EQ(std::memcmp(&e.store.Spheroids[5], &untouched, sizeof(Spheroid)), 0);
+  EXPECT_EQ(shift[0], -0.123) << "typed: three length decimals";
+  EXPECT_EQ(shift[3], 0.12346) << "typed: five decimals";
+  EXPECT_EQ(shift[1], 1.23456) << "not typed";
+  EXPECT_EQ(shift[6], 2.000004) << "not typed";
 }
 
 TEST(SpheroidEditor, PickingAnotherEntryStoresTheShownOneAndShowsThePicked) {
@@ -518,7 +560,10 @@ const ShownNumberCase kShownNumbers[] = {
     {"small number the general form writes with an exponent", 1.5e-7, "0.00000015"},
     {"large number the general form writes with an exponent", 1.25e16, "12500000000000000"},
     {"negative small number", -2e-6, "-0.000002"},
-    {"fifteen significant digits", 1.0 / 3.0, "0.333333333333333"},
+    {"a third needs seventeen digits (fifteen were stored as 0.333333333333333)", 1.0 / 3.0,
+     "0.3333333333333333"},
+    {"a scale factor one unit in the last place above 0.9996", 0.9996000000000002, "0.9996000000000002"},
+    {"sixteen digits", 0.9996012717000001, "0.9996012717000001"},
 };
 
 TEST(MapSystemEditor, NumbersAreShownWithoutExponentAndStoredBackUnchanged) {
@@ -528,8 +573,9 @@ TEST(MapSystemEditor, NumbersAreShownWithoutExponentAndStoredBackUnchanged) {
     e.store.MapSystems[1].scaleFactor = c.stored;
     e.Open();
     EXPECT_EQ(Text(e.field(6)), c.shown);
+    EXPECT_EQ(std::stod(c.shown), c.stored) << "the text holds the number exactly";
     QTest::mouseClick(e.form->button(0), Qt::LeftButton);
-    EXPECT_EQ(e.store.MapSystems[1].scaleFactor, std::stod(c.shown));
+    EXPECT_EQ(e.store.MapSystems[1].scaleFactor, c.stored);
   }
 }
 

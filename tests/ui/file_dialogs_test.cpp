@@ -15,6 +15,7 @@
 #include <cstring>
 
 #include "core/angles.h"
+#include "core/map_system_setup.h"
 #include "ui/conv_pts_form.h"
 #include "ui/file_conv_form.h"
 #include "ui/file_xchg_form.h"
@@ -103,6 +104,73 @@ TEST(ConversionParameters, ZoneFieldShowsOnlyForAZonedFromSystem) {
   QTest::keyClick(p.form->mapList(0), Qt::Key_Down);
   QTest::keyClick(p.form->mapList(0), Qt::Key_Down);  // entry 3, Mercator
   EXPECT_FALSE(p.form->zoneField()->isVisible());
+}
+
+// Changing the FROM list proposes the zone of the system chosen, as the
+// opening does; the old zone was kept before and put the points one or more
+// zones off.
+struct ZoneProposalCase {
+  const char* source;
+  std::int16_t opening;  // FromSystemIndex
+  int chosen;            // list position chosen afterwards
+  const char* typed;     // typed into the zone before the change, or nullptr
+  const char* proposed;
+};
+
+const ZoneProposalCase kZoneProposals[] = {
+    {"UTM on 3 E to UTM on 153 E: zone 56, not 31", 1, 4, nullptr, "56"},
+    {"UTM on 153 E to UTM on 3 E: zone 31, not 56", 5, 0, nullptr, "31"},
+    {"a typed zone gives way to the new system's", 1, 4, "33", "56"},
+    {"UTM to UTM on ED 50 on the same meridian: 31 again", 1, 3, "40", "31"},
+};
+
+TEST(ConversionParameters, ChangingTheFromSystemProposesItsZoneAgain) {
+  for (const ZoneProposalCase& c : kZoneProposals) {
+    SCOPED_TRACE(c.source);
+    Parameters p;
+    p.store.FromSystemIndex = c.opening;
+    p.Open();
+    if (c.typed != nullptr) {
+      p.form->zoneField()->setFocus();
+      p.form->zoneField()->selectAll();
+      QTest::keyClicks(p.form->zoneField(), c.typed);
+    }
+    p.form->mapList(0)->setCurrentIndex(c.chosen);
+    EXPECT_EQ(p.form->zoneField()->text().toStdString(), c.proposed);
+    p.Ok();
+    // The central meridian of the proposed zone, (zone - 1) * 6 - 177 degrees.
+    const double zone = std::stod(c.proposed);
+    EXPECT_NEAR(p.store.FromSystem.originLongitude * DegPerRad, (zone - 1) * 6 - 177, 1e-9);
+  }
+}
+
+TEST(ConversionParameters, AnImpossibleLambertSystemIsRefusedAndTheDialogStaysOpen) {
+  // Entry 7: Lambert Conic with its one standard parallel on the equator.
+  struct Case {
+    const char* source;
+    int list;
+  } cases[] = {{"as the FROM system", 0}, {"as the TO system", 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.source);
+    Parameters p;
+    MapSystem& bad = p.store.MapSystems[6];
+    bad.projection = kLambertConic1;
+    bad.autoZone = kFalse16;
+    bad.originLatitude = 0;
+    const MapSystem fromBefore = p.store.FromSystem;
+    p.Open();
+    p.form->mapList(c.list)->setCurrentIndex(6);
+    p.Ok();
+    ASSERT_EQ(p.messages.log.size(), 1u);
+    EXPECT_EQ(p.messages.log[0].text, kLambert1Illegal);
+    EXPECT_EQ(p.messages.log[0].title, kIllegalValueTitle);
+    EXPECT_EQ(p.messages.Count(RecordedMessage::End), 0) << "the program keeps running";
+    EXPECT_TRUE(p.form->isVisible()) << "another system can be chosen";
+    EXPECT_EQ(p.store.FromSystemIndex, 1);
+    EXPECT_EQ(p.store.ToSystemIndex, 2);
+    EXPECT_EQ(std::memcmp(&p.store.FromSystem, &fromBefore, sizeof(MapSystem)), 0);
+    EXPECT_EQ(p.store.CancelFlag, kFalse16);
+  }
 }
 
 struct UnitCase {
@@ -498,6 +566,16 @@ TEST(FileInterchange, ProposesTheLastTypesAndTypeOneBeforeAnyConversion) {
       EXPECT_EQ(x.form->toOption(t)->isChecked(), t == r.markedTo) << t;
     }
   }
+}
+
+TEST(FileInterchange, TheFirstOpeningOfARunProposesTheFirstTypes) {
+  // Fault fixed: a fresh store proposed Text/Text, which no one had chosen.
+  Store fresh;
+  QPointer<FileXchgForm> form = new FileXchgForm(fresh);
+  EXPECT_TRUE(form->fromOption(1)->isChecked());
+  EXPECT_TRUE(form->toOption(1)->isChecked());
+  EXPECT_FALSE(form->fromOption(3)->isChecked());
+  delete form.data();
 }
 
 TEST(FileInterchange, OkTakesTheMarkedTypesAndClearsCancelFlag) {

@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTextBrowser>
 #include <QTreeWidget>
 
@@ -70,6 +71,28 @@ TEST(Help, TypingInTheIndexJumpsToTheFirstMatchingKeyword) {
   EXPECT_TRUE(viewer.keywordList()->currentItem()->text().startsWith("ma", Qt::CaseInsensitive));
   viewer.keywordFilter()->setText("malay");
   EXPECT_EQ(viewer.keywordList()->currentItem()->text().toStdString(), "Malay foot");
+}
+
+TEST(Help, TheIndexIsInAlphabeticalOrderWhateverTheLetterCase) {
+  // Fault fixed: capitals came before lower case ("Zone" before "angles").
+  QTemporaryDir dir;
+  QFile file(QDir(dir.path()).filePath("keywords.txt"));
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write("Zone\tz.html\nangles\ta.html\nAiry\tb.html\nchains\tc.html\nCoast file\td.html\n");
+  file.close();
+  HelpViewer fixture(dir.path());
+  const char* const expected[] = {"Airy", "angles", "chains", "Coast file", "Zone"};
+  ASSERT_EQ(fixture.keywordList()->count(), 5);
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(fixture.keywordList()->item(i)->text().toStdString(), expected[i]);
+
+  // And the shipped index.
+  HelpViewer shipped(kHelp);
+  for (int i = 1; i < shipped.keywordList()->count(); ++i) {
+    const QString before = shipped.keywordList()->item(i - 1)->text();
+    const QString after = shipped.keywordList()->item(i)->text();
+    EXPECT_LE(QString::compare(before, after, Qt::CaseInsensitive), 0)
+        << before.toStdString() << " / " << after.toStdString();
+  }
 }
 
 TEST(Help, FileFormatsPageGivesAnExampleOfEachFormat) {

@@ -35,6 +35,7 @@ const MenuCase kItems[] = {
     {MenuGroup::Calc, 5, "&Text Data File"},      {MenuGroup::Calc, 6, "&UKOOA P1/90 File"},
     {MenuGroup::Calc, 7, "Varnoth &Field File"},  {MenuGroup::Calc, 8, "&X Y Z Points File"},
     {MenuGroup::Calc, 9, "-"},                    {MenuGroup::Calc, 10, "&Mixed File Format"},
+    {MenuGroup::Calc, 11, "-"},                   {MenuGroup::Calc, 12, "Show &Points"},
     {MenuGroup::Set, 1, "&Precision"},            {MenuGroup::Set, 2, "&Metric Converion Units"},
     {MenuGroup::Help, 1, "&Index"},               {MenuGroup::Help, 2, "&Using Help"},
     {MenuGroup::Help, 3, "-"},                    {MenuGroup::Help, 4, "&About"},
@@ -73,6 +74,9 @@ TEST(MainWindow, EveryMenuItemHasItsCaptionInItsPlace) {
     EXPECT_EQ(item->isSeparator(), std::string_view(c.caption) == "-");
     if (!item->isSeparator()) {
       EXPECT_EQ(item->text().toStdString(), c.caption);
+    } else {
+      // Fault fixed: a separator with text was drawn as a stray "-".
+      EXPECT_TRUE(item->text().isEmpty());
     }
   }
   for (MenuGroup g : {MenuGroup::File, MenuGroup::Edit, MenuGroup::Calc, MenuGroup::Set, MenuGroup::Help}) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -13,6 +14,8 @@
 
 #include "conversion/number_reader.h"
 #include "core/angles.h"
+#include "core/map_system_setup.h"
+#include "ui/conv_pts_form.h"
 #include "ui/manual_form.h"
 #include "ui_fixtures.h"
 
@@ -58,6 +61,18 @@ struct Dialog {
       if (marker(m)->isVisible()) shown = shown == 0 ? m : -1;
     }
     return shown;
+  }
+  // A choice in the unit list, as a click on one of its items makes it.
+  void ChooseUnit(int position) const {
+    QComboBox* units = list("UnitList");
+    units->setCurrentIndex(position);
+    emit units->activated(position);
+  }
+  // A choice in a map-system list, as a click on one of its items makes it.
+  void ChooseSystem(const char* listName, int position) const {
+    QComboBox* systems = list(listName);
+    systems->setCurrentIndex(position);
+    emit systems->activated(position);
   }
   std::string fromText(int i) const { return text(i)->text().toStdString(); }
   std::string toValue(int i) const { return label(i)->text().toStdString(); }
@@ -199,6 +214,43 @@ TEST(ManualForm, ChangingTheUnitReexpressesEveryLengthFromLatitudeAndLongitude) 
   EXPECT_EQ(d.store.MetresPerUnit, 0.3048);
 }
 
+// A file run between two changes of the unit: the Conversion Parameters
+// dialog leaves the input file's unit in the store, which the dialog must not
+// take for the unit its height is written in.
+struct FileRunUnitCase {
+  const char* source;
+  int unitBefore;   // unit list position chosen before the run
+  const char* height;
+  int fileUnit;     // "From &Units" of the file run
+  int unitAfter;    // unit list position chosen after the run
+  const char* shown;
+};
+
+const FileRunUnitCase kFileRunUnits[] = {
+    {"fault fixed: 10 m after a run read in feet is 10.936 yd (was 3.333 yd)", 0, "10", 1, 2, "10.936"},
+    {"10 m after a run read in chains is 32.808 International ft", 0, "10", 3, 1, "32.808"},
+    {"100 ft after a run read in yards is 30.480 m", 1, "100", 2, 0, "30.480"},
+    {"a run in metres: 5 chains is 110.000 yd", 3, "5", 0, 2, "110.000"},
+};
+
+TEST(ManualForm, UnitChangeAfterAFileRunReexpressesTheHeightFromTheUnitShown) {
+  for (const FileRunUnitCase& c : kFileRunUnits) {
+    SCOPED_TRACE(c.source);
+    Dialog d;
+    if (c.unitBefore != 0) d.ChooseUnit(c.unitBefore);
+    d.Type(4, c.height);
+    d.Calculate();
+    {
+      ConvPtsForm run(d.store, d.services.messages);
+      run.unitList(0)->setCurrentIndex(c.fileUnit);
+      run.unitList(1)->setCurrentIndex(c.fileUnit);
+      QTest::mouseClick(run.button(0), Qt::LeftButton);
+    }
+    d.ChooseUnit(c.unitAfter);
+    EXPECT_EQ(d.fromText(4), c.shown);
+  }
+}
+
 TEST(ManualForm, WestLongitudesStayNegativeUntilAnEastOneIsTyped) {
   Dialog d;
   d.Type(1, "-0.3");
@@ -216,6 +268,52 @@ TEST(ManualForm, WestLongitudesStayNegativeUntilAnEastOneIsTyped) {
   d.Calculate();
   EXPECT_EQ(d.fromText(1), "1.300000000");
   EXPECT_NE(d.toValue(25).front(), '-');
+}
+
+// Longitudes are shown in -180..+180, west negative, in both columns,
+// however the point was typed. FROM UTM, TO World Mercator, both on WGS 84:
+// the TO longitude is the FROM one.
+struct LongitudeCase {
+  const char* source;
+  const char* typed;
+  const char* shown;
+};
+
+const LongitudeCase kLongitudes[] = {
+    {"fault fixed: -354.3 (5 deg 30 min east) was shown as -354.3", "-354.3", "5.300000000"},
+    {"354.3 east is 5 deg 30 min west", "354.3", "-5.300000000"},
+    {"a west longitude stays west", "-0.3", "-0.300000000"},
+    {"an east longitude stays east", "12.153", "12.153000000"},
+    {"190 east is 170 west", "190", "-170.000000000"},
+    {"-180 and 180 are the one meridian, shown as 180", "-180", "180.000000000"},
+    {"a full turn west of 10 east", "-350", "10.000000000"},
+};
+
+TEST(ManualForm, LongitudesAreShownBetweenMinus180And180) {
+  for (const LongitudeCase& c : kLongitudes) {
+    SCOPED_TRACE(c.source);
+    Dialog d(1024, 1, 3);
+    d.Type(0, "10");
+    d.Type(1, c.typed);
+    d.Calculate();
+    EXPECT_EQ(d.fromText(1), c.shown);
+    EXPECT_EQ(d.toValue(25), c.shown);
+  }
+}
+
+TEST(ManualForm, GridPointWestOfGreenwichShowsAWestLongitude) {
+  // Fault fixed: grid input in UTM zone 30 (central meridian 3 W) was shown near
+  // 356 E, because only a typed west longitude turned the display west.
+  Dialog d(1024, 1, 3);
+  d.Type(2, "400000");
+  d.Type(3, "1000000");
+  d.Type(8, "30");
+  d.Calculate();
+  ASSERT_EQ(d.form->inputMode(), 2);
+  const double from = DmsToDeg(d.number(d.fromText(1)));
+  EXPECT_LT(from, -3.0);   // west of the central meridian
+  EXPECT_GT(from, -4.0);   // within 100 km of it at 9 N
+  EXPECT_NEAR(DmsToDeg(d.number(d.toValue(25))), from, 1e-9);
 }
 
 TEST(ManualForm, ZoneFieldsShowOnlyForZonedTransverseMercator) {
@@ -266,6 +364,190 @@ TEST(ManualForm, GeoidalHeightsKeepTheHeightAcrossTheDatumShift) {
   EXPECT_EQ(d.toValue(28), "50.000");
   QTest::mouseClick(d.height(0), Qt::LeftButton, {}, QPoint(6, d.height(0)->height() / 2));
   EXPECT_NE(d.toValue(28), "50.000");
+}
+
+// A map system whose cone cannot be built, chosen in either list: its
+// message once, and the dialog goes on with the systems it had.
+struct ImpossibleLambertCase {
+  const char* source;
+  const char* list;
+  std::int16_t projection;
+  double latitude1, latitude2;  // origin latitude (one parallel) or the two parallels
+  const char* message;
+};
+
+const ImpossibleLambertCase kImpossibleLamberts[] = {
+    {"FROM: one parallel on the equator", "FromMapList", kLambertConic1, 0, 0, kLambert1Illegal},
+    {"TO: one parallel on the equator", "ToMapList", kLambertConic1, 0, 0, kLambert1Illegal},
+    {"FROM: two equal parallels", "FromMapList", kLambertConic2, 30, 30, kLambert2Illegal},
+    {"TO: two equal parallels", "ToMapList", kLambertConic2, -45, -45, kLambert2Illegal},
+};
+
+TEST(ManualForm, AnImpossibleLambertSystemIsRefusedAndTheDialogKeepsRunning) {
+  for (const ImpossibleLambertCase& c : kImpossibleLamberts) {
+    SCOPED_TRACE(c.source);
+    Dialog d;
+    MapSystem& bad = d.store.MapSystems[5];
+    bad.projection = c.projection;
+    bad.autoZone = kFalse16;
+    bad.originLatitude = c.latitude1;
+    bad.lambertLatitude1 = c.latitude1;
+    bad.lambertLatitude2 = c.latitude2;
+    const std::string toLatitude = d.toValue(24);
+    const std::int16_t fromBefore = d.store.FromSystemIndex;
+    const std::int16_t toBefore = d.store.ToSystemIndex;
+    d.ChooseSystem(c.list, 5);
+    ASSERT_EQ(d.services.messages.log.size(), 1u);
+    const RecordedMessage& m = d.services.messages.log[0];
+    EXPECT_EQ(m.kind, RecordedMessage::Notice);
+    EXPECT_EQ(m.text, c.message);
+    EXPECT_EQ(m.title, kIllegalValueTitle);
+    ASSERT_FALSE(d.form.isNull());
+    EXPECT_TRUE(d.form->isVisible());
+    EXPECT_EQ(d.store.FromSystemIndex, fromBefore);
+    EXPECT_EQ(d.store.ToSystemIndex, toBefore);
+    EXPECT_EQ(d.list("FromMapList")->currentIndex(), fromBefore - 1) << "the list shows the system in use";
+    EXPECT_EQ(d.list("ToMapList")->currentIndex(), toBefore - 1);
+    EXPECT_EQ(d.toValue(24), toLatitude);
+    EXPECT_EQ(d.store.FormReady, kTrue16);
+    // And the dialog still computes.
+    d.Type(0, "51.3");
+    d.Calculate();
+    EXPECT_EQ(d.services.messages.log.size(), 1u);
+    EXPECT_EQ(d.fromText(0), "51.300000000");
+  }
+}
+
+// Points the computation cannot show: one plain message, and every field
+// keeps a readable value.
+struct FarOffCase {
+  const char* source;
+  int fields[3];  // typed fields, -1 for none
+  const char* typed[3];
+  const char* message;
+};
+
+const FarOffCase kFarOff[] = {
+    {"fault fixed: a far-off easting raised three boxes", {2, 3, 8}, {"50000000", "5000000", "55"},
+     kGridPointNotSolved},
+    {"fault fixed: an easting of 1e300 filled a field with 300 digits", {2, 3, -1}, {"1e300", "0", ""},
+     kGridPointNotSolved},
+    {"a height of 2e15 m, which the datum shift still carries", {0, 4, -1}, {"10", "2e15", ""},
+     kPointTooFarOff},
+};
+
+TEST(ManualForm, APointThatCannotBeShownGivesOneMessageAndReadableFields) {
+  for (const FarOffCase& c : kFarOff) {
+    SCOPED_TRACE(c.source);
+    Dialog d;
+    const std::string toEast = d.toValue(26);
+    // Put in without leaving a field, which would compute each time: one
+    // computation, one message.
+    for (int k = 0; k < 3; ++k) {
+      if (c.fields[k] >= 0) d.text(c.fields[k])->setText(QString::fromLatin1(c.typed[k]));
+    }
+    d.Calculate();
+    ASSERT_EQ(d.services.messages.log.size(), 1u);
+    EXPECT_EQ(d.services.messages.log[0].kind, RecordedMessage::Notice);
+    EXPECT_EQ(d.services.messages.log[0].text, c.message);
+    for (int k = 0; k < 3; ++k) {
+      if (c.fields[k] >= 0) {
+        EXPECT_EQ(d.fromText(c.fields[k]), c.typed[k]) << "kept as typed";
+      }
+    }
+    for (int i = 0; i <= 8; ++i) EXPECT_LT(d.fromText(i).size(), 24u) << "Text1(" << i << ")";
+    for (int i = 24; i <= 34; ++i) EXPECT_LT(d.toValue(i).size(), 24u) << "Label1(" << i << ")";
+    EXPECT_EQ(d.toValue(26), toEast) << "the TO column keeps the last point shown";
+  }
+}
+
+TEST(ManualForm, TabRunsFromTheFromSystemThroughThePointToTheButtons) {
+  // Fault fixed: Tab ran From, To, Length Unit and only then Latitude.
+  Dialog d;
+  d.list("FromMapList")->setFocus(Qt::TabFocusReason);
+  const char* const expected[] = {"FromMapList", "Text1(0)", "Text1(1)", "Text1(2)", "Text1(3)",
+                                  "Text1(4)",    "Text1(5)", "Text1(6)", "Text1(7)", "Text1(8)",
+                                  "ToMapList",   "UnitList", "GeoidHgt(0)", "CalcButn", "ExitButn"};
+  for (const char* name : expected) {
+    QWidget* focus = QApplication::focusWidget();
+    ASSERT_NE(focus, nullptr);
+    EXPECT_EQ(focus->objectName().toStdString(), name);
+    QTest::keyClick(focus, Qt::Key_Tab);
+  }
+}
+
+TEST(ManualForm, CopyPutsBothColumnsOnTheClipboardAsATable) {
+  Dialog d;  // FROM UTM with zones, TO the British grid without
+  QTest::mouseClick(d.button("CopyButn"), Qt::LeftButton);
+  const QStringList lines = QGuiApplication::clipboard()->text().split('\n');
+  ASSERT_EQ(lines.size(), 15);  // heading, systems, eleven rows, unit, and after the final line feed nothing
+  EXPECT_EQ(lines[0].toStdString(), "\tFROM\tTO");
+  EXPECT_EQ(lines[1].toStdString(), "Map System\tUTM (WGS 84)\tBritish National Grid");
+  EXPECT_EQ(lines[2].toStdString(), "Latitude (DDD.MMSS)\t" + d.fromText(0) + "\t" + d.toValue(24));
+  EXPECT_EQ(lines[5].toStdString(), "Northing\t" + d.fromText(3) + "\t" + d.toValue(27));
+  EXPECT_EQ(lines[10].toStdString(), "Point Scale\t" + d.toValue(22) + "\t" + d.toValue(32));
+  EXPECT_EQ(lines[12].toStdString(), "TM Zone\t31\t") << "the TO system has no zones";
+  EXPECT_EQ(lines[13].toStdString(), "Length Unit\tMetres\tMetres");
+  // Each value can also be selected on its own.
+  EXPECT_TRUE(d.label(24)->textInteractionFlags().testFlag(Qt::TextSelectableByMouse));
+}
+
+struct PasteIntoCase {
+  const char* source;
+  int field;
+  const char* clipboard;
+  std::vector<std::pair<int, const char*>> filled;  // field, text
+  int mode;
+};
+
+const PasteIntoCase kPasteInto[] = {
+    {"lat, lon into the latitude", 0, "51.3, -0.3", {{0, "51.3"}, {1, "-0.3"}}, 1},
+    {"lat lon height into the longitude", 1, "-37.3\t145\t100", {{0, "-37.3"}, {1, "145"}, {4, "100"}}, 1},
+    {"E N into the northing", 3, "400000 100000", {{2, "400000"}, {3, "100000"}}, 2},
+    {"X Y Z into geocentric Y", 6, "6378137, 0, 0", {{5, "6378137"}, {6, "0"}, {7, "0"}}, 3},
+    {"marked angles into the latitude", 0, "37\xC2\xB0" "30'S 145\xC2\xB0" "E", {{0, "-37.3"}, {1, "145"}}, 1},
+    {"a lone number is an ordinary paste", 1, "12.5", {{1, "12.5"}}, 1},
+    {"two numbers are not X, Y and Z", 5, "1, 2", {{5, "1, 2"}}, 3},
+};
+
+TEST(ManualForm, APastedPointFillsItsGroup) {
+  for (const PasteIntoCase& c : kPasteInto) {
+    SCOPED_TRACE(c.source);
+    Dialog d;
+    QLineEdit* t = d.text(c.field);
+    t->setFocus(Qt::MouseFocusReason);
+    t->selectAll();
+    QGuiApplication::clipboard()->setText(QString::fromUtf8(c.clipboard));
+    QTest::keyClick(t, Qt::Key_V, Qt::ControlModifier);
+    for (const auto& [field, text] : c.filled) EXPECT_EQ(d.fromText(field), text) << "Text1(" << field << ")";
+    EXPECT_EQ(d.form->inputMode(), c.mode);
+  }
+}
+
+TEST(ManualForm, SwapCarriesTheToPointIntoTheFromFieldsAndComputesBack) {
+  Dialog d;  // UTM on WGS 84 to the British National Grid on Airy 1830
+  d.Type(0, "52");
+  d.Type(1, "-1.3");
+  d.Type(4, "50");
+  d.Calculate();
+  const std::string toLatitude = d.toValue(24), toLongitude = d.toValue(25), toHeight = d.toValue(28);
+  const double fromEast = d.number(d.fromText(2)), fromNorth = d.number(d.fromText(3));
+  QTest::mouseClick(d.button("SwapButn"), Qt::LeftButton);
+  EXPECT_EQ(d.list("FromMapList")->currentIndex(), 1);
+  EXPECT_EQ(d.list("ToMapList")->currentIndex(), 0);
+  EXPECT_EQ(d.store.FromSystemIndex, 2);
+  EXPECT_EQ(d.store.ToSystemIndex, 1);
+  EXPECT_EQ(d.form->inputMode(), 1);
+  EXPECT_EQ(d.fromText(0), toLatitude);
+  EXPECT_EQ(d.fromText(1), toLongitude);
+  EXPECT_EQ(d.fromText(4), toHeight);
+  // Back through the datum shift: the first point again, to the rounding of
+  // the shown seconds (five decimals, 0.15 mm) and of the shift (sub-mm).
+  EXPECT_NEAR(DmsToDeg(d.number(d.toValue(24))), 52, 0.001 / 3600);
+  EXPECT_NEAR(DmsToDeg(d.number(d.toValue(25))), -1.5, 0.001 / 3600);
+  EXPECT_NEAR(d.number(d.toValue(26)), fromEast, 0.005);
+  EXPECT_NEAR(d.number(d.toValue(27)), fromNorth, 0.005);
+  EXPECT_NEAR(d.number(d.toValue(28)), 50, 0.005);
 }
 
 TEST(ManualForm, EscapeAnswersQuitAndClosesTheDialog) {
