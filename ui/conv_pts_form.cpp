@@ -22,9 +22,9 @@
 #include "core/projection.h"
 #include "ui/list_controls.h"
 #include "ui/editor_fields.h"
-#include "ui/qt_services.h"
 #include "ui/qt_text.h"
 #include "ui/services.h"
+#include "ui/window_places.h"
 
 namespace zomerak {
 

@@ -11,8 +11,8 @@
 
 #include "conversion/file_types.h"
 #include "ui/editor_fields.h"
-#include "ui/qt_services.h"
 #include "ui/qt_text.h"
+#include "ui/window_places.h"
 
 namespace zomerak {
 

@@ -7,7 +7,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-#include "ui/qt_services.h"
+#include "ui/window_places.h"
 
 namespace zomerak {
 

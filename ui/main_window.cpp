@@ -23,7 +23,6 @@
 #include "ui/map_param_form.h"
 #include "ui/plot_window.h"
 #include "ui/process_command.h"
-#include "ui/qt_services.h"
 #include "ui/qt_text.h"
 #include "ui/window_places.h"
 #include "ui/settings_forms.h"

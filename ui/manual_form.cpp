@@ -27,7 +27,6 @@
 #include "ui/editor_fields.h"
 #include "ui/list_controls.h"
 #include "ui/manual_clipboard.h"
-#include "ui/qt_services.h"
 #include "ui/qt_text.h"
 #include "ui/window_places.h"
 

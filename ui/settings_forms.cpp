@@ -12,7 +12,6 @@
 
 #include "conversion/number_format.h"
 #include "conversion/settings.h"
-#include "ui/qt_services.h"
 #include "ui/qt_text.h"
 #include "ui/window_places.h"
 
