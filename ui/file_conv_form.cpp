@@ -103,11 +103,11 @@ FileConvForm::FileConvForm(Store& store, Beeper& beeper, QWidget* parent)
   const char* inOptionCaptions[] = {"&Latitude, Longitude", "&Easting, Northing", "&Geocentric X, Y, Z"};
   for (int i = 0; i < 3; ++i) {
     auto* c = new QCheckBox(QString::fromLatin1(inCheckCaptions[i]), inFrame_);
-    c->setObjectName(QStringLiteral("In_Chk(%1)").arg(i));
+    c->setObjectName(IndexedName("In_Chk", i));
     inChecks_[static_cast<std::size_t>(i)] = c;
     connect(c, &QCheckBox::clicked, this, &FileConvForm::ChoiceClicked);
     auto* o = new QRadioButton(QString::fromLatin1(inOptionCaptions[i]), inFrame_);
-    o->setObjectName(QStringLiteral("In_Opt(%1)").arg(i));
+    o->setObjectName(IndexedName("In_Opt", i));
     inOptions_[static_cast<std::size_t>(i)] = o;
     connect(o, &QRadioButton::clicked, this, &FileConvForm::ChoiceClicked);
   }
@@ -123,7 +123,7 @@ FileConvForm::FileConvForm(Store& store, Beeper& beeper, QWidget* parent)
   auto* outLayout = new QVBoxLayout(outFrame_);
   for (int i = 0; i < kOutputItems; ++i) {
     auto* c = new QCheckBox(QString::fromLatin1(kOutputCaptions[i]), outFrame_);
-    c->setObjectName(QStringLiteral("Out_Chk(%1)").arg(i));
+    c->setObjectName(IndexedName("Out_Chk", i));
     outChecks_[static_cast<std::size_t>(i)] = c;
     connect(c, &QCheckBox::clicked, this, &FileConvForm::ChoiceClicked);
     outLayout->addWidget(c);

@@ -86,7 +86,7 @@ const char* GroupName(MenuGroup group) {
 }
 
 QString ItemName(MenuGroup group, int index) {
-  return QStringLiteral("%1(%2)").arg(QLatin1String(GroupName(group))).arg(index);
+  return IndexedName(GroupName(group), index);
 }
 
 constexpr int kEditFirstDataFileItem = 4;  // Edit_menu(4..9) are FileType 1..6
