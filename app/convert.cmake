@@ -8,6 +8,7 @@ add_executable(zomerak-convert
   ${CMAKE_CURRENT_LIST_DIR}/convert_file.cpp
   ${CMAKE_CURRENT_LIST_DIR}/convert_command.h)
 target_include_directories(zomerak-convert PRIVATE ${PROJECT_SOURCE_DIR})
+target_compile_definitions(zomerak-convert PRIVATE ZOMERAK_VERSION="${PROJECT_VERSION}")
 target_link_libraries(zomerak-convert PRIVATE zomerak_datafiles zomerak_conversion zomerak_core)
 
 install(TARGETS zomerak-convert RUNTIME DESTINATION ${CMAKE_INSTALL_LIBDIR}/zomerak)

@@ -33,6 +33,18 @@ inline constexpr int kExitFile = 4;        // a data file cannot be opened, read
 inline constexpr int kExitStopped = 5;     // the run was stopped on request
 inline constexpr int kExitFailed = kExitPoints;
 
+// The exit statuses as every command's --help ends.
+inline constexpr std::string_view kExitStatusHelp =
+    "\n"
+    "Exit status:\n"
+    "  0  every point converted\n"
+    "  1  a point unsolved or failed, or a definition the computation refuses\n"
+    "  2  a wrong command, option or value\n"
+    "  3  the configuration file is missing, unreadable or damaged\n"
+    "  4  a data file or standard output cannot be opened, read or written, or a\n"
+    "     run would overwrite its own input or side file\n"
+    "  5  the run was stopped on request\n";
+
 // A failure that ends the run: message for stderr (without the tool's name)
 // and exit status.
 struct ToolError {
@@ -45,12 +57,13 @@ struct GlobalOptions {
   std::string configPath;                    // empty: ZOMERAK.CFG beside the executable
   std::optional<std::int16_t> lengthDecimals;   // 0..8, overrides the stored precision
   std::optional<std::int16_t> secondsDecimals;  // 0..8
+  bool decimalDegrees = false;                  // --angles degrees
 };
 
 // Notices and questions go to stderr as "zomerak-convert: " and the text,
 // one line per line of the text. A question is shown as a warning with its
 // first paragraph only and answered with the answer given at construction.
-// End flushes stderr and exits with kExitFailed at once (nothing has been
+// End flushes stderr and exits with kExitPoints at once (nothing has been
 // printed to stdout by then).
 class StderrMessages : public MessageService {
  public:
@@ -77,11 +90,17 @@ class ToolContext {
   // The path LoadStore reads.
   std::string ConfigPath() const;
   MessageService& messages() { return messages_; }
+  const GlobalOptions& options() const { return options_; }
+  // The exit status of a run that prints its result although not every point
+  // converted (kExitPoints for an unsolved point); kExitOk unless set.
+  void SetResultStatus(int status) { resultStatus_ = status; }
+  int resultStatus() const { return resultStatus_; }
 
  private:
   GlobalOptions options_;
   MessageService& messages_;
   std::optional<Store> store_;
+  int resultStatus_ = kExitOk;
 };
 
 struct Command {
@@ -104,6 +123,21 @@ int ParseInteger(std::string_view option, std::string_view text, int low, int hi
 // A complete decimal number ([+|-] digits [. digits] [e [+|-] digits]) that
 // a double holds; returns the text as given.
 std::string CheckedNumberText(std::string_view option, std::string_view text);
+// The map-system entry (1..30) that option's text names: an index, or a part
+// of one entry's name, compared without regard to case (a whole name matching
+// exactly wins over names that merely contain it). A text that names no entry
+// or several throws ToolError (kExitUsage) listing the entries it matches.
+int ResolveMapSystem(std::string_view option, std::string_view text, const Store& store);
+// Checks that zone (--to-zone) can hold the points of map-system entry `to`:
+// the entry has automatic Transverse Mercator zones and zone is one of the
+// numbers the program gives its zones (1..90 for UTM: west longitudes count
+// on past 60). Throws ToolError (kExitUsage) otherwise; command names the
+// command in the message.
+void CheckZoneOfTo(std::string_view command, int zone, int to, const Store& store);
+// text (UTF-8) as a JSON string with its quotes.
+std::string JsonString(std::string_view text);
+// A number in the general format as JSON; null for a damaged (non-finite) one.
+std::string JsonNumber(double value);
 // Whether args holds "--help" or "-h".
 bool WantsHelp(std::span<const std::string> arguments);
 

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstdio>
@@ -19,6 +20,7 @@
 #include "core/map_system_setup.h"
 #include "core/projection.h"
 #include "datafiles/engine_services.h"
+#include "datafiles/line_files.h"
 #include "datafiles/process_file.h"
 
 namespace zomerak::convert {
@@ -26,37 +28,80 @@ namespace {
 
 constexpr std::string_view kFileHelp =
     "usage: zomerak-convert [--config FILE] [--length-decimals N] [--seconds-decimals N]\n"
-    "         file --from I --to J --in-type T --out-type T\n"
-    "              [--in-unit U] [--out-unit U] [--geoidal] [--zone Z]\n"
+    "                       [--angles packed|degrees]\n"
+    "         file --from SYSTEM --to SYSTEM --in-type T --out-type T\n"
+    "              [--in-unit U] [--out-unit U] [--geoidal] [--zone Z] [--to-zone Z]\n"
     "              [--in-mask M] [--out-mask M] [--new-header] [--stop-on-unsolved]\n"
-    "              INPUT OUTPUT\n"
+    "              [--lf] INPUT OUTPUT\n"
     "\n"
-    "Converts the data file INPUT from map system I into map system J (1..30)\n"
-    "and writes OUTPUT, replacing it when it exists; the bytes are those the\n"
-    "desktop program writes.\n"
+    "Converts the data file INPUT from one map system into another and writes\n"
+    "OUTPUT, replacing it when it exists; the bytes are those the desktop program\n"
+    "writes. INPUT - reads standard input, OUTPUT - writes standard output (the\n"
+    "same bytes as a file would get); messages and the summary go to stderr.\n"
     "\n"
+    "  --from SYSTEM, --to SYSTEM  the map systems: an index 1..30 or a part of\n"
+    "                  one entry's name (\"list\" shows them)\n"
     "  --in-type T, --out-type T  pts (points file), cst (coast file), txt (text\n"
     "                  data file), uko (UKOOA P1/90), fld (field file), xyz (XYZ\n"
-    "                  points file)\n"
+    "                  points file); their lines are shown below\n"
     "  --in-unit U, --out-unit U  metres (default), feet, yards or chains, under\n"
     "                  the configuration's definition of the foot\n"
     "  --geoidal       heights are geoidal: they keep their value\n"
-    "  --zone Z        the Transverse Mercator zone of the input grid points when\n"
-    "                  system I has automatic zones (default: the zone of its\n"
-    "                  origin longitude)\n"
+    "  --zone Z        the Transverse Mercator zone of the input grid points;\n"
+    "                  required when the FROM system has automatic zones and the\n"
+    "                  input holds eastings and northings (pts, cst, fld, xyz,\n"
+    "                  uko, or txt with 4 in its mask)\n"
+    "  --to-zone Z     keep every output point in zone Z of a TO system with\n"
+    "                  automatic zones, instead of the zone of its longitude, so\n"
+    "                  that a file across a zone edge stays in one zone\n"
     "  --in-mask M, --out-mask M  items of text data lines, a sum of 1 name,\n"
     "                  2 latitude and longitude, 4 easting and northing, 8 X Y Z,\n"
     "                  16 height, 32 rest of line (default: the type's preset, or\n"
-    "                  51 for txt and uko)\n"
+    "                  51 for txt and uko); a txt input mask must hold a\n"
+    "                  position (2, 4 or 8)\n"
     "  --new-header    UKOOA to UKOOA: generate the header records instead of\n"
     "                  copying them\n"
     "  --stop-on-unsolved  stop at the first grid point that cannot be solved\n"
     "                  (the line is still written); by default it is reported\n"
     "                  with its line number and the run goes on\n"
+    "  --lf            end the written lines with LF alone instead of CR LF\n"
     "\n"
-    "At the end one line on stderr tells the lines read, points written, points\n"
-    "unsolved and the seconds taken; a progress bar is shown when stderr is a\n"
-    "terminal.\n";
+    "Lines of each type (columns counted from 1; lengths in the unit chosen):\n"
+    "  txt  the items of the mask, separated by commas: name, latitude, longitude,\n"
+    "       easting, northing, height, X, Y, Z, rest of line as written (input\n"
+    "       lines hold X, Y, Z before the height); angles packed DDD.MMSS, south\n"
+    "       and west negative (decimal degrees with --angles degrees):\n"
+    "         P1, -37.301500000, 145.003000000,    12.500, fence corner\n"
+    "  pts  easting, northing, height and a code, separated by commas; a pts\n"
+    "       output from another type gets a .STR side file beside it:\n"
+    "          323956.958,  5847333.149,    12.500, 0\n"
+    "  cst  easting, northing and a pen code (-2..2), separated by blanks:\n"
+    "            323956.958  5847333.149  -2\n"
+    "  uko  UKOOA P1/90 80-column records: the H header records, then positions\n"
+    "       with latitude in columns 26-35, longitude 36-46, easting 47-55,\n"
+    "       northing 56-64, height 65-70, and an EOF record:\n"
+    "         S           0   11      1373015.00S145 030.00E 323957.05847333.1  12.5   070657\n"
+    "  fld  point records with code 2 in columns 1-2, the name in 4-23, easting\n"
+    "       24-35, northing 36-48, height 49-57; other records are copied:\n"
+    "          2 P1                    323956.958  5847333.149   12.500\n"
+    "  xyz  easting, northing and height, separated by blanks:\n"
+    "           323956.958  5847333.149    12.500\n"
+    "\n"
+    "A run that would write its output or its string side file (the .STR file\n"
+    "of a pts output from another type) over its input, or its side file over\n"
+    "its output, is refused before any file is touched; so is a pts output from\n"
+    "another type to standard output, whose side file would have no name.\n"
+    "\n"
+    "At the end stderr tells the lines read and what became of them (points\n"
+    "written, of which unsolved; lines copied; lines skipped as not points;\n"
+    "points failed; lines not read after a stop), which always add up, and\n"
+    "lists the first 20 lines not converted as points with their reasons; a\n"
+    "progress bar is shown when stderr is a terminal. A run with unsolved or\n"
+    "failed points still writes its whole output, and exits with status 1;\n"
+    "--stop-on-unsolved stops with status 5.\n";
+
+// How many of the lines not converted as points stderr lists.
+constexpr std::size_t kListedLines = 20;
 
 struct TypeName {
   std::string_view name;
@@ -72,6 +117,8 @@ constexpr std::array<TypeName, 6> kTypes = {{
     {"xyz", kXyzPointsFile, 20},
 }};
 constexpr std::uint16_t kMaskWithoutPreset = 51;
+constexpr std::uint16_t kEastNorthBit = 4;
+constexpr std::uint16_t kPositionBits = 2 | kEastNorthBit | 8;
 constexpr int kLargestMask = 63;
 
 constexpr std::array<std::string_view, kUnitCount> kUnitOptions = {"metres", "feet", "yards", "chains"};
@@ -93,7 +140,10 @@ std::int16_t UnitOf(std::string_view option, std::string_view text) {
 }
 
 struct FileArguments {
-  std::optional<int> from, to;
+  std::optional<std::string> fromText, toText;  // as typed
+  std::optional<int> from, to;                  // resolved once the configuration is read
+  std::optional<int> toZone;
+  bool lineFeedOnly = false;
   const TypeName* inType = nullptr;
   const TypeName* outType = nullptr;
   std::int16_t inUnit = kUnitMetres, outUnit = kUnitMetres;
@@ -114,9 +164,13 @@ FileArguments Parse(std::span<const std::string> args) {
       return args[++i];
     };
     if (a == "--from") {
-      f.from = ParseInteger(a, value(), 1, kTableSize);
+      f.fromText = value();
     } else if (a == "--to") {
-      f.to = ParseInteger(a, value(), 1, kTableSize);
+      f.toText = value();
+    } else if (a == "--to-zone") {
+      f.toZone = ParseInteger(a, value(), -32768, 32767);
+    } else if (a == "--lf") {
+      f.lineFeedOnly = true;
     } else if (a == "--in-type") {
       f.inType = &TypeOf(a, value());
     } else if (a == "--out-type") {
@@ -143,11 +197,16 @@ FileArguments Parse(std::span<const std::string> args) {
       f.paths.push_back(a);
     }
   }
-  if (!f.from || !f.to) throw ToolError{kExitUsage, "file: give the map systems with --from and --to"};
+  if (!f.fromText || !f.toText) throw ToolError{kExitUsage, "file: give the map systems with --from and --to"};
   if (f.inType == nullptr || f.outType == nullptr) {
     throw ToolError{kExitUsage, "file: give the file types with --in-type and --out-type"};
   }
   if (f.paths.size() != 2) throw ToolError{kExitUsage, "file: give exactly one INPUT and one OUTPUT file"};
+  if (f.inType->type == kTextFile && f.inMask && (*f.inMask & kPositionBits) == 0) {
+    throw ToolError{kExitUsage, "--in-mask: " + std::to_string(*f.inMask) +
+                                    " holds no position: add 2 (latitude and longitude), 4 (easting and "
+                                    "northing) or 8 (X Y Z)"};
+  }
   return f;
 }
 
@@ -160,22 +219,6 @@ SplitPath Split(const std::string& path) {
   const std::size_t slash = path.rfind('/');
   if (slash == std::string::npos) return {".", path};
   return {path.substr(0, slash), path.substr(slash + 1)};
-}
-
-std::string Lower(std::string s) {
-  for (char& c : s)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return s;
-}
-
-// The output may not be the input: compared by folder and name without
-// regard to case, as the desktop compares them, and by the file itself
-// (another spelling of the same path, a link).
-bool SameFile(const SplitPath& in, const SplitPath& out, const std::string& inPath, const std::string& outPath) {
-  if (Lower(in.folder) == Lower(out.folder) && Lower(in.name) == Lower(out.name)) return true;
-  struct stat a {}, b {};
-  return ::stat(inPath.c_str(), &a) == 0 && ::stat(outPath.c_str(), &b) == 0 && a.st_dev == b.st_dev &&
-         a.st_ino == b.st_ino;
 }
 
 // Answers the engine's two questions from the options and reports an
@@ -234,6 +277,17 @@ class TerminalProgress : public ProgressSink {
   bool shown_ = false;
 };
 
+std::uint16_t InputMask(const FileArguments& f) {
+  return f.inMask.value_or(f.inType->preset.value_or(kMaskWithoutPreset));
+}
+
+// Whether the input's points come as eastings and northings, which need the
+// FROM zone: every type but the text data file reads them (UKOOA records
+// may hold them alone), and a text data file when its mask says so.
+bool GridInput(const FileArguments& f) {
+  return f.inType->type != kTextFile || (InputMask(f) & kEastNorthBit) != 0;
+}
+
 // The Conversion Parameters dialog's "Ok": unit factors, heights, both
 // systems copied from the table and prepared, and the FROM zone.
 void PrepareConversion(Store& store, const FileArguments& f, MessageService& messages) {
@@ -252,8 +306,13 @@ void PrepareConversion(Store& store, const FileArguments& f, MessageService& mes
       } catch (const ArithmeticFault&) {
         throw ToolError{kExitUsage, "--zone: \"" + *f.zone + "\" does not fit a zone number"};
       }
+    } else if (GridInput(f)) {
+      // The zone of the system's origin would be a guess: in the wrong zone
+      // every point lands hundreds of kilometres off without a word.
+      throw ToolError{kExitUsage, "file: map system " + std::to_string(*f.from) +
+                                      " has automatic zones: give the zone of the input grid points with --zone"};
     } else {
-      // The zone the dialog proposes: that of the entry's origin longitude.
+      // Latitudes and longitudes or X, Y, Z: the zone is not used.
       MapSystem copy = fromEntry;
       ZoneFromLongitude(copy, DmsToDeg(fromEntry.originLongitude) * RadPerDeg, zone);
     }
@@ -263,54 +322,136 @@ void PrepareConversion(Store& store, const FileArguments& f, MessageService& mes
   store.ToSystem = store.MapSystems[static_cast<std::size_t>(*f.to - 1)];
   SetupMapSystem(store.ToSystem, store.Spheroids, messages);
   if (zoned) CentralMeridianFromZone(store.FromSystem, zone);
+  store.FixedToZone.reset();
+  if (f.toZone) {
+    store.FixedToZone = static_cast<std::int16_t>(*f.toZone);
+    CentralMeridianFromZone(store.ToSystem, *store.FixedToZone);
+  }
 }
 
 // The desktop's field masks: the preset of each type where it has one.
 void SetMasks(Store& store, const FileArguments& f) {
   store.InputFileType = f.inType->type;
   store.OutputFileType = f.outType->type;
-  store.InputFieldMask = f.inMask.value_or(f.inType->preset.value_or(kMaskWithoutPreset));
+  store.InputFieldMask = InputMask(f);
   store.OutputFieldMask = f.outMask.value_or(f.outType->preset.value_or(kMaskWithoutPreset));
 }
 
-std::string RunFile(std::span<const std::string> arguments, ToolContext& context) {
-  const FileArguments f = Parse(arguments);
-  const std::string& inPath = f.paths[0];
-  const std::string& outPath = f.paths[1];
-  const SplitPath in = Split(inPath), out = Split(outPath);
-  if (SameFile(in, out, inPath, outPath)) {
-    throw ToolError{kExitUsage, "Output file cannot be input file\n\nTry again with a different output file"};
+std::string Plural(std::int64_t n, std::string_view one, std::string_view many) {
+  return std::to_string(n) + " " + std::string(n == 1 ? one : many);
+}
+
+// The counts of a run, which add up to the lines read.
+std::string CountsLine(const ProcessResult& r, double seconds) {
+  std::string s = Plural(r.linesRead, "line read: ", "lines read: ");
+  s += Plural(r.pointsWritten, "point written", "points written");
+  s += " (" + std::to_string(r.pointsUnsolved) + " unsolved), ";
+  s += Plural(r.linesCopied, "line copied, ", "lines copied, ");
+  s += Plural(r.linesSkipped, "line skipped as not a point, ", "lines skipped as not points, ");
+  s += Plural(r.pointsFailed, "point failed", "points failed");
+  if (r.linesNotRead > 0) s += ", " + Plural(r.linesNotRead, "line not read", "lines not read");
+  char tail[64];
+  std::snprintf(tail, sizeof tail, "; %.2f seconds", seconds);
+  s += tail;
+  if (r.outcome == RunOutcome::Stopped) s += " (stopped)";
+  if (r.outcome == RunOutcome::Failed) s += " (failed)";
+  return s;
+}
+
+// The first lines not converted as points, then how many more there are.
+std::string ReportLines(const ProcessResult& r) {
+  std::string s;
+  const std::size_t listed = std::min(r.reports.size(), kListedLines);
+  for (std::size_t i = 0; i < listed; ++i) {
+    if (!s.empty()) s += "\n";
+    s += "line " + std::to_string(r.reports[i].line) + ": " + r.reports[i].reason;
   }
+  const std::int64_t more =
+      static_cast<std::int64_t>(r.reports.size() - listed) + r.reportsLeftOut;
+  if (more > 0) s += "\n... and " + Plural(more, "more line not converted", "more lines not converted");
+  return s;
+}
+
+int ExitStatusOf(const ProcessResult& r) {
+  switch (r.outcome) {
+    case RunOutcome::Cancelled:
+    case RunOutcome::Failed: return kExitFile;
+    case RunOutcome::Stopped: return kExitStopped;
+    case RunOutcome::Completed: break;
+  }
+  return r.pointsUnsolved > 0 || r.pointsFailed > 0 ? kExitPoints : kExitOk;
+}
+
+// "-" for a path: standard input or output.
+constexpr std::string_view kStreamPath = "-";
+
+// Whether the descriptor is a regular file (a stream redirected from or to one).
+bool RegularFile(int fd) {
+  struct stat info {};
+  return ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+}
+
+// The run's clash check when standard input or output stands for a file. A
+// stream redirected from or to a regular file is that file (so "< a.txt"
+// with OUTPUT a.txt, or ">> a.txt" with INPUT a.txt, is refused); a pipe or
+// a terminal is no file of the run.
+FileClash StreamClash(const Store& store, const FileArguments& f) {
+  const bool inStream = f.paths[0] == kStreamPath, outStream = f.paths[1] == kStreamPath;
+  const std::string input = !inStream ? f.paths[0] : RegularFile(STDIN_FILENO) ? "/dev/stdin" : "";
+  const std::string output = !outStream ? f.paths[1] : RegularFile(STDOUT_FILENO) ? "/dev/stdout" : "";
+  auto same = [](const std::string& a, const std::string& b) {
+    return !a.empty() && !b.empty() && SameFilePath(a, b);
+  };
+  if (same(input, output)) return FileClash::OutputIsInput;
+  if (store.OutputFileType == kPointsFile && store.InputFileType != kPointsFile && !outStream) {
+    const std::string side = JoinPath(store.OutputFolder, SideFileName(store.OutputFileName));
+    if (same(side, input)) return FileClash::SideFileIsInput;
+    if (same(side, output)) return FileClash::SideFileIsOutput;
+  }
+  return FileClash::None;
+}
+
+std::string RunFile(std::span<const std::string> arguments, ToolContext& context) {
+  FileArguments f = Parse(arguments);
+  const bool inStream = f.paths[0] == kStreamPath, outStream = f.paths[1] == kStreamPath;
+  const SplitPath in = Split(f.paths[0]), out = Split(f.paths[1]);
   Store& store = context.LoadStore();
-  FileMessages messages(context.messages(), f.newHeader, f.stopOnUnsolved);
-  PrepareConversion(store, f, messages);
+  f.from = ResolveMapSystem("--from", *f.fromText, store);
+  f.to = ResolveMapSystem("--to", *f.toText, store);
+  if (f.toZone) CheckZoneOfTo("file", *f.toZone, *f.to, store);
   SetMasks(store, f);
+  if (outStream && store.OutputFileType == kPointsFile && store.InputFileType != kPointsFile) {
+    throw ToolError{kExitUsage, "file: a pts output from another type needs a .STR side file named after "
+                                "the output file: give OUTPUT a file name instead of -"};
+  }
   store.InputFolder = in.folder;
   store.InputFileName = in.name;
   store.OutputFolder = out.folder;
   store.OutputFileName = out.name;
+  const FileClash clash = inStream || outStream ? StreamClash(store, f) : FindFileClash(store);
+  if (clash != FileClash::None) throw ToolError{kExitFile, FileClashMessage(clash, store, "\n")};
+  if (f.lineFeedOnly) store.CrLf.assign(1, '\n');
+  FileMessages messages(context.messages(), f.newHeader, f.stopOnUnsolved);
+  PrepareConversion(store, f, messages);
 
   TerminalProgress bar;
   NoProgress none;
   NoPendingEvents events;
   SystemClock clock;
   const auto start = std::chrono::steady_clock::now();
-  const ProcessResult r = ProcessFile(
-      store, EngineServices{messages, ::isatty(STDERR_FILENO) ? static_cast<ProgressSink&>(bar) : none, events,
-                            clock, &messages.line});
+  EngineServices services{messages, ::isatty(STDERR_FILENO) ? static_cast<ProgressSink&>(bar) : none, events,
+                          clock, &messages.line};
+  if (inStream) services.inputDescriptor = STDIN_FILENO;
+  if (outStream) services.outputDescriptor = STDOUT_FILENO;
+  const ProcessResult r = ProcessFile(store, services);
   messages.line = 0;
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  if (r.outcome == RunOutcome::Cancelled) throw ToolError{kExitFailed, ""};  // the message is on stderr
-  char summary[200];
-  std::snprintf(summary, sizeof summary,
-                "%lld lines read, %lld points written, %lld points unsolved, %.2f seconds%s",
-                static_cast<long long>(r.linesRead), static_cast<long long>(r.pointsWritten),
-                static_cast<long long>(r.pointsUnsolved), seconds,
-                r.outcome == RunOutcome::Stopped ? " (stopped)"
-                : r.outcome == RunOutcome::Failed ? " (failed)"
-                                                   : "");
-  context.messages().Notice(summary, "", MessageIcon::Information);
-  if (r.outcome != RunOutcome::Completed) throw ToolError{kExitFailed, ""};
+  if (r.outcome == RunOutcome::Cancelled) throw ToolError{kExitFile, ""};  // the message is on stderr
+  context.messages().Notice(CountsLine(r, seconds), "", MessageIcon::Information);
+  if (const std::string list = ReportLines(r); !list.empty()) {
+    context.messages().Notice(list, "", MessageIcon::Information);
+  }
+  if (const int status = ExitStatusOf(r); status != kExitOk) throw ToolError{status, ""};
   return "";
 }
 

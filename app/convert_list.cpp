@@ -1,21 +1,28 @@
 // zomerak-convert list: the spheroid and map-system tables of the
 // configuration, one entry a line, fields separated by tabs, numbers in the
-// general format and angles as the packed DDD.MMSS numbers they are stored as.
+// general format and angles as the packed DDD.MMSS numbers they are stored as
+// (or decimal degrees); or the same as one JSON object.
 #include <array>
 #include <string>
 
 #include "app/convert_command.h"
 #include "conversion/number_format.h"
+#include "core/angles.h"
 
 namespace zomerak::convert {
 namespace {
 
 constexpr std::string_view kListHelp =
-    "usage: zomerak-convert [--config FILE] list\n"
+    "usage: zomerak-convert [--config FILE] [--angles packed|degrees] list [--json]\n"
     "\n"
     "Prints the 30 spheroids and the 30 map systems of the configuration with\n"
     "their index and main parameters, tab-separated, under a heading line each.\n"
-    "Angles are packed DDD.MMSS as stored; lengths are metres.\n";
+    "Angles are packed DDD.MMSS as stored (decimal degrees with --angles degrees);\n"
+    "zone widths and the central meridian of zone 1 are decimal degrees; lengths\n"
+    "are metres.\n"
+    "\n"
+    "  --json   print one JSON object {\"spheroids\": [...], \"mapSystems\": [...]}\n"
+    "           with every field of each entry\n";
 
 std::string CaptionOf(std::int16_t code) {
   const char* caption = ProjectionCaption(code);
@@ -45,6 +52,9 @@ std::string Spheroids(const Store& store) {
   return out;
 }
 
+// A stored packed angle as the run shows angles.
+double ShownAngle(double packed, bool decimalDegrees) { return decimalDegrees ? DmsToDeg(packed) : packed; }
+
 std::string MapSystems(const Store& store) {
   std::string out =
       "map system\tname\tprojection\tspheroid\tscale factor\tfalse easting\tfalse northing\t"
@@ -58,11 +68,12 @@ std::string MapSystems(const Store& store) {
     AddNumber(line, m.scaleFactor);
     AddNumber(line, m.falseEasting);
     AddNumber(line, m.falseNorthing);
-    AddNumber(line, m.originLatitude);
-    AddNumber(line, m.originLongitude);
-    AddNumber(line, m.lambertLatitude1);
-    AddNumber(line, m.lambertLatitude2);
-    AddNumber(line, m.rotation);
+    const bool degrees = store.DecimalDegrees != 0;
+    AddNumber(line, ShownAngle(m.originLatitude, degrees));
+    AddNumber(line, ShownAngle(m.originLongitude, degrees));
+    AddNumber(line, ShownAngle(m.lambertLatitude1, degrees));
+    AddNumber(line, ShownAngle(m.lambertLatitude2, degrees));
+    AddNumber(line, ShownAngle(m.rotation, degrees));
     if (m.projection == kTransverseMercator && m.autoZone != 0) {
       AddField(line, "automatic, width " + FormatGeneral(m.zoneWidth) + ", zone 1 at " +
                          FormatGeneral(m.zone0Longitude));
@@ -75,11 +86,71 @@ std::string MapSystems(const Store& store) {
   return out;
 }
 
+// "name": value pairs of one JSON object.
+class JsonObject {
+ public:
+  void Add(std::string_view name, const std::string& json) {
+    text_ += text_.size() > 1 ? ", " : "";
+    text_ += JsonString(name);
+    text_ += ": ";
+    text_ += json;
+  }
+  void Number(std::string_view name, double value) { Add(name, JsonNumber(value)); }
+  std::string Close() { return text_ + "}"; }
+
+ private:
+  std::string text_ = "{";
+};
+
+std::string JsonList(const Store& store) {
+  std::string out = "{\"spheroids\": [";
+  for (int i = 0; i < kTableSize; ++i) {
+    const Spheroid& s = store.Spheroids[static_cast<std::size_t>(i)];
+    JsonObject o;
+    o.Add("index", std::to_string(i + 1));
+    o.Add("name", JsonString(DisplayText(TextOf(s.name))));
+    o.Number("semiMajorAxis", s.semiMajorAxis);
+    o.Number("inverseFlattening", s.inverseFlattening);
+    std::string shift = "[";
+    for (double p : s.toWgs84) shift += (shift.size() > 1 ? ", " : "") + JsonNumber(p);
+    o.Add("toWgs84", shift + "]");
+    out += (i > 0 ? ",\n  " : "\n  ") + o.Close();
+  }
+  out += "\n],\n\"mapSystems\": [";
+  const bool degrees = store.DecimalDegrees != 0;
+  for (int i = 0; i < kTableSize; ++i) {
+    const MapSystem& m = store.MapSystems[static_cast<std::size_t>(i)];
+    JsonObject o;
+    o.Add("index", std::to_string(i + 1));
+    o.Add("name", JsonString(DisplayText(TextOf(m.name))));
+    o.Add("code", JsonString(DisplayText(TextOf(m.icon))));
+    o.Add("projection", std::to_string(m.projection));
+    o.Add("projectionName", JsonString(CaptionOf(m.projection)));
+    o.Add("spheroid", std::to_string(m.spheroidIndex));
+    o.Number("scaleFactor", m.scaleFactor);
+    o.Number("falseEasting", m.falseEasting);
+    o.Number("falseNorthing", m.falseNorthing);
+    o.Number("originLatitude", ShownAngle(m.originLatitude, degrees));
+    o.Number("originLongitude", ShownAngle(m.originLongitude, degrees));
+    o.Number("lambertLatitude1", ShownAngle(m.lambertLatitude1, degrees));
+    o.Number("lambertLatitude2", ShownAngle(m.lambertLatitude2, degrees));
+    o.Number("rotation", ShownAngle(m.rotation, degrees));
+    o.Add("automaticZones", m.autoZone != 0 ? "true" : "false");
+    o.Number("zoneWidth", m.zoneWidth);
+    o.Number("zone0Longitude", m.zone0Longitude);
+    out += (i > 0 ? ",\n  " : "\n  ") + o.Close();
+  }
+  return out + "\n]}\n";
+}
+
 std::string RunList(std::span<const std::string> arguments, ToolContext& context) {
-  if (!arguments.empty()) {
-    throw ToolError{kExitUsage, "list: unexpected argument \"" + arguments[0] + "\""};
+  bool json = false;
+  for (const std::string& a : arguments) {
+    if (a != "--json") throw ToolError{kExitUsage, "list: unexpected argument \"" + a + "\""};
+    json = true;
   }
   const Store& store = context.LoadStore();
+  if (json) return JsonList(store);
   return Spheroids(store) + "\n" + MapSystems(store);
 }
 

@@ -1,9 +1,12 @@
 // zomerak-convert: the computation of Zomerak on the command line.
 //   zomerak-convert [--config FILE] [--length-decimals N] [--seconds-decimals N]
-//                   COMMAND [ARGUMENTS]
+//                   [--angles packed|degrees] COMMAND [ARGUMENTS]
+//   zomerak-convert --version | --help
 // Global options may stand before or after the command's name. The
 // configuration file is only read, never written.
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <exception>
 #include <string>
 #include <vector>
@@ -21,7 +24,8 @@ std::vector<Command> Commands() { return {ListCommand(), PointCommand(), FileCom
 std::string ToolHelp() {
   std::string out =
       "usage: zomerak-convert [--config FILE] [--length-decimals N] [--seconds-decimals N]\n"
-      "                       COMMAND [ARGUMENTS]\n"
+      "                       [--angles packed|degrees] COMMAND [ARGUMENTS]\n"
+      "       zomerak-convert --version\n"
       "\n"
       "Converts points between the map systems of a Zomerak configuration.\n"
       "\n"
@@ -29,6 +33,13 @@ std::string ToolHelp() {
       "                          beside this program); it is never written\n"
       "  --length-decimals N     decimals of lengths, 0..8, for this run\n"
       "  --seconds-decimals N    decimals of seconds of arc, 0..8, for this run\n"
+      "  --angles packed         angles typed and printed as packed DDD.MMSS numbers\n"
+      "                          (37.3015 is 37 deg 30' 15\"); the default\n"
+      "  --angles degrees        angles typed and printed as decimal degrees, with\n"
+      "                          4 more decimals than the seconds have\n"
+      "  --version               print the program's version\n"
+      "\n"
+      "Global options may stand before or after the command's name.\n"
       "\n"
       "Commands:\n";
   for (const Command& c : Commands()) {
@@ -37,6 +48,7 @@ std::string ToolHelp() {
     out += "  " + name + std::string(c.summary) + "\n";
   }
   out += "\n\"zomerak-convert COMMAND --help\" describes a command.\n";
+  out += kExitStatusHelp;
   return out;
 }
 
@@ -44,7 +56,8 @@ struct CommandLine {
   GlobalOptions options;
   std::string command;  // empty when none was given
   std::vector<std::string> arguments;
-  bool help = false;  // --help before the command's name
+  bool help = false;     // --help before the command's name
+  bool version = false;  // --version before the command's name
 };
 
 CommandLine Split(int argc, char** argv) {
@@ -62,10 +75,18 @@ CommandLine Split(int argc, char** argv) {
       line.options.lengthDecimals = static_cast<std::int16_t>(ParseInteger(a, value(), 0, 8));
     } else if (a == "--seconds-decimals") {
       line.options.secondsDecimals = static_cast<std::int16_t>(ParseInteger(a, value(), 0, 8));
+    } else if (a == "--angles") {
+      const std::string notation = value();
+      if (notation != "packed" && notation != "degrees") {
+        throw ToolError{kExitUsage, "--angles: \"" + notation + "\" is not one of packed, degrees"};
+      }
+      line.options.decimalDegrees = notation == "degrees";
     } else if (!line.command.empty()) {
       line.arguments.push_back(a);
     } else if (a == "--help" || a == "-h") {
       line.help = true;
+    } else if (a == "--version") {
+      line.version = true;
     } else if (!a.empty() && a[0] == '-') {
       throw ToolError{kExitUsage, "unknown option \"" + a + "\" (see --help)"};
     } else {
@@ -78,6 +99,11 @@ CommandLine Split(int argc, char** argv) {
 int Run(int argc, char** argv) {
   const CommandLine line = Split(argc, argv);
   if (line.command.empty()) {
+    if (line.version) {
+      std::fputs(kToolName, stdout);
+      std::fputs(" " ZOMERAK_VERSION "\n", stdout);
+      return std::fflush(stdout) == 0 ? kExitOk : kExitFile;
+    }
     if (line.help) {
       std::fputs(ToolHelp().c_str(), stdout);
       return kExitOk;
@@ -87,14 +113,17 @@ int Run(int argc, char** argv) {
   for (const Command& c : Commands()) {
     if (c.name != line.command) continue;
     if (line.help || WantsHelp(line.arguments)) {
-      std::fputs(std::string(c.help).c_str(), stdout);
+      std::fputs((std::string(c.help) + std::string(kExitStatusHelp)).c_str(), stdout);
       return kExitOk;
     }
     StderrMessages messages;
     ToolContext context(line.options, messages);
     const std::string out = c.run(line.arguments, context);
-    std::fputs(out.c_str(), stdout);
-    return std::fflush(stdout) == 0 ? kExitOk : kExitFailed;
+    std::fwrite(out.data(), 1, out.size(), stdout);
+    if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
+      throw ToolError{kExitFile, std::string("cannot write standard output: ") + std::strerror(errno)};
+    }
+    return context.resultStatus();
   }
   throw ToolError{kExitUsage, "unknown command \"" + line.command + "\" (see --help)"};
 }
@@ -118,5 +147,5 @@ int main(int argc, char** argv) {
   } catch (const std::exception& e) {
     std::fprintf(stderr, "%s: %s\n", kToolName, e.what());
   }
-  return kExitFailed;
+  return kExitPoints;
 }

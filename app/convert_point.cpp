@@ -1,10 +1,12 @@
 // zomerak-convert point: one point through ComputeManualPoint, printed as
 // the Manual Input dialog shows it, one name=value line per output.
 #include <array>
+#include <cstdio>
 #include <string>
 
 #include "app/convert_command.h"
 #include "conversion/manual_point.h"
+#include "conversion/number_reader.h"
 #include "conversion/settings.h"
 
 namespace zomerak::convert {
@@ -12,29 +14,41 @@ namespace {
 
 constexpr std::string_view kPointHelp =
     "usage: zomerak-convert [--config FILE] [--length-decimals N] [--seconds-decimals N]\n"
-    "         point [--from I] [--to J]\n"
+    "                       [--angles packed|degrees]\n"
+    "         point [--from SYSTEM] [--to SYSTEM] [--to-zone Z]\n"
     "               (--geo LAT LON | --grid E N [--zone Z] | --xyz X Y Z)\n"
-    "               [--height H] [--unit metres|feet|yards|chains] [--geoidal]\n"
+    "               [--height H] [--unit metres|feet|yards|chains] [--geoidal] [--json]\n"
     "\n"
-    "Converts one point from map system I to map system J (1..30; by default the\n"
+    "Converts one point from one map system to another (by default the\n"
     "configuration's FROM and TO systems) and prints every value of both systems\n"
     "as the Manual Input dialog shows it:\n"
     "  from.latitude from.longitude from.east from.north from.height\n"
     "  from.x from.y from.z from.zone from.scale from.convergence\n"
-    "and the same with to., one name=value line each.\n"
+    "and the same with to., one name=value line each. Longitudes are printed in\n"
+    "-180..+180, west negative.\n"
     "\n"
-    "  --geo LAT LON   latitude and longitude, packed DDD.MMSS (37.3015 is\n"
-    "                  37 deg 30' 15\"); south and west negative\n"
+    "  --from SYSTEM   the map system of the point: its index 1..30 or a part of\n"
+    "                  its name that no other entry's name holds (\"list\" shows them;\n"
+    "                  a part that several names hold is refused with the list)\n"
+    "  --to SYSTEM     the map system to convert into, given the same way\n"
+    "  --to-zone Z     keep the point in zone Z of a TO system with automatic\n"
+    "                  Transverse Mercator zones, whatever zone its longitude is in\n"
+    "  --geo LAT LON   latitude and longitude, south and west negative: packed\n"
+    "                  DDD.MMSS (37.3015 is 37 deg 30' 15\"), or decimal degrees with\n"
+    "                  --angles degrees; in either mode also 51Â°" "30'15.2\"N,\n"
+    "                  51d30m15.2s or 51:30:15.2, with N, S, E or W before or after\n"
     "  --grid E N      easting and northing; --zone Z gives the Transverse\n"
-    "                  Mercator zone, required when system I has automatic zones\n"
+    "                  Mercator zone, required when the FROM system has automatic zones\n"
     "  --xyz X Y Z     geocentric coordinates\n"
     "  --height H      height (default 0); with --xyz it is derived instead\n"
     "  --unit U        unit of every length typed and printed (default metres),\n"
     "                  under the configuration's definition of the foot\n"
     "  --geoidal       heights are geoidal: the TO height is the FROM height\n"
+    "  --json          print one JSON object {\"from\": {...}, \"to\": {...}} with the\n"
+    "                  same names, numbers at the printed precision\n"
     "\n"
     "A grid point the inverse projection cannot solve is printed as its last\n"
-    "iterate, with a warning on stderr.\n";
+    "iterate, with a warning on stderr and exit status 1.\n";
 
 int UnitCode(std::string_view text) {
   constexpr std::array<std::string_view, kUnitCount> kUnitOptions = {"metres", "feet", "yards",
@@ -47,15 +61,18 @@ int UnitCode(std::string_view text) {
 }
 
 struct PointArguments {
-  std::optional<int> from, to;
+  std::optional<std::string> from, to;  // as typed, resolved once the configuration is read
+  std::optional<std::string> latitude, longitude;
+  std::optional<int> toZone;
   ManualInput input;
   int forms = 0;  // how many of --geo, --grid, --xyz
   bool zoneGiven = false;
+  bool json = false;
 };
 
 PointArguments Parse(std::span<const std::string> args) {
   PointArguments p;
-  p.input.height = "0";
+  p.input.height.assign(1, '0');
   std::size_t i = 0;
   // The next n values of option, or a usage error.
   auto values = [&](std::string_view option, std::size_t n) {
@@ -70,14 +87,16 @@ PointArguments Parse(std::span<const std::string> args) {
   for (; i < args.size(); ++i) {
     const std::string& a = args[i];
     if (a == "--from") {
-      p.from = ParseInteger(a, values(a, 1)[0], 1, kTableSize);
+      p.from = values(a, 1)[0];
     } else if (a == "--to") {
-      p.to = ParseInteger(a, values(a, 1)[0], 1, kTableSize);
+      p.to = values(a, 1)[0];
+    } else if (a == "--to-zone") {
+      p.toZone = ParseInteger(a, values(a, 1)[0], -32768, 32767);
     } else if (a == "--geo") {
       const auto v = values(a, 2);
       p.input.inputMode = kGeographicInput;
-      p.input.latitude = CheckedNumberText(a, v[0]);
-      p.input.longitude = CheckedNumberText(a, v[1]);
+      p.latitude = v[0];
+      p.longitude = v[1];
       ++p.forms;
     } else if (a == "--grid") {
       const auto v = values(a, 2);
@@ -101,6 +120,8 @@ PointArguments Parse(std::span<const std::string> args) {
       p.input.unitCode = static_cast<std::int16_t>(UnitCode(values(a, 1)[0]));
     } else if (a == "--geoidal") {
       p.input.geoidal = true;
+    } else if (a == "--json") {
+      p.json = true;
     } else {
       throw ToolError{kExitUsage, "point: unknown option \"" + a + "\" (see point --help)"};
     }
@@ -114,8 +135,42 @@ PointArguments Parse(std::span<const std::string> args) {
   return p;
 }
 
-void AddColumn(std::string& out, std::string_view side, const ManualColumn& c) {
-  const std::array<std::pair<std::string_view, const std::string*>, 11> fields = {{
+// A --geo value as decimal-degree text that the pipeline reads back exactly.
+std::string AngleText(std::string_view text, AngleKind kind, bool decimalDegrees) {
+  const AngleReading r = ReadAngle(text, kind, decimalDegrees ? BareAngle::Degrees : BareAngle::Packed);
+  if (!r.error.empty()) {
+    throw ToolError{kExitUsage, std::string("--geo: \"") + std::string(text) + "\" is not a " +
+                                    (kind == AngleKind::Latitude ? "latitude" : "longitude") + ": " +
+                                    r.error};
+  }
+  char buffer[32];
+  std::snprintf(buffer, sizeof buffer, "%.17g", r.degrees);
+  return buffer;
+}
+
+// Passes everything on and notes whether a question was asked: the inverse
+// asks one for a grid point it cannot solve.
+class QuestionWatch : public MessageService {
+ public:
+  explicit QuestionWatch(MessageService& inner) : inner_(inner) {}
+  void Notice(std::string_view text, std::string_view title, MessageIcon icon) override {
+    inner_.Notice(text, title, icon);
+  }
+  Answer Question(std::string_view text, std::string_view title, MessageIcon icon) override {
+    asked_ = true;
+    return inner_.Question(text, title, icon);
+  }
+  void End() override { inner_.End(); }
+  bool asked() const { return asked_; }
+
+ private:
+  MessageService& inner_;
+  bool asked_ = false;
+};
+
+// The names of a column's values in the order they are printed.
+std::array<std::pair<std::string_view, const std::string*>, 11> Fields(const ManualColumn& c) {
+  return {{
       {"latitude", &c.latitude},
       {"longitude", &c.longitude},
       {"east", &c.east},
@@ -128,7 +183,10 @@ void AddColumn(std::string& out, std::string_view side, const ManualColumn& c) {
       {"scale", &c.scale},
       {"convergence", &c.convergence},
   }};
-  for (const auto& [name, value] : fields) {
+}
+
+void AddColumn(std::string& out, std::string_view side, const ManualColumn& c) {
+  for (const auto& [name, value] : Fields(c)) {
     out += side;
     out += '.';
     out += name;
@@ -138,11 +196,30 @@ void AddColumn(std::string& out, std::string_view side, const ManualColumn& c) {
   }
 }
 
+// The values are the printed texts, which are JSON numbers as they stand
+// (every pattern puts a digit before the point).
+std::string JsonColumn(const ManualColumn& c) {
+  std::string out = "{";
+  for (const auto& [name, value] : Fields(c)) {
+    if (out.size() > 1) out += ", ";
+    out += JsonString(name);
+    out += ": ";
+    out += *value;
+  }
+  return out + "}";
+}
+
 std::string RunPoint(std::span<const std::string> arguments, ToolContext& context) {
   PointArguments p = Parse(arguments);
+  const bool decimalDegrees = context.options().decimalDegrees;
+  if (p.latitude) {
+    p.input.latitude = AngleText(*p.latitude, AngleKind::Latitude, decimalDegrees);
+    p.input.longitude = AngleText(*p.longitude, AngleKind::Longitude, decimalDegrees);
+    p.input.degreeTexts = true;
+  }
   Store& store = context.LoadStore();
-  const int from = p.from.value_or(store.FromSystemIndex);
-  const int to = p.to.value_or(store.ToSystemIndex);
+  const int from = p.from ? ResolveMapSystem("--from", *p.from, store) : store.FromSystemIndex;
+  const int to = p.to ? ResolveMapSystem("--to", *p.to, store) : store.ToSystemIndex;
   p.input.fromListPosition = static_cast<std::int16_t>(from - 1);
   p.input.toListPosition = static_cast<std::int16_t>(to - 1);
 
@@ -153,15 +230,21 @@ std::string RunPoint(std::span<const std::string> arguments, ToolContext& contex
                                     " has automatic zones: give the zone of the grid point "
                                     "with --zone"};
   }
+  if (p.toZone) {
+    CheckZoneOfTo("point", *p.toZone, to, store);
+    p.input.toZone = static_cast<std::int16_t>(*p.toZone);
+  }
 
   ManualSession session;
   OpenManualSession(session, store);
   NoBusyPointer busy;
-  const std::optional<ManualOutput> out =
-      ComputeManualPoint(p.input, session, store, context.messages(), busy);
+  QuestionWatch messages(context.messages());
+  const std::optional<ManualOutput> out = ComputeManualPoint(p.input, session, store, messages, busy);
   // ComputeManualPoint has told why on stderr.
-  if (!out) throw ToolError{kExitFailed, ""};
+  if (!out) throw ToolError{kExitPoints, ""};
+  if (messages.asked()) context.SetResultStatus(kExitPoints);
 
+  if (p.json) return "{\"from\": " + JsonColumn(out->from) + ", \"to\": " + JsonColumn(out->to) + "}\n";
   std::string text;
   AddColumn(text, "from", out->from);
   AddColumn(text, "to", out->to);

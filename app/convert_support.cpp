@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <cmath>
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
@@ -13,6 +14,7 @@
 
 #include "app/convert_command.h"
 #include "conversion/config_file.h"
+#include "conversion/number_format.h"
 #include "conversion/settings.h"
 
 namespace zomerak::convert {
@@ -106,7 +108,7 @@ Answer StderrMessages::Question(std::string_view text, std::string_view, Message
 
 void StderrMessages::End() {
   std::fflush(stderr);
-  std::exit(kExitFailed);
+  std::exit(kExitPoints);
 }
 
 std::string ToolContext::ConfigPath() const {
@@ -130,6 +132,7 @@ Store& ToolContext::LoadStore() {
   RepairSettings(store);
   if (options_.lengthDecimals) store.LengthDecimals = *options_.lengthDecimals;
   if (options_.secondsDecimals) store.SecondsDecimals = *options_.secondsDecimals;
+  store.DecimalDegrees = options_.decimalDegrees ? kTrue16 : kFalse16;
   SetPrecisionFormats(store);
   store.InputFolder.clear();
   store.OutputFolder.clear();
@@ -168,6 +171,99 @@ std::string CheckedNumberText(std::string_view option, std::string_view text) {
   }
   return std::string(text);
 }
+
+namespace {
+
+std::string Lowered(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return out;
+}
+
+bool AllDigits(std::string_view text) {
+  if (text.empty()) return false;
+  for (const char c : text) {
+    if (!std::isdigit(static_cast<unsigned char>(c))) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+int ResolveMapSystem(std::string_view option, std::string_view text, const Store& store) {
+  // An index.
+  if (AllDigits(text) || ((text.starts_with('-') || text.starts_with('+')) && AllDigits(text.substr(1)))) {
+    return ParseInteger(option, text, 1, kTableSize);
+  }
+  // Further forms of naming a system go here, before the name parts.
+
+  // A part of a name.
+  const std::string wanted = Lowered(text);
+  if (wanted.find_first_not_of(" \t") == std::string::npos) {
+    throw ToolError{kExitUsage, std::string(option) + " needs a map-system index or name"};
+  }
+  std::vector<int> exact, partial;
+  for (int i = 0; i < kTableSize; ++i) {
+    const std::string name = Lowered(DisplayText(TextOf(store.MapSystems[static_cast<std::size_t>(i)].name)));
+    if (name == wanted) exact.push_back(i + 1);
+    if (name.find(wanted) != std::string::npos) partial.push_back(i + 1);
+  }
+  const std::vector<int>& matches = exact.empty() ? partial : exact;
+  if (matches.size() == 1) return matches.front();
+  if (matches.empty()) {
+    throw ToolError{kExitUsage, std::string(option) + ": no map system's name contains \"" +
+                                    std::string(text) + "\" (see list)"};
+  }
+  std::string message = std::string(option) + ": \"" + std::string(text) + "\" names " +
+                        std::to_string(matches.size()) + " map systems; give more of the name or the index:";
+  for (const int index : matches) {
+    message += "\n  ";
+    message += std::to_string(index);
+    message += "  ";
+    message += DisplayText(TextOf(store.MapSystems[static_cast<std::size_t>(index - 1)].name));
+  }
+  throw ToolError{kExitUsage, message};
+}
+
+void CheckZoneOfTo(std::string_view command, int zone, int to, const Store& store) {
+  const MapSystem& m = store.MapSystems[static_cast<std::size_t>(to - 1)];
+  if (m.projection != kTransverseMercator || m.autoZone == 0) {
+    throw ToolError{kExitUsage, std::string(command) + ": --to-zone needs a TO map system with "
+                                "automatic Transverse Mercator zones; map system " +
+                                    std::to_string(to) + " has none"};
+  }
+  // Zones 1 up to the zone the program gives a longitude just below 360 E
+  // (west longitudes are numbered past the last zone of the first turn: UTM's
+  // 3 W is zone 90, the same meridian as zone 30). A damaged width (0,
+  // negative, not finite) leaves no zone to choose.
+  const double w = m.zoneWidth;
+  const double count = w > 0 ? std::floor((360 - (m.zone0Longitude - w / 2)) / w - 1e-9) + 1 : 0;
+  if (!(zone >= 1 && zone <= count)) {
+    throw ToolError{kExitUsage, std::string(command) + ": --to-zone " + std::to_string(zone) +
+                                    " is not a zone of map system " + std::to_string(to) +
+                                    (count >= 1 && count < 32768 ? " (1.." + std::to_string(static_cast<int>(count)) + ")" : "")};
+  }
+}
+
+std::string JsonString(std::string_view text) {
+  std::string out = "\"";
+  for (const char c : text) {
+    const auto u = static_cast<unsigned char>(c);
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += c;
+    } else if (u < 0x20) {
+      char escaped[8];
+      std::snprintf(escaped, sizeof escaped, "\\u%04x", u);
+      out += escaped;
+    } else {
+      out += c;
+    }
+  }
+  return out + "\"";
+}
+
+std::string JsonNumber(double value) { return std::isfinite(value) ? FormatGeneral(value) : "null"; }
 
 bool WantsHelp(std::span<const std::string> arguments) {
   for (const std::string& a : arguments) {

@@ -130,7 +130,7 @@ void BM_ProcessLineXyz(benchmark::State& state) {
   SilentMessages messages;
   SystemClock clock;
   StringLines sink;
-  LineContext line{store, run, messages, clock, sink, nullptr, {}, {}, true, {}, {}};
+  LineContext line{store, run, messages, clock, sink, nullptr, {}, {}, true, {}, {}, false, false, {}, {}};
   const std::string raw = "523456.789 5876543.210 123.456";
   for (auto _ : state) {
     line.rawLine = raw;

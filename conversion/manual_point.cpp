@@ -80,22 +80,28 @@ double LengthOf(const std::string& text, double metresPerUnit) {
   return v;
 }
 
-// A typed packed angle in radians.
-double AngleOf(const std::string& text) { return DmsToDeg(LeadingNumber(text)) * RadPerDeg; }
+// A typed angle (packed, or decimal degrees) in radians.
+double AngleOf(const std::string& text, bool degrees) {
+  const double value = LeadingNumber(text);
+  return (degrees ? value : DmsToDeg(value)) * RadPerDeg;
+}
 
 struct Patterns {
   NumberPattern length, angle, scale;
 };
 
-std::string AngleText(double radians, const NumberPattern& pattern) {
-  return FormatPackedAngle(radians * DegPerRad, pattern);
+// An angle shown with pattern: decimal degrees, or packed DDD.MMSS with the
+// seconds rounded to the pattern's decimals before they carry.
+std::string AngleText(double radians, const NumberPattern& pattern, bool degrees) {
+  const double value = radians * DegPerRad;
+  return degrees ? FormatNumber(value, pattern) : FormatPackedAngle(value, pattern);
 }
 
 ManualColumn ColumnOf(const PointRecord& p, std::int16_t zone, double scale, double convergence,
-                      bool zoneShown, double unitsPerMetre, const Patterns& f) {
+                      bool zoneShown, double unitsPerMetre, const Patterns& f, bool degrees) {
   ManualColumn c;
-  c.latitude = AngleText(p.latitude, f.angle);
-  c.longitude = AngleText(p.longitude, f.angle);
+  c.latitude = AngleText(p.latitude, f.angle, degrees);
+  c.longitude = AngleText(p.longitude, f.angle, degrees);
   c.east = FormatNumber(p.east * unitsPerMetre, f.length);
   c.north = FormatNumber(p.north * unitsPerMetre, f.length);
   c.height = FormatNumber(p.height * unitsPerMetre, f.length);
@@ -104,7 +110,7 @@ ManualColumn ColumnOf(const PointRecord& p, std::int16_t zone, double scale, dou
   c.z = FormatNumber(p.z * unitsPerMetre, f.length);
   c.zone = std::to_string(zone);
   c.scale = FormatNumber(scale, f.scale);
-  c.convergence = AngleText(convergence, f.scale);
+  c.convergence = degrees ? AngleText(convergence, f.angle, true) : AngleText(convergence, f.scale, false);
   c.zoneShown = zoneShown;
   return c;
 }
@@ -196,10 +202,10 @@ std::optional<ManualOutput> ComputeManualPoint(const ManualInput& input, ManualS
     PointRecord& p = w.fromPoint;
     step = "Reading the typed point";
     if (input.inputMode == kGeographicInput) {
-      p.latitude = AngleOf(input.latitude);
+      p.latitude = AngleOf(input.latitude, input.degreeTexts);
       if (p.latitude > HalfPi) p.latitude = HalfPi;
       if (p.latitude < -HalfPi) p.latitude = -HalfPi;
-      p.longitude = AngleOf(input.longitude);
+      p.longitude = AngleOf(input.longitude, input.degreeTexts);
       w.west = p.longitude < 0 ? kTrue16 : kFalse16;
       NormAngle(p.longitude, 0);
       p.height = LengthOf(input.height, w.metresPerUnit);
@@ -242,7 +248,12 @@ std::optional<ManualOutput> ComputeManualPoint(const ManualInput& input, ManualS
     step = "Datum shift";
     TransformDatum(w.fromPoint, w.fromSystem, w.toPoint, w.toSystem, w.geoidal);
     step = "TO zone";
-    ZoneFromLongitude(w.toSystem, w.toPoint.longitude, toZone);
+    if (input.toZone && toZoneShown) {
+      toZone = *input.toZone;
+      CentralMeridianFromZone(w.toSystem, toZone);
+    } else {
+      ZoneFromLongitude(w.toSystem, w.toPoint.longitude, toZone);
+    }
     step = "TO projection";
     GeoToGrid(w.toPoint, w.toSystem);
 
@@ -265,10 +276,12 @@ std::optional<ManualOutput> ComputeManualPoint(const ManualInput& input, ManualS
     ShownLongitude(toShown.longitude);
 
     step = "Formatting the results";
+    const bool degrees = store.DecimalDegrees != 0;
     ManualOutput out{
         ColumnOf(fromShown, fromZone, fromScale, fromConvergence, fromZoneShown, w.unitsPerMetre,
-                 patterns),
-        ColumnOf(toShown, toZone, toScale, toConvergence, toZoneShown, w.unitsPerMetre, patterns)};
+                 patterns, degrees),
+        ColumnOf(toShown, toZone, toScale, toConvergence, toZoneShown, w.unitsPerMetre, patterns,
+                 degrees)};
 
     Commit(w, store);
     session.SystemsPrepared = kTrue16;

@@ -38,12 +38,17 @@ struct ManualInput {
   std::string east, north, height;    // in the chosen unit
   std::string x, y, z;                // geocentric, in the chosen unit
   std::string fromZone;               // Transverse Mercator zone, read in grid input only
+  // For the command line; the dialog leaves them as they are.
+  bool degreeTexts = false;           // latitude and longitude are decimal degrees, not packed
+  std::optional<std::int16_t> toZone;  // a zoned Transverse Mercator TO system keeps the point
+                                       // in this zone instead of the zone of its longitude
 };
 
 // One column of results, formatted with the store's patterns: angles with
 // AngleFormat (packed DDD.MMSS), lengths in the chosen unit with LengthFormat,
 // the zone as a plain integer (0 when no zone applies), scale and convergence
-// (packed DDD.MMSS) with "##0.000000".
+// (packed DDD.MMSS) with "##0.000000". With the store's DecimalDegrees set,
+// latitude, longitude and convergence are decimal degrees with AngleFormat.
 struct ManualColumn {
   std::string latitude, longitude;
   std::string east, north, height;

@@ -9,7 +9,9 @@
 #include <cstdint>
 #include <string>
 #include <system_error>
+#include <vector>
 
+#include "core/angles.h"
 #include "core/fault.h"
 
 namespace zomerak {
@@ -139,6 +141,216 @@ double LeadingNumber(std::string_view text) {
     if (!Ignored(text[i])) out[n++] = text[i];
   }
   return Convert(std::string_view(out, n));
+}
+
+namespace {
+
+// The parts of a written angle.
+enum class Mark { None, Degree, Minute, Second, Colon };
+
+struct MarkSpelling {
+  std::string_view text;
+  Mark mark;
+};
+
+// Longer spellings first: two apostrophes are seconds, one is minutes.
+constexpr MarkSpelling kMarks[] = {
+    {"\xC2\xB0", Mark::Degree}, {"\xC2\xBA", Mark::Degree}, {"\xB0", Mark::Degree},
+    {"d", Mark::Degree},        {"''", Mark::Second},       {"\xE2\x80\xB3", Mark::Second},
+    {"\"", Mark::Second},       {"s", Mark::Second},        {"'", Mark::Minute},
+    {"\xE2\x80\xB2", Mark::Minute}, {"m", Mark::Minute},    {":", Mark::Colon},
+};
+
+struct AnglePart {
+  std::string_view digits;  // digits with at most one point, at least one digit
+  Mark mark;
+};
+
+bool Blank(char c) { return c == ' ' || c == '\t'; }
+bool AsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
+std::string_view TrimBlanks(std::string_view t) {
+  while (!t.empty() && Blank(t.front())) t.remove_prefix(1);
+  while (!t.empty() && Blank(t.back())) t.remove_suffix(1);
+  return t;
+}
+
+double DigitsValue(std::string_view digits) {
+  double value = 0;
+  std::from_chars(digits.data(), digits.data() + digits.size(), value, std::chars_format::fixed);
+  return value;
+}
+
+// The whole number of the two characters at `at` of a packed fraction, a
+// missing digit counting 0 (".3" is 30 minutes).
+int TwoDigits(std::string_view fraction, std::size_t at) {
+  int value = 0;
+  for (std::size_t i = at; i < at + 2; ++i) value = value * 10 + (i < fraction.size() ? fraction[i] - '0' : 0);
+  return value;
+}
+
+// The character at `at`, a whole UTF-8 sequence where one starts there.
+std::string_view CharacterAt(std::string_view t, std::size_t at) {
+  std::size_t n = 1;
+  while (at + n < t.size() && (static_cast<unsigned char>(t[at + n]) & 0xC0) == 0x80) ++n;
+  return t.substr(at, n);
+}
+
+std::string Quoted(std::string_view text) {
+  std::string out(1, '"');
+  out += text;
+  out += '"';
+  return out;
+}
+
+}  // namespace
+
+AngleReading ReadAngle(std::string_view text, AngleKind kind, BareAngle bare) {
+  AngleReading reading;
+  auto refuse = [&reading](std::string why) {
+    reading.error = std::move(why);
+    return reading;
+  };
+  std::string_view t = TrimBlanks(text);
+  if (t.empty()) return refuse("no angle given");
+
+  // A hemisphere letter before or after the angle. A lower-case d, m or s
+  // right after a number is a mark instead (51d30m15s); s counts as a mark
+  // only where d or m has started the marked notation, so 37.3015s is south.
+  constexpr std::string_view kLetters = "NSEWnsew";
+  char letter = 0;
+  if (AsciiLetter(t.front())) {
+    letter = t.front();
+    if (kLetters.find(letter) == std::string_view::npos) return refuse("unknown letter " + Quoted(t.substr(0, 1)));
+    t = TrimBlanks(t.substr(1));
+  }
+  if (!t.empty() && AsciiLetter(t.back())) {
+    const char c = t.back();
+    const std::string_view before = TrimBlanks(t.substr(0, t.size() - 1));
+    const bool afterNumber = !before.empty() && (Digit(before.back()) || before.back() == '.');
+    const bool mark = afterNumber && (c == 'd' || c == 'm' ||
+                                      (c == 's' && t.find_first_of("dm") != std::string_view::npos));
+    if (!mark) {
+      if (kLetters.find(c) == std::string_view::npos) return refuse("unknown letter " + Quoted(t.substr(t.size() - 1)));
+      if (letter != 0) return refuse("two hemisphere letters");
+      letter = c;
+      t = TrimBlanks(t.substr(0, t.size() - 1));
+    }
+  }
+  double sign = 1;
+  if (letter != 0) {
+    const char upper = letter >= 'a' ? static_cast<char>(letter - 'a' + 'A') : letter;
+    const std::string_view other = kind == AngleKind::Latitude ? "EW" : "NS";
+    if (other.find(upper) != std::string_view::npos) {
+      return refuse(Quoted(std::string_view(&letter, 1)) + " is not a " +
+                    (kind == AngleKind::Latitude ? "latitude letter (N or S)" : "longitude letter (E or W)"));
+    }
+    if (upper == 'S' || upper == 'W') sign = -1;
+  }
+  if (!t.empty() && (t.front() == '+' || t.front() == '-')) {
+    if (letter != 0) return refuse("give a sign or a hemisphere letter, not both");
+    if (t.front() == '-') sign = -1;
+    t.remove_prefix(1);
+  }
+
+  // The numbers and their marks.
+  std::vector<AnglePart> parts;
+  std::size_t i = 0;
+  while (i < t.size()) {
+    while (i < t.size() && Blank(t[i])) ++i;
+    const std::size_t start = i;
+    bool digitSeen = false;
+    bool pointSeen = false;
+    for (; i < t.size(); ++i) {
+      if (Digit(t[i])) {
+        digitSeen = true;
+      } else if (t[i] == '.' && !pointSeen) {
+        pointSeen = true;
+      } else {
+        break;
+      }
+    }
+    if (!digitSeen) {
+      if (start >= t.size()) return refuse("no angle given");
+      return refuse(Quoted(CharacterAt(t, start)) + " is not part of an angle");
+    }
+    AnglePart part{t.substr(start, i - start), Mark::None};
+    while (i < t.size() && Blank(t[i])) ++i;
+    for (const MarkSpelling& m : kMarks) {
+      if (t.substr(i).starts_with(m.text)) {
+        part.mark = m.mark;
+        i += m.text.size();
+        break;
+      }
+    }
+    parts.push_back(part);
+    if (parts.size() > 3) return refuse("more than degrees, minutes and seconds");
+    if (part.mark == Mark::None) {
+      while (i < t.size() && Blank(t[i])) ++i;
+      if (i < t.size() && (Digit(t[i]) || t[i] == '.')) {
+        return refuse("a number without its mark (\xC2\xB0 ' \" d m s or :)");
+      }
+      if (i < t.size()) {
+        return refuse(Quoted(CharacterAt(t, i)) + " is not part of an angle");
+      }
+    }
+  }
+  if (parts.empty()) return refuse("no angle given");
+
+  double degrees = 0;
+  if (parts.size() == 1 && parts[0].mark == Mark::None) {
+    const std::string_view digits = parts[0].digits;
+    if (bare == BareAngle::Degrees) {
+      degrees = DigitsValue(digits);
+    } else {
+      const std::size_t point = digits.find('.');
+      const std::string_view fraction =
+          point == std::string_view::npos ? std::string_view() : digits.substr(point + 1);
+      if (TwoDigits(fraction, 0) >= 60) return refuse("minutes must be below 60");
+      if (TwoDigits(fraction, 2) >= 60) return refuse("seconds must be below 60");
+      degrees = DmsToDeg(DigitsValue(digits));
+    }
+  } else {
+    // Ranks 0 degrees, 1 minutes, 2 seconds; they rise from part to part,
+    // and a last number without a mark is the next rank.
+    const bool colons = parts[0].mark == Mark::Colon;
+    int rank = -1;
+    for (std::size_t k = 0; k < parts.size(); ++k) {
+      const AnglePart& p = parts[k];
+      const bool last = k + 1 == parts.size();
+      int partRank;
+      if (colons) {
+        if (p.mark != (last ? Mark::None : Mark::Colon)) {
+          return refuse("colons stand between degrees, minutes and seconds only");
+        }
+        partRank = static_cast<int>(k);
+      } else if (p.mark == Mark::Colon) {
+        return refuse("colons and marks mixed");
+      } else if (p.mark == Mark::None) {
+        partRank = rank + 1;
+      } else {
+        partRank = p.mark == Mark::Degree ? 0 : p.mark == Mark::Minute ? 1 : 2;
+      }
+      if (partRank <= rank) return refuse("degrees, minutes and seconds out of order");
+      if (partRank > 2) return refuse("a number after the seconds");
+      rank = partRank;
+      if (!last && p.digits.find('.') != std::string_view::npos) {
+        return refuse("only the last part may have decimals");
+      }
+      const double value = DigitsValue(p.digits);
+      if (partRank == 1 && value >= 60) return refuse("minutes must be below 60");
+      if (partRank == 2 && value >= 60) return refuse("seconds must be below 60");
+      degrees += partRank == 0 ? value : partRank == 1 ? value / 60 : value / 3600;
+    }
+  }
+
+  if (kind == AngleKind::Latitude && degrees > 90) return refuse("a latitude lies within -90..90 degrees");
+  if (kind == AngleKind::Longitude && letter != 0 && degrees > 180) {
+    return refuse("a longitude with E or W lies within 0..180 degrees");
+  }
+  if (kind == AngleKind::Longitude && degrees > 360) return refuse("a longitude lies within -360..360 degrees");
+  reading.degrees = sign * degrees;
+  return reading;
 }
 
 }  // namespace zomerak

@@ -2,6 +2,7 @@
 // every number the program reads from text.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 namespace zomerak {
@@ -18,5 +19,32 @@ namespace zomerak {
 // double reads as 0 (with its sign); one too large for a double ("1e999") is
 // an overflow: throws ArithmeticFault(Overflow).
 double LeadingNumber(std::string_view text);
+
+// Angles as people write them, for the command line. A latitude takes the
+// letters N and S and lies within -90..90 degrees; a longitude takes E and W
+// and lies within -360..360 (0..180 with a letter).
+enum class AngleKind { Latitude, Longitude };
+// What a bare number (one without degree, minute or second marks) means:
+// packed DDD.MMSSsss (37.3015 is 37 deg 30' 15") or decimal degrees.
+enum class BareAngle { Packed, Degrees };
+
+struct AngleReading {
+  double degrees = 0;  // signed decimal degrees, south and west negative
+  std::string error;   // empty when the text is an angle; otherwise why it is not
+};
+
+// Reads one angle, blanks at either end ignored:
+//   bare number     37.3015, -37.3015, 145       (read as `bare` says)
+//   marked          51°30'15.2", 51°30.25', 51.5°, 51d30m15.2s, 51d30m
+//                   (also ′ and ″, two apostrophes for seconds, º for the
+//                   degree sign; blanks may stand between the parts)
+//   colons          51:30:15.2, 51:30.25
+// with an optional sign in front, or a hemisphere letter N, S, E, W (either
+// case) before or after the angle, S and W counting negative. Only the last
+// part may have decimals; minutes and seconds stand below 60, also in a bare
+// packed number (37.6000 is refused). There is no exponent.
+// A text that breaks any of this, a letter of the wrong kind or an angle out
+// of its range gives an error instead of a value; nothing throws.
+AngleReading ReadAngle(std::string_view text, AngleKind kind, BareAngle bare);
 
 }  // namespace zomerak

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "core/records.h"
@@ -49,6 +50,13 @@ struct Store {
   Bool16 CancelFlag = kFalse16;
   Bool16 FormReady = kFalse16;
   Bool16 StopRequested = kFalse16;
+  // Never stored: the command line's choice to show angles, and read and write
+  // text data files' angle fields, as decimal degrees instead of packed DDD.MMSS.
+  Bool16 DecimalDegrees = kFalse16;
+  // Never stored: the command line's --to-zone. When set, a data-file run
+  // keeps every TO point in this zone of a zoned Transverse Mercator
+  // ToSystem, whose central meridian the caller has put on that zone.
+  std::optional<std::int16_t> FixedToZone;
   std::int16_t MapSystemEditIndex = 1;
 
   // Data-file conversion.

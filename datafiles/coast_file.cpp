@@ -39,9 +39,9 @@ void ReadCoastLine(LineContext& line) {
   for (std::string_view item = NextItem(rest); !item.empty(); item = NextItem(rest)) {
     ++n;
     if (n == 1) {
-      RunStep([&] { p.east = ReadLength(item, s); });
+      ReadStep(line, [&] { p.east = ReadLength(item, s); });
     } else if (n == 2) {
-      RunStep([&] { p.north = ReadLength(item, s); });
+      ReadStep(line, [&] { p.north = ReadLength(item, s); });
     } else if (n == 3) {
       if (!IsPenCodeItem(item)) break;
       RunStep([&] { line.run.CoastCode = ToInt16(LeadingNumber(LastCharacters(item))); });
@@ -52,18 +52,17 @@ void ReadCoastLine(LineContext& line) {
   if (line.LineValid) {
     SolveFromGrid(line);
   } else if (line.rawLine.size() > kCopiedTitleLength && s.OutputFileType == kCoastFile) {
-    line.output.WriteLine(line.rawLine);
+    CopyRawLine(line);
   }
 }
 
 void WriteCoastLine(LineContext& line) {
   const PointRecord& p = line.store.ToPoint;
   std::string& out = line.outputLine;
-  NumberBuffer b;
   out.push_back(kBlank);
-  AppendFitRight(out, LengthText(b, p.east, line), 12);
+  AppendLengthField(out, p.east, 12, line);
   out.push_back(kBlank);
-  AppendFitRight(out, LengthText(b, p.north, line), 12);
+  AppendLengthField(out, p.north, 12, line);
   char digits[8];
   const auto r = std::to_chars(digits, digits + sizeof digits, line.run.CoastCode);
   AppendFitRight(out, std::string_view(digits, static_cast<std::size_t>(r.ptr - digits)), 4);

@@ -22,21 +22,27 @@ void ReadFieldLine(LineContext& line) {
   PointRecord& p = s.FromPoint;
   const std::string_view raw = line.rawLine;
   line.LineValid = false;
-  if (raw.size() >= kShortestPointRecord) {
+  const bool pointCode = TrimBlanks(Columns(raw, 1, 2)) == "2";
+  if (raw.size() < kShortestPointRecord) {
+    // A point record cut before its coordinates is no point, but is named.
+    if (pointCode) line.notPoint = kCutShort;
+  } else if (pointCode && (TrimBlanks(Columns(raw, 24, 12)).empty() || TrimBlanks(Columns(raw, 36, 13)).empty())) {
+    line.notPoint = kNoCoordinates;
+  } else {
     RunStep([&] { line.run.CoastCode = ToInt16(LeadingNumber(Columns(raw, 1, 2))); });
     if (line.run.CoastCode == kPointRecordCode) {
       line.LineValid = true;
       line.run.PointName.assign(Columns(raw, 4, kNameWidth));
-      RunStep([&] { p.east = ReadLength(Columns(raw, 24, 12), s); });
-      RunStep([&] { p.north = ReadLength(Columns(raw, 36, 13), s); });
-      RunStep([&] {
+      ReadStep(line, [&] { p.east = ReadLength(Columns(raw, 24, 12), s); });
+      ReadStep(line, [&] { p.north = ReadLength(Columns(raw, 36, 13), s); });
+      ReadStep(line, [&] {
         const double v = LeadingNumber(Columns(raw, 49, 9));
         p.height = v < kNoHeightBelow ? 0 : ToMetres(v, s);
       });
     }
   }
   if (!line.LineValid) {
-    if (s.OutputFileType == kFieldFile) line.output.WriteLine(raw);
+    if (s.OutputFileType == kFieldFile) CopyRawLine(line);
     return;
   }
   SolveFromGrid(line);
@@ -46,13 +52,12 @@ void WriteFieldLine(LineContext& line) {
   const PointRecord& p = line.store.ToPoint;
   const std::string& name = line.run.PointName;
   std::string& out = line.outputLine;
-  NumberBuffer b;
   out.append(kPointRecordStart);
   out.append(name, 0, std::min(name.size(), kNameWidth));
   if (name.size() < kNameWidth) out.append(kNameWidth - name.size(), kBlank);
-  AppendFitRight(out, LengthText(b, p.east, line), 12);
-  AppendFitRight(out, LengthText(b, p.north, line), 13);
-  AppendFitRight(out, LengthText(b, p.height, line), 9);
+  AppendLengthField(out, p.east, 12, line);
+  AppendLengthField(out, p.north, 13, line);
+  AppendLengthField(out, p.height, 9, line);
 }
 
 }  // namespace zomerak

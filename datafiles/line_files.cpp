@@ -43,13 +43,27 @@ std::string SystemReason(int error) {
 
 LineReader::~LineReader() { Close(); }
 
-int LineReader::Open(const std::string& path) {
+void LineReader::Reset() {
   Close();
+  owned_ = true;
   error_ = 0;
   atEnd_ = false;
   skipLineFeed_ = false;
   begin_ = end_ = 0;
   position_ = size_ = 0;
+}
+
+void LineReader::Adopt(int fd) {
+  Reset();
+  owned_ = false;
+  fd_ = fd;
+  struct stat info {};
+  if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) size_ = static_cast<std::int64_t>(info.st_size);
+  if (buffer_.size() < kBufferBytes) buffer_.resize(kBufferBytes);
+}
+
+int LineReader::Open(const std::string& path) {
+  Reset();
   int fd;
   do {
     fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
@@ -72,7 +86,7 @@ int LineReader::Open(const std::string& path) {
 }
 
 void LineReader::Close() {
-  if (fd_ >= 0) ::close(fd_);
+  if (fd_ >= 0 && owned_) ::close(fd_);
   fd_ = -1;
 }
 
@@ -151,11 +165,24 @@ bool LineReader::Next(std::string_view& line) {
 
 LineWriter::~LineWriter() { Close(); }
 
-int LineWriter::Create(const std::string& path) {
+void LineWriter::Reset() {
   Close();
+  owned_ = true;
   error_ = 0;
   used_ = 0;
   written_ = 0;
+  linesTaken_ = linesInFile_ = linesBuffered_ = 0;
+}
+
+void LineWriter::Adopt(int fd) {
+  Reset();
+  owned_ = false;
+  fd_ = fd;
+  if (buffer_.size() < kBufferBytes) buffer_.resize(kBufferBytes);
+}
+
+int LineWriter::Create(const std::string& path) {
+  Reset();
   int fd;
   do {
     fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
@@ -168,7 +195,7 @@ int LineWriter::Create(const std::string& path) {
 
 void LineWriter::WriteLine(std::string_view line) {
   if (fd_ < 0 || error_ != 0) return;
-  const std::size_t need = line.size() + 2;
+  const std::size_t need = line.size() + (lineFeedOnly_ ? 1 : 2);
   if (used_ + need > buffer_.size()) {
     Flush();
     if (error_ != 0) return;
@@ -176,9 +203,11 @@ void LineWriter::WriteLine(std::string_view line) {
   }
   char* out = buffer_.data() + used_;
   if (!line.empty()) std::memcpy(out, line.data(), line.size());
-  out[line.size()] = kCarriageReturn;
-  out[line.size() + 1] = kLineFeed;
+  if (!lineFeedOnly_) out[line.size()] = kCarriageReturn;
+  out[need - 1] = kLineFeed;
   used_ += need;
+  ++linesTaken_;
+  ++linesBuffered_;
 }
 
 void LineWriter::Flush() {
@@ -200,20 +229,23 @@ void LineWriter::Flush() {
     // Cut the file back to the end of the last whole line that reached it.
     std::size_t whole = done;
     while (whole > 0 && buffer_[whole - 1] != kLineFeed) --whole;
-    if (whole < done) {
+    if (whole < done && owned_) {
       const int ignored = ::ftruncate(fd_, static_cast<off_t>(written_ + whole));
       (void)ignored;  // a device such as /dev/full cannot be cut; nothing more to do
     }
     done = whole;
+    linesBuffered_ = std::count(buffer_.data(), buffer_.data() + whole, kLineFeed);
   }
   written_ += static_cast<std::int64_t>(done);
+  linesInFile_ += linesBuffered_;
+  linesBuffered_ = 0;
   used_ = 0;
 }
 
 bool LineWriter::Close() {
   if (fd_ < 0) return error_ == 0;
   if (error_ == 0 && used_ > 0) Flush();
-  if (::close(fd_) != 0 && error_ == 0 && errno != EINTR) error_ = errno;
+  if (owned_ && ::close(fd_) != 0 && error_ == 0 && errno != EINTR) error_ = errno;
   fd_ = -1;
   return error_ == 0;
 }

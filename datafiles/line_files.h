@@ -41,6 +41,9 @@ class LineReader {
   // Opens path for reading; on failure returns the errno value (a folder
   // gives EISDIR), otherwise 0.
   int Open(const std::string& path);
+  // Reads the open descriptor fd (standard input) from where it stands
+  // instead; Close leaves it open.
+  void Adopt(int fd);
   // The next line without its end, as a view valid until the next call.
   // False at the end of the file or on a read failure (then error() != 0).
   // A last line without a line end is still a line; an empty file has none.
@@ -55,7 +58,10 @@ class LineReader {
  private:
   bool Fill();  // reads more bytes after the unread ones; false at the end or on failure
 
+  void Reset();
+
   int fd_ = -1;
+  bool owned_ = true;  // Close closes fd_
   int error_ = 0;
   bool atEnd_ = false;
   bool skipLineFeed_ = false;  // the last line ended in a CR whose LF is not yet read
@@ -79,6 +85,12 @@ class LineWriter final : public LineSink {
   // Creates path, or empties an existing file; returns the errno value of a
   // failure, otherwise 0.
   int Create(const std::string& path);
+  // Writes to the open descriptor fd (standard output) from where it stands
+  // instead; after a failure nothing is cut back (the descriptor is not the
+  // writer's to cut), and Close writes out the buffer but leaves it open.
+  void Adopt(int fd);
+  // Lines end in LF alone instead of CR LF, from the next line on.
+  void SetLineFeedOnly(bool lineFeedOnly) { lineFeedOnly_ = lineFeedOnly; }
   void WriteLine(std::string_view line) override;
   // Writes out the buffer and closes the file; false when this or any
   // earlier write failed (error() tells why). Safe to call twice.
@@ -86,15 +98,26 @@ class LineWriter final : public LineSink {
   bool failed() const { return error_ != 0; }
   int error() const { return error_; }
   bool isOpen() const { return fd_ >= 0; }
+  // Lines taken by WriteLine since Create (dropped ones after a failure not
+  // counted), and of those the lines that are whole in the file: after a
+  // failure the two differ by the lines lost.
+  std::int64_t linesTaken() const { return linesTaken_; }
+  std::int64_t linesInFile() const { return linesInFile_; }
 
  private:
   void Flush();
+  void Reset();
 
   int fd_ = -1;
+  bool owned_ = true;  // Close closes fd_, and a failure cuts the file back
+  bool lineFeedOnly_ = false;
   int error_ = 0;
   std::vector<char> buffer_;
   std::size_t used_ = 0;
   std::int64_t written_ = 0;  // bytes already in the file
+  std::int64_t linesTaken_ = 0;
+  std::int64_t linesInFile_ = 0;
+  std::int64_t linesBuffered_ = 0;
 };
 
 // Lines kept in memory, for tests and small tools.

@@ -11,31 +11,37 @@ constexpr std::uint16_t kNameBit = 1;
 constexpr std::string_view kSideFileFixedPart = ",0,0,5,998,";
 constexpr char kQuote = '"';
 
+std::string_view TrimLeadingBlanks(std::string_view text) {
+  while (!text.empty() && text.front() == kBlank) text.remove_prefix(1);
+  return text;
+}
+
 }  // namespace
 
 void ReadPointsLine(LineContext& line) {
   Store& s = line.store;
   PointRecord& p = s.FromPoint;
   line.run.PointName.clear();
-  RunStep([&] { p.east = ReadLength(NextField(line.text), s); });
-  RunStep([&] { p.north = ReadLength(NextField(line.text), s); });
-  RunStep([&] {
+  ReadStep(line, [&] { p.east = ReadLength(NextField(line.text), s); });
+  ReadStep(line, [&] { p.north = ReadLength(NextField(line.text), s); });
+  ReadStep(line, [&] {
     const double v = LeadingNumber(NextField(line.text));
     p.height = v < kNoHeightBelow ? 0 : ToMetres(v, s);
   });
-  line.run.RestOfLine.assign(NextField(line.text));
+  // The code item without the blanks that follow its comma: the writer puts
+  // its own ", " before it, so a points file converted again keeps its codes.
+  line.run.RestOfLine.assign(TrimLeadingBlanks(NextField(line.text)));
   SolveFromGrid(line);
 }
 
 void WritePointsLine(LineContext& line) {
   const PointRecord& p = line.store.ToPoint;
   std::string& out = line.outputLine;
-  NumberBuffer b;
-  AppendFitRight(out, LengthText(b, p.east, line), 11);
+  AppendLengthField(out, p.east, 11, line);
   out.append(", ");
-  AppendFitRight(out, LengthText(b, p.north, line), 12);
+  AppendLengthField(out, p.north, 12, line);
   out.append(", ");
-  AppendFitRight(out, LengthText(b, p.height, line), 9);
+  AppendLengthField(out, p.height, 9, line);
   out.append(", ");
   if (line.store.InputFileType == kPointsFile) {
     out.append(line.run.RestOfLine);
@@ -43,7 +49,7 @@ void WritePointsLine(LineContext& line) {
     out.push_back('0');
   }
   if (line.sideFile != nullptr) {
-    RunStep([&] { AdvancePointCounter(line.run); });
+    AdvancePointCounter(line.run);
     std::string& side = line.scratch;
     side.clear();
     AppendInteger(side, line.run.PointCounter);

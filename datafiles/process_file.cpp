@@ -1,6 +1,8 @@
 #include "datafiles/process_file.h"
 
 #include <cmath>
+#include <filesystem>
+#include <system_error>
 
 #include "conversion/datum.h"
 #include "conversion/file_types.h"
@@ -100,29 +102,184 @@ std::string SideFileName(std::string_view outputFileName) {
   return name;
 }
 
-bool ProcessLine(LineContext& line) {
+LineOutcome ProcessLine(LineContext& line) {
   Store& s = line.store;
   PointRecord& from = s.FromPoint;
   from.east = from.north = from.height = 0;
   from.latitude = from.longitude = 0;
   from.x = from.y = from.z = 0;
   line.LineValid = true;
+  line.copied = false;
+  line.unsolved = false;
+  line.failure = {};
+  line.notPoint = {};
   const LineRoutine reader = ReaderOf(s.InputFileType);
   RunStep([&] { reader(line); });
-  if (!line.LineValid) return false;
-  RunStep([&] { TransformDatum(s.FromPoint, s.FromSystem, s.ToPoint, s.ToSystem, s.GeoidalHeights); },
-          s.FromPoint, s.ToPoint);
-  RunStep([&] {
-    std::int16_t zone = 0;
-    ZoneFromLongitude(s.ToSystem, s.ToPoint.longitude, zone);
-  });
-  RunStep([&] { GeoToGrid(s.ToPoint, s.ToSystem); }, s.ToPoint);
+  if (!line.LineValid) return LineOutcome::NotPoint;
+  // A failed step leaves ToPoint as the last point left it: writing it would
+  // give this line another point's position.
+  if (line.failure.empty() &&
+      !RunStep([&] { TransformDatum(s.FromPoint, s.FromSystem, s.ToPoint, s.ToSystem, s.GeoidalHeights); },
+               s.FromPoint, s.ToPoint)) {
+    line.failure = kDatumFailed;
+  }
+  if (line.failure.empty() && !s.FixedToZone && !RunStep([&] {
+        std::int16_t zone = 0;
+        ZoneFromLongitude(s.ToSystem, s.ToPoint.longitude, zone);
+      })) {
+    line.failure = kZoneFailed;
+  }
+  if (line.failure.empty() && !RunStep([&] { GeoToGrid(s.ToPoint, s.ToSystem); }, s.ToPoint)) {
+    line.failure = kProjectionFailed;
+  }
+  if (!line.failure.empty()) return LineOutcome::Failed;
   line.outputLine.clear();
   const LineRoutine writer = WriterOf(s.OutputFileType);
   RunStep([&] { writer(line); });
   line.output.WriteLine(line.outputLine);
-  return true;
+  return line.failure.empty() ? LineOutcome::Written : LineOutcome::WrittenFailed;
 }
+
+namespace {
+
+std::string LowerPath(std::string s) {
+  for (char& c : s)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return s;
+}
+
+}  // namespace
+
+bool SameFilePath(const std::string& a, const std::string& b) {
+  namespace fs = std::filesystem;
+  std::error_code ea, eb;
+  const fs::path pa = fs::weakly_canonical(fs::absolute(a, ea), ea);
+  const fs::path pb = fs::weakly_canonical(fs::absolute(b, eb), eb);
+  if (!ea && !eb && LowerPath(pa.lexically_normal().string()) == LowerPath(pb.lexically_normal().string())) {
+    return true;
+  }
+  if (LowerPath(fs::path(a).lexically_normal().string()) == LowerPath(fs::path(b).lexically_normal().string())) {
+    return true;
+  }
+  std::error_code e;
+  return fs::equivalent(a, b, e) && !e;
+}
+
+FileClash FindFileClash(const Store& store) {
+  const std::string input = JoinPath(store.InputFolder, store.InputFileName);
+  const std::string output = JoinPath(store.OutputFolder, store.OutputFileName);
+  if (SameFilePath(input, output)) return FileClash::OutputIsInput;
+  if (store.OutputFileType == kPointsFile && store.InputFileType != kPointsFile) {
+    const std::string side = JoinPath(store.OutputFolder, SideFileName(store.OutputFileName));
+    if (SameFilePath(side, input)) return FileClash::SideFileIsInput;
+    if (SameFilePath(side, output)) return FileClash::SideFileIsOutput;
+  }
+  return FileClash::None;
+}
+
+std::string FileClashMessage(FileClash clash, const Store& store, std::string_view lineBreak) {
+  std::string m;
+  switch (clash) {
+    case FileClash::None: return m;
+    case FileClash::OutputIsInput: m = kOutputIsInput; break;
+    case FileClash::SideFileIsInput:
+    case FileClash::SideFileIsOutput:
+      m = "The string side file ";
+      m += SideFileName(store.OutputFileName);
+      m += clash == FileClash::SideFileIsInput ? " would replace the input file" : " would replace the output file";
+      break;
+  }
+  m += lineBreak;
+  m += lineBreak;
+  m += kTryAnotherOutput;
+  return m;
+}
+
+namespace {
+
+// The lines whose output is still in the writer's buffer: their fate is
+// known only once the buffer reaches the file. Lines that wrote nothing are
+// counted at once.
+enum class Fate : std::uint8_t { Point, UnsolvedPoint, FailedWritten, Copied };
+struct PendingLine {
+  std::int64_t line;
+  std::int64_t outputEnd;  // the output's linesTaken after this line
+  Fate fate;
+};
+
+class RunTally {
+ public:
+  explicit RunTally(ProcessResult& result) : result_(result) { pending_.reserve(1024); }
+
+  void Report(std::int64_t line, std::string_view reason) {
+    if (result_.reports.size() < kMaxLineReports) {
+      result_.reports.push_back(LineReport{line, std::string(reason)});
+    } else {
+      ++result_.reportsLeftOut;
+    }
+  }
+  void Skipped() { ++result_.linesSkipped; }
+  void Failed(std::int64_t line, std::string_view reason) {
+    ++result_.pointsFailed;
+    Report(line, reason);
+  }
+  void Wrote(std::int64_t line, std::int64_t outputEnd, Fate fate) {
+    pending_.push_back(PendingLine{line, outputEnd, fate});
+  }
+  // Counts the lines whose output is whole in the file.
+  void Settle(std::int64_t linesInFile) {
+    while (head_ < pending_.size() && pending_[head_].outputEnd <= linesInFile) Count(pending_[head_++]);
+    if (head_ == pending_.size()) {
+      pending_.clear();
+      head_ = 0;
+    }
+  }
+  // After a write failure: the lines still pending never reached the file.
+  void Lost() {
+    for (; head_ < pending_.size(); ++head_) {
+      const PendingLine& p = pending_[head_];
+      if (p.fate == Fate::Copied) {
+        ++result_.linesSkipped;
+      } else {
+        ++result_.pointsFailed;
+      }
+      Report(p.line, kNotWritten);
+    }
+    pending_.clear();
+    head_ = 0;
+  }
+
+ private:
+  void Count(const PendingLine& p) {
+    switch (p.fate) {
+      case Fate::Point: ++result_.pointsWritten; break;
+      case Fate::UnsolvedPoint:
+        ++result_.pointsWritten;
+        ++result_.pointsUnsolved;
+        break;
+      case Fate::FailedWritten: ++result_.pointsFailed; break;
+      case Fate::Copied: ++result_.linesCopied; break;
+    }
+  }
+
+  ProcessResult& result_;
+  std::vector<PendingLine> pending_;
+  std::size_t head_ = 0;
+};
+
+// The lines after the current one up to the end of the data (the end mark
+// included), when the run stops: counted, not converted.
+std::int64_t CountLinesLeft(LineReader& input) {
+  std::int64_t n = 0;
+  std::string_view rest;
+  while (input.Next(rest)) {
+    ++n;
+    if (IsEndMark(TrimBlanks(rest))) break;
+  }
+  return n;
+}
+
+}  // namespace
 
 ProcessResult ProcessFile(Store& store, const EngineServices& services) {
   ProcessResult result;
@@ -139,21 +296,44 @@ ProcessResult ProcessFile(Store& store, const EngineServices& services) {
     return result;
   };
 
-  const std::string inputPath = JoinPath(store.InputFolder, store.InputFileName);
+  const bool inputAdopted = services.inputDescriptor >= 0;
+  const bool outputAdopted = services.outputDescriptor >= 0;
+  const bool sideNeeded = store.OutputFileType == kPointsFile && store.InputFileType != kPointsFile;
+  if (outputAdopted && sideNeeded) return cancel(kNoSideFileForStream);
+  // Creating the output or the side file would empty a file the run needs.
+  if (!inputAdopted && !outputAdopted) {
+    if (const FileClash clash = FindFileClash(store); clash != FileClash::None) {
+      return cancel(FileClashMessage(clash, store, store.CrLf));
+    }
+  }
+
+  const std::string inputPath =
+      inputAdopted ? std::string(kStandardInputName) : JoinPath(store.InputFolder, store.InputFileName);
   LineReader input;
-  if (const int e = input.Open(inputPath)) return cancel(FileMessage(store, e, "Accessing INPUT file: ", inputPath));
+  if (inputAdopted) {
+    input.Adopt(services.inputDescriptor);
+  } else if (const int e = input.Open(inputPath)) {
+    return cancel(FileMessage(store, e, "Accessing INPUT file: ", inputPath));
+  }
   const std::int64_t inputLength = input.Size();
 
-  const std::string outputPath = JoinPath(store.OutputFolder, store.OutputFileName);
+  // Lines end as the store's line break does: CR LF, or LF alone.
+  const bool lineFeedOnly = store.CrLf == "\n";
+  const std::string outputPath =
+      outputAdopted ? std::string(kStandardOutputName) : JoinPath(store.OutputFolder, store.OutputFileName);
   LineWriter output;
-  if (const int e = output.Create(outputPath)) {
+  output.SetLineFeedOnly(lineFeedOnly);
+  if (outputAdopted) {
+    output.Adopt(services.outputDescriptor);
+  } else if (const int e = output.Create(outputPath)) {
     input.Close();
     return cancel(FileMessage(store, e, "Cannot create OUTPUT file:", outputPath));
   }
 
   LineWriter side;
+  side.SetLineFeedOnly(lineFeedOnly);
   std::string sidePath;
-  if (store.OutputFileType == kPointsFile && store.InputFileType != kPointsFile) {
+  if (sideNeeded) {
     sidePath = JoinPath(store.OutputFolder, SideFileName(store.OutputFileName));
     if (const int e = side.Create(sidePath)) {
       output.Close();
@@ -163,7 +343,7 @@ ProcessResult ProcessFile(Store& store, const EngineServices& services) {
   }
   store.CancelFlag = kFalse16;
 
-  LineContext line{store, run, messages, services.clock, output, side.isOpen() ? &side : nullptr, {}, {}, true, {}, {}};
+  LineContext line{store, run, messages, services.clock, output, side.isOpen() ? &side : nullptr, {}, {}, true, {}, {}, false, false, {}, {}};
   line.outputLine.reserve(256);
   line.scratch.reserve(128);
 
@@ -175,7 +355,7 @@ ProcessResult ProcessFile(Store& store, const EngineServices& services) {
       run.CreateNewHeader = messages.Question(question, "", MessageIcon::Information) == Answer::Yes;
     } else {
       run.CreateNewHeader = true;
-      WriteUkooaHeader(line);
+      StartUkooaHeader(line);
     }
   }
 
@@ -196,14 +376,16 @@ ProcessResult ProcessFile(Store& store, const EngineServices& services) {
     }
   };
 
+  RunTally tally(result);
+  bool stopped = false;
   {
     ProgressShown shown(services.progress);
     double lastProgress = 0;
     int eventCounter = 0;
     std::string_view raw;
     while (input.Next(raw)) {
-      ++result.linesRead;
-      if (services.currentLine != nullptr) *services.currentLine = result.linesRead;
+      const std::int64_t number = ++result.linesRead;
+      if (services.currentLine != nullptr) *services.currentLine = number;
       if (inputLength > 0) {
         const double p = kProgressPerBlock * static_cast<double>(input.Position() / kProgressBlock) /
                          static_cast<double>(inputLength);
@@ -213,22 +395,51 @@ ProcessResult ProcessFile(Store& store, const EngineServices& services) {
         }
       }
       const std::string_view text = TrimBlanks(raw);
-      if (IsEndMark(text)) break;
+      if (IsEndMark(text)) {
+        tally.Skipped();
+        break;
+      }
       if (text.size() > kShortLine && text[0] != kCommentMark) {
         line.rawLine = raw;
         line.text = text;
-        if (ProcessLine(line)) ++result.pointsWritten;
+        const LineOutcome outcome = ProcessLine(line);
+        const double east = store.ToPoint.east;
+        const double north = store.ToPoint.north;
+        switch (outcome) {
+          case LineOutcome::NotPoint:
+            if (line.copied) {
+              tally.Wrote(number, output.linesTaken(), Fate::Copied);
+            } else {
+              tally.Skipped();
+            }
+            if (!line.notPoint.empty()) tally.Report(number, line.notPoint);
+            break;
+          case LineOutcome::Written:
+            tally.Wrote(number, output.linesTaken(), line.unsolved ? Fate::UnsolvedPoint : Fate::Point);
+            if (line.unsolved) tally.Report(number, kUnsolvedReason);
+            if (services.points != nullptr) services.points->Add(number, east, north, !line.unsolved);
+            break;
+          case LineOutcome::WrittenFailed:
+            tally.Wrote(number, output.linesTaken(), Fate::FailedWritten);
+            tally.Report(number, line.failure);
+            if (services.points != nullptr) services.points->Add(number, east, north, false);
+            break;
+          case LineOutcome::Failed: tally.Failed(number, line.failure); break;
+        }
+      } else {
+        tally.Skipped();
       }
+      tally.Settle(output.linesInFile());
       checkWriters();
       if (failure != 0) break;
       if (store.StopRequested != 0) {
-        result.outcome = RunOutcome::Stopped;
+        stopped = true;
         break;
       }
       if (++eventCounter > kEventInterval) {
         eventCounter = 0;
         if (services.events.Process() == RunRequest::Stop) {
-          result.outcome = RunOutcome::Stopped;
+          stopped = true;
           break;
         }
       }
@@ -238,13 +449,16 @@ ProcessResult ProcessFile(Store& store, const EngineServices& services) {
       failureWhat = "Cannot read INPUT file:";
       failurePath = &inputPath;
     }
-    if (failure == 0 && store.OutputFileType == kUkooaFile) output.WriteLine(UkooaClosingRecord());
+    if (stopped && failure == 0) result.linesNotRead = CountLinesLeft(input);
+    if (failure == 0 && store.OutputFileType == kUkooaFile) FinishUkooaOutput(line);
     input.Close();
     output.Close();
     side.Close();
     checkWriters();
+    tally.Settle(output.linesInFile());
+    tally.Lost();
   }
-  result.pointsUnsolved = run.pointsUnsolved;
+  if (stopped) result.outcome = RunOutcome::Stopped;
 
   if (failure != 0) {
     std::string after = "The conversion stopped after ";

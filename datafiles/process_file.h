@@ -25,7 +25,21 @@ struct EngineServices {
   std::int64_t* currentLine = nullptr;
   // When set, receives every point written (for the desktop's plot).
   PointSink* points = nullptr;
+  // Open descriptors read or written instead of the input or output file
+  // (the command line's standard input and output); -1: the files the store
+  // names. The engine neither opens nor closes them, and compares no path
+  // with them (the caller checks that they are no file of the run); a
+  // points-file output that needs its side file cannot go to a descriptor.
+  int inputDescriptor = -1;
+  int outputDescriptor = -1;
 };
+
+// The names a run's messages give to descriptors.
+inline constexpr const char* kStandardInputName = "standard input";
+inline constexpr const char* kStandardOutputName = "standard output";
+inline constexpr const char* kNoSideFileForStream =
+    "A points file made from another type needs a .STR side file named after the output file;\r"
+    "standard output has no name.";
 
 enum class RunOutcome {
   Completed,  // the whole input was read (or up to its "EOF" mark) and written
@@ -60,11 +74,17 @@ struct ProcessResult {
 };
 inline constexpr std::size_t kMaxLineReports = 1000;
 
+// The refusal of an output file that is the input file, and its advice.
+inline constexpr const char* kOutputIsInput = "Output file cannot be input file";
+inline constexpr const char* kTryAnotherOutput = "Try again with a different output file";
+
 // The title of the engine's error messages.
 inline constexpr const char* kEngineErrorTitle = "ZOMERAK Error";
 
 // Converts InputFolder/InputFileName into OutputFolder/OutputFileName (an
-// existing output file is replaced) with the file types, field masks, units,
+// existing output file is replaced; a run whose output or side file would
+// be its input, or whose side file would be its output, is refused as a
+// Cancelled run with FileClashMessage shown and nothing opened) with the file types, field masks, units,
 // height convention and the prepared FromSystem and ToSystem of the store.
 // Failures to open or create a file are shown (messages) and give Cancelled
 // with CancelFlag set; a failure to read or write during the run stops it,
@@ -77,9 +97,29 @@ ProcessResult ProcessFile(Store& store, const EngineServices& services);
 // cut before its first "." (unless that is its first character) + ".STR".
 std::string SideFileName(std::string_view outputFileName);
 
+// What became of one line given to ProcessLine.
+enum class LineOutcome {
+  NotPoint,       // the reader found no point (it may have copied the line)
+  Written,        // the point was converted and written (line.unsolved: with the values reached)
+  WrittenFailed,  // written, but a value did not fit its field (line.failure says which)
+  Failed,         // a step of the conversion failed: nothing written (line.failure says why)
+};
+
 // One line whose text is longer than three characters and not a comment:
-// clears FromPoint's numbers, reads, converts and writes it. False when the
-// reader found no point in it (nothing was written for it by the engine).
-bool ProcessLine(LineContext& line);
+// clears FromPoint's numbers and the line's outcome fields, reads, converts
+// and writes it. A point whose reading, datum shift, zone or projection
+// fails is never written with stale or partial values.
+LineOutcome ProcessLine(LineContext& line);
+
+// Whether the run's output or its string side file would be one of the
+// files it reads or writes: compared without regard to letter case, after
+// resolving ".", ".." and links, and by the file itself when both exist.
+enum class FileClash { None, OutputIsInput, SideFileIsInput, SideFileIsOutput };
+FileClash FindFileClash(const Store& store);
+// The refusal of a clash, lines joined by lineBreak: the output-is-input
+// message, or which side file would replace which file.
+std::string FileClashMessage(FileClash clash, const Store& store, std::string_view lineBreak);
+// Whether two paths name the same file, as FindFileClash compares them.
+bool SameFilePath(const std::string& a, const std::string& b);
 
 }  // namespace zomerak

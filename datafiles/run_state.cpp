@@ -1,10 +1,13 @@
 #include "datafiles/run_state.h"
 
+#include <charconv>
 #include <limits>
 
 #include "conversion/datum.h"
 #include "conversion/number_reader.h"
 #include "core/inverse.h"
+#include "datafiles/text_helpers.h"
+#include "datafiles/ukooa_header.h"
 
 namespace zomerak {
 
@@ -14,6 +17,7 @@ RunState StartRun(const Store& store) {
   run.RestOfLine.reserve(256);
   run.lengthPattern = ParsePattern(store.LengthFormat);
   run.anglePattern = ParsePattern(store.AngleFormat);
+  run.decimalDegrees = store.DecimalDegrees != 0;
   run.oneDecimal = ParsePattern("#.0");
   run.threeDecimals = ParsePattern("#.000");
   run.sevenDecimals = ParsePattern("#.0000000");
@@ -31,10 +35,24 @@ double ReadLength(std::string_view field, const Store& store) { return ToMetres(
 void SolveFromGrid(LineContext& line) {
   Store& s = line.store;
   const InverseOutcome outcome = GridToGeo(s.FromPoint, s.FromSystem, line.messages, s.StopRequested);
-  if (!outcome.solved) ++line.run.pointsUnsolved;
+  if (!outcome.solved) {
+    ++line.run.pointsUnsolved;
+    line.unsolved = true;
+  }
 }
 
-void SolveFromXyz(LineContext& line) { XyzToGeo(line.store.FromPoint, line.store.FromSystem); }
+void SolveFromXyz(LineContext& line) {
+  if (!RunStep([&] { XyzToGeo(line.store.FromPoint, line.store.FromSystem); }, line.store.FromPoint) &&
+      line.failure.empty()) {
+    line.failure = kXyzFailed;
+  }
+}
+
+void CopyRawLine(LineContext& line) {
+  WritePendingUkooaHeader(line);
+  line.output.WriteLine(line.rawLine);
+  line.copied = true;
+}
 
 std::string_view NumberText(NumberBuffer& buffer, double value, const NumberPattern& pattern) {
   std::string_view text;
@@ -46,9 +64,71 @@ std::string_view LengthText(NumberBuffer& buffer, double metres, const LineConte
   return NumberText(buffer, metres * line.store.UnitsPerMetre, line.run.lengthPattern);
 }
 
-void AdvancePointCounter(RunState& run) {
-  if (run.PointCounter == std::numeric_limits<std::int16_t>::max()) throw StepFailure{};
-  ++run.PointCounter;
+namespace {
+
+void AppendStars(std::string& out, int width) { out.append(static_cast<std::size_t>(width), '*'); }
+
+}  // namespace
+
+bool AppendFitted(std::string& out, double value, const NumberPattern& pattern, int width) {
+  const auto fits = [width](std::string_view t) { return !t.empty() && t.size() <= static_cast<std::size_t>(width); };
+  NumberBuffer b;
+  std::string_view text = NumberText(b, value, pattern);
+  if (!text.empty() && !fits(text)) {
+    // Fewer decimals, down to none: the general form starts from as many as
+    // the field could show at all.
+    NumberPattern fewer = pattern;
+    int decimals = pattern.general ? width : pattern.decimals;
+    if (pattern.general) {
+      fewer.general = false;
+      fewer.minIntegerDigits = 1;
+    }
+    while (!fits(text) && decimals > 0) {
+      --decimals;
+      fewer.decimals = decimals;
+      fewer.showPoint = decimals > 0;
+      text = NumberText(b, value, fewer);
+    }
+  }
+  if (!fits(text)) {
+    AppendStars(out, width);
+    return false;
+  }
+  AppendPadLeft(out, text, width);
+  return true;
+}
+
+void AppendFittedNumber(std::string& out, double value, const NumberPattern& pattern, int width, LineContext& line) {
+  if (!AppendFitted(out, value, pattern, width) && line.failure.empty()) line.failure = kTooWide;
+}
+
+void AppendLengthField(std::string& out, double metres, int width, LineContext& line) {
+  AppendFittedNumber(out, metres * line.store.UnitsPerMetre, line.run.lengthPattern, width, line);
+}
+
+void AdvancePointCounter(RunState& run) { ++run.PointCounter; }
+
+void AppendPointNumber(std::string& out, std::int64_t number, int width, std::string_view fieldName,
+                       LineContext& line) {
+  char digits[24];
+  const auto r = std::to_chars(digits, digits + sizeof digits, number);
+  const std::string_view text(digits, static_cast<std::size_t>(r.ptr - digits));
+  if (text.size() <= static_cast<std::size_t>(width)) {
+    AppendPadLeft(out, text, width);
+    return;
+  }
+  AppendStars(out, width);
+  if (!line.run.pointNumberTooWide) {
+    line.run.pointNumberTooWide = true;
+    std::string m = "Point number ";
+    m += text;
+    m += " and the later ones do not fit the ";
+    m += fieldName;
+    m += " (";
+    AppendInteger(m, width);
+    m += " digits); they are written as asterisks.";
+    line.messages.Notice(m, "", MessageIcon::Warning);
+  }
 }
 
 }  // namespace zomerak

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 #include <tuple>
+#include <utility>
 
 #include "conversion/number_format.h"
 #include "conversion/store.h"
@@ -63,14 +64,20 @@ struct RunState {
   std::string PointName;   // of the current line; a reader that does not set it keeps the last
   std::string RestOfLine;  // text carried from the input line to the output line
   std::int16_t CoastCode = -2;
-  std::int16_t PointCounter = 0;
+  // Running point number of the side file and generated UKOOA records; wide
+  // enough for any file's length.
+  std::int64_t PointCounter = 0;
+  // A point number has been too wide for a format's field once; said once a run.
+  bool pointNumberTooWide = false;
   bool CreateNewHeader = false;
   bool NewHeaderBlock = true;  // the next UKOOA header record starts a new block
+  bool headerPending = false;  // a UKOOA header block waits for the first point's zone
 
   // The number patterns, read once: LengthFormat, AngleFormat and those of
   // the UKOOA values.
   NumberPattern lengthPattern;
   NumberPattern anglePattern;
+  bool decimalDegrees = false;  // text data files' angle fields are decimal degrees, not packed
   NumberPattern oneDecimal;     // "#.0"
   NumberPattern threeDecimals;  // "#.000"
   NumberPattern sevenDecimals;  // "#.0000000"
@@ -95,7 +102,35 @@ struct LineContext {
   bool LineValid = true;
   std::string outputLine;    // built by the writer; its capacity is kept from line to line
   std::string scratch;       // a second line buffer (the side-file entry)
+
+  // What became of the line, renewed for every line.
+  bool copied = false;           // a reader wrote the raw line (or its header) to the output
+  bool unsolved = false;         // GridToGeo could not solve the point
+  std::string_view failure;      // why the point cannot be written as converted; empty: it can
+  std::string_view notPoint;     // why a line that looks like a point is none; empty otherwise
 };
+
+// Why a line was not converted as a point, as the run's report words it.
+inline constexpr std::string_view kUnreadableValue = "failed: a coordinate or height is too large to read";
+inline constexpr std::string_view kXyzFailed = "failed: X, Y, Z cannot be turned into latitude and longitude";
+inline constexpr std::string_view kDatumFailed = "failed: the datum shift cannot be computed";
+inline constexpr std::string_view kZoneFailed = "failed: no zone for the TO longitude";
+inline constexpr std::string_view kProjectionFailed = "failed: the TO projection cannot be computed";
+inline constexpr std::string_view kTooWide = "failed: a value is too wide for its field (written as *)";
+inline constexpr std::string_view kUnsolvedReason = "unsolved: E,N cannot be solved (written with the values reached)";
+inline constexpr std::string_view kCutShort = "not a point: the record ends before its coordinates";
+inline constexpr std::string_view kNoCoordinates = "not a point: the record's coordinate fields are blank";
+inline constexpr std::string_view kNotWritten = "not written: the output file could not be written";
+
+// Writes the raw line unchanged to the output (a line that is not a point).
+void CopyRawLine(LineContext& line);
+
+// RunStep for a step that reads a coordinate or height: when it fails, the
+// point cannot be converted and the line says why.
+template <typename Step>
+void ReadStep(LineContext& line, Step&& step) {
+  if (!RunStep(std::forward<Step>(step)) && line.failure.empty()) line.failure = kUnreadableValue;
+}
 
 // number (input units) times MetresPerUnit; an overflow is an ArithmeticFault.
 double ToMetres(double number, const Store& store);
@@ -114,7 +149,24 @@ std::string_view NumberText(NumberBuffer& buffer, double value, const NumberPatt
 // metres x UnitsPerMetre with LengthFormat, or empty text as NumberText.
 std::string_view LengthText(NumberBuffer& buffer, double metres, const LineContext& line);
 
-// PointCounter + 1; at 32767 the step fails and the counter stays.
+// value with pattern, right-aligned in width characters. A text too wide
+// loses decimals, rounded (half away from zero), until it fits; when even
+// the integer part is too wide, or the value cannot be shown, the field is
+// width asterisks and the result is false.
+bool AppendFitted(std::string& out, double value, const NumberPattern& pattern, int width);
+// AppendFitted for a field of a point: a field of asterisks fails the point
+// (line.failure says so), so that a field never shows a cut number.
+void AppendFittedNumber(std::string& out, double value, const NumberPattern& pattern, int width, LineContext& line);
+// metres x UnitsPerMetre with LengthFormat, as AppendFittedNumber.
+void AppendLengthField(std::string& out, double metres, int width, LineContext& line);
+
+// PointCounter + 1.
 void AdvancePointCounter(RunState& run);
+
+// number as plain digits right-aligned in width; when it needs more digits,
+// width asterisks, and the run's messages say once that point numbers no
+// longer fit (fieldName names the field).
+void AppendPointNumber(std::string& out, std::int64_t number, int width, std::string_view fieldName,
+                       LineContext& line);
 
 }  // namespace zomerak

@@ -11,12 +11,20 @@ constexpr std::string_view kSeparator = ", ";
 
 bool Has(std::uint16_t mask, FieldBit bit) { return (mask & bit) != 0; }
 
-double ReadAngle(std::string_view field) { return DmsToDeg(LeadingNumber(field)) * RadPerDeg; }
+// An angle field, packed DDD.MMSS or (the run says) decimal degrees, in radians.
+double AngleField(std::string_view field, const LineContext& line) {
+  const double value = LeadingNumber(field);
+  return (line.run.decimalDegrees ? value : DmsToDeg(value)) * RadPerDeg;
+}
 
 void AppendAngle(std::string& out, double radians, const LineContext& line) {
   NumberBuffer b;
   std::string_view text;
-  RunStep([&] { text = FormatPackedAngleTo(b, radians * DegPerRad, line.run.anglePattern); });
+  RunStep([&] {
+    const double degrees = radians * DegPerRad;
+    text = line.run.decimalDegrees ? FormatNumberTo(b, degrees, line.run.anglePattern)
+                                   : FormatPackedAngleTo(b, degrees, line.run.anglePattern);
+  });
   out.append(text);
 }
 
@@ -38,24 +46,24 @@ void ReadTextLine(LineContext& line) {
     line.run.PointName.assign(kUnnamedPoint);
   }
   if (Has(mask, kLatLonField)) {
-    RunStep([&] { p.latitude = ReadAngle(NextField(text)); });
-    RunStep([&] { p.longitude = ReadAngle(NextField(text)); });
+    ReadStep(line, [&] { p.latitude = AngleField(NextField(text), line); });
+    ReadStep(line, [&] { p.longitude = AngleField(NextField(text), line); });
   }
   if (Has(mask, kEastNorthField)) {
-    RunStep([&] { p.east = ReadLength(NextField(text), s); });
-    RunStep([&] { p.north = ReadLength(NextField(text), s); });
+    ReadStep(line, [&] { p.east = ReadLength(NextField(text), s); });
+    ReadStep(line, [&] { p.north = ReadLength(NextField(text), s); });
   }
   if (Has(mask, kXyzField)) {
-    RunStep([&] { p.x = ReadLength(NextField(text), s); });
-    RunStep([&] { p.y = ReadLength(NextField(text), s); });
-    RunStep([&] { p.z = ReadLength(NextField(text), s); });
+    ReadStep(line, [&] { p.x = ReadLength(NextField(text), s); });
+    ReadStep(line, [&] { p.y = ReadLength(NextField(text), s); });
+    ReadStep(line, [&] { p.z = ReadLength(NextField(text), s); });
   }
-  if (Has(mask, kHeightField)) RunStep([&] { p.height = ReadLength(NextField(text), s); });
+  if (Has(mask, kHeightField)) ReadStep(line, [&] { p.height = ReadLength(NextField(text), s); });
   if (Has(mask, kRestField)) line.run.RestOfLine.assign(text);
   if (Has(mask, kEastNorthField)) {
     SolveFromGrid(line);
   } else if (Has(mask, kXyzField)) {
-    RunStep([&] { SolveFromXyz(line); }, p);
+    SolveFromXyz(line);
   }
 }
 
@@ -75,13 +83,13 @@ void WriteTextLine(LineContext& line) {
     out.append(kSeparator);
   }
   if (Has(mask, kEastNorthField)) {
-    AppendFitRight(out, LengthText(b, p.east, line), 11);
+    AppendLengthField(out, p.east, 11, line);
     out.append(kSeparator);
-    AppendFitRight(out, LengthText(b, p.north, line), 12);
+    AppendLengthField(out, p.north, 12, line);
     out.append(kSeparator);
   }
   if (Has(mask, kHeightField)) {
-    AppendFitRight(out, LengthText(b, p.height, line), 9);
+    AppendLengthField(out, p.height, 9, line);
     out.append(kSeparator);
   }
   if (Has(mask, kXyzField)) {

@@ -55,18 +55,25 @@ double ReadUkooaAngle(std::string_view field, std::size_t degreeDigits, std::siz
 // (as PadLeft would) turns -1234.5 into 1234.5, a wrong value that still
 // reads as a number; asterisks read as no number at all. A value that
 // cannot be shown leaves the columns blank.
-void PutNumber(std::string& record, Field f, double value, const RunState& run) {
-  static const NumberPattern wholeUnits = ParsePattern("0");
-  NumberBuffer b;
-  std::string_view text = NumberText(b, value, run.oneDecimal);
-  if (text.size() > f.width) text = NumberText(b, value, wholeUnits);
-  std::string field;
-  if (text.size() > f.width) {
-    field.assign(f.width, '*');
-  } else {
-    AppendPadLeft(field, text, static_cast<int>(f.width));
-  }
+void PutNumber(std::string& record, Field f, double value, LineContext& line) {
+  std::string& field = line.scratch;
+  field.clear();
+  AppendFittedNumber(field, value, line.run.oneDecimal, static_cast<int>(f.width), line);
   PutColumns(record, f.first, field);
+}
+
+bool Blank(std::string_view field) { return TrimBlanks(field).empty(); }
+
+// Why a position record holds no point: cut short before a complete pair of
+// coordinates (latitude and longitude, or easting and northing), or with
+// both pairs blank. Empty when it holds one.
+std::string_view MissingCoordinates(std::string_view raw) {
+  const bool geographic = raw.size() >= kLongitudeField.first + kLongitudeField.width - 1 &&
+                          !Blank(ColumnsOf(raw, kLatitudeField)) && !Blank(ColumnsOf(raw, kLongitudeField));
+  const bool grid = raw.size() >= kNorthField.first + kNorthField.width - 1 &&
+                    !Blank(ColumnsOf(raw, kEastField)) && !Blank(ColumnsOf(raw, kNorthField));
+  if (geographic || grid) return {};
+  return raw.size() < kNorthField.first + kNorthField.width - 1 ? kCutShort : kNoCoordinates;
 }
 
 void AppendTwoDigits(std::string& out, int v) {
@@ -95,30 +102,39 @@ void ReadUkooaLine(LineContext& line) {
   if (s.OutputFileType == kUkooaFile && c == kHeaderLetter) {
     if (run.CreateNewHeader) {
       if (run.NewHeaderBlock) {
-        WriteUkooaHeader(line);
+        StartUkooaHeader(line);
+        line.copied = true;  // the block's generated header stands in for it
         run.NewHeaderBlock = false;
       }
     } else {
-      line.output.WriteLine(raw);
+      CopyRawLine(line);
     }
     line.LineValid = false;
     return;
   }
   run.NewHeaderBlock = true;
   if (kPositionLetters.find(c) == std::string_view::npos) {
-    if (s.OutputFileType == kUkooaFile) line.output.WriteLine(raw);
+    if (s.OutputFileType == kUkooaFile) CopyRawLine(line);
     line.LineValid = false;
     return;
   }
-  RunStep([&] { p.east = ReadLength(ColumnsOf(raw, kEastField), s); });
-  RunStep([&] { p.north = ReadLength(ColumnsOf(raw, kNorthField), s); });
+  // A record without its coordinates is no point: placed at latitude and
+  // longitude 0 it would look converted.
+  if (const std::string_view why = MissingCoordinates(raw); !why.empty()) {
+    line.notPoint = why;
+    if (s.OutputFileType == kUkooaFile) CopyRawLine(line);
+    line.LineValid = false;
+    return;
+  }
+  ReadStep(line, [&] { p.east = ReadLength(ColumnsOf(raw, kEastField), s); });
+  ReadStep(line, [&] { p.north = ReadLength(ColumnsOf(raw, kNorthField), s); });
   const std::string_view f = ColumnsOf(raw, kLatitudeField);
-  RunStep([&] { p.latitude = ReadUkooaAngle(f, 2, 9); });
+  ReadStep(line, [&] { p.latitude = ReadUkooaAngle(f, 2, 9); });
   if (f.find('S') != std::string_view::npos) RunStep([&] { p.latitude = TwoPi - p.latitude; });
   const std::string_view g = ColumnsOf(raw, kLongitudeField);
-  RunStep([&] { p.longitude = ReadUkooaAngle(g, 3, 10); });
+  ReadStep(line, [&] { p.longitude = ReadUkooaAngle(g, 3, 10); });
   if (g.find('W') != std::string_view::npos) RunStep([&] { p.longitude = TwoPi - p.longitude; });
-  RunStep([&] { p.height = ReadLength(ColumnsOf(raw, kHeightField), s); });
+  ReadStep(line, [&] { p.height = ReadLength(ColumnsOf(raw, kHeightField), s); });
   // A southern latitude held as 2pi - phi has the sine and cosine of -phi,
   // which is all the datum shift uses, and stays above the 1 mas test here.
   if (p.latitude < RadPerMas && p.longitude < RadPerMas) SolveFromGrid(line);
@@ -129,6 +145,7 @@ void WriteUkooaLine(LineContext& line) {
   RunState& run = line.run;
   PointRecord& p = s.ToPoint;
   std::string& rec = line.outputLine;
+  WritePendingUkooaHeader(line);
   if (s.InputFileType == kUkooaFile) {
     rec.assign(line.rawLine.substr(0, kUkooaRecordWidth));
     rec.resize(kUkooaRecordWidth, kBlank);
@@ -136,13 +153,11 @@ void WriteUkooaLine(LineContext& line) {
     rec.assign(kUkooaRecordWidth, kBlank);
     rec[0] = 'S';
     PutColumns(rec, kRecordTypeColumn, "11");
-    RunStep([&] { AdvancePointCounter(run); });
+    AdvancePointCounter(run);
     std::string& t = line.scratch;
     t.clear();
-    char digits[8];
-    const auto r = std::to_chars(digits, digits + sizeof digits, run.PointCounter);
-    AppendPadLeft(t, std::string_view(digits, static_cast<std::size_t>(r.ptr - digits)),
-                  static_cast<int>(kPointNumberField.width));
+    AppendPointNumber(t, run.PointCounter, static_cast<int>(kPointNumberField.width), "UKOOA point-number field",
+                      line);
     PutColumns(rec, kPointNumberField.first, t);
     t.clear();
     AppendPadLeft(t, "0", static_cast<int>(kLineNameField.width));
@@ -173,9 +188,9 @@ void WriteUkooaLine(LineContext& line) {
     PutColumns(rec, kLongitudeField.first, std::string_view(t).substr(0, kLongitudeDmsWidth));
   });
   const double unit = s.UnitsPerMetre;
-  PutNumber(rec, kEastField, p.east * unit, run);
-  PutNumber(rec, kNorthField, p.north * unit, run);
-  PutNumber(rec, kHeightField, p.height * unit, run);
+  PutNumber(rec, kEastField, p.east * unit, line);
+  PutNumber(rec, kNorthField, p.north * unit, line);
+  PutNumber(rec, kHeightField, p.height * unit, line);
 }
 
 }  // namespace zomerak

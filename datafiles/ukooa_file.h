@@ -20,16 +20,20 @@ std::string_view UkooaClosingRecord();
 // seconds and hemisphere letter, or decimal grads when the field's first
 // point is its 3rd (latitude) or 4th (longitude) character. Without a
 // geographic position (both angles below 1 mas) GridToGeo completes the
-// point from easting and northing. Other records are copied unchanged to a
-// UKOOA output and dropped for other outputs.
+// point from easting and northing. A position record cut short before a
+// complete pair of coordinates, or with both pairs blank, is no point: it is
+// named (line.notPoint) and treated as other records, which are copied
+// unchanged to a UKOOA output and dropped for other outputs.
 void ReadUkooaLine(LineContext& line);
 
 // Builds an 80-column position record: the input record's columns kept for
-// UKOOA input, otherwise "S", line name "0", "11", PointCounter + 1 (stuck at
-// 32767) and the current time "hhmmss"; then latitude, longitude, easting,
-// northing and height (output units, one decimal, no leading zero) always
-// rewritten. A number wider than its columns is written with fewer decimals,
-// or as asterisks when even its integer part does not fit: never cut.
+// UKOOA input, otherwise "S", line name "0", "11", PointCounter + 1 (up to
+// 999999; asterisks beyond, said once) and the current time "hhmmss"; then
+// latitude, longitude, easting, northing and height (output units, one
+// decimal, no leading zero) always rewritten. A number wider than its
+// columns is written with fewer decimals, or as asterisks when even its
+// integer part does not fit (the point then fails): never cut. A header
+// block held back for the first point is written first.
 void WriteUkooaLine(LineContext& line);
 
 }  // namespace zomerak

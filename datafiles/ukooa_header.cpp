@@ -6,6 +6,7 @@
 #include "core/angles.h"
 #include "core/records.h"
 #include "datafiles/text_helpers.h"
+#include "datafiles/ukooa_file.h"
 
 namespace zomerak {
 namespace {
@@ -17,6 +18,7 @@ constexpr std::size_t kSpheroidNameWidth = 24;
 constexpr double kSouthernFalseNorthing = 5000000;  // metres
 constexpr int kDmsDecimals = 3;
 constexpr std::string_view kUnitGap = "                 ";  // 17 blanks
+const NumberPattern kGeneral{};
 
 const Spheroid& SpheroidOf(const MapSystem& map, const Store& store) {
   if (map.spheroidIndex < 1 || map.spheroidIndex > kTableSize) throw StepFailure{};
@@ -28,30 +30,29 @@ const MapSystem& StoredToSystem(const Store& store) {
   return store.MapSystems[store.ToSystemIndex - 1];
 }
 
-std::string Formatted(double value, const NumberPattern& pattern) {
-  NumberBuffer b;
-  return std::string(FormatNumberTo(b, value, pattern));
-}
-
-std::string Padded(std::string_view text, int width) {
+// value with pattern right-aligned in width: decimals dropped (rounded)
+// until it fits, asterisks when even its integer part does not. Keeping the
+// rightmost characters instead turned a false origin of 2000000.0001016 into
+// "000.0001016".
+std::string Fitted(double value, const NumberPattern& pattern, int width) {
   std::string out;
-  AppendPadLeft(out, text, width);
+  AppendFitted(out, value, pattern, width);
   return out;
 }
 
 std::string SpheroidLine(const Spheroid& sph, const RunState& run) {
   std::string v(sph.name.data(), kSpheroidNameWidth);
-  v += Padded(Formatted(sph.semiMajorAxis, run.threeDecimals), 12);
-  v += Padded(Formatted(sph.inverseFlattening, run.sevenDecimals), 12);
+  v += Fitted(sph.semiMajorAxis, run.threeDecimals, 12);
+  v += Fitted(sph.inverseFlattening, run.sevenDecimals, 12);
   return v;
 }
 
 // Translations (metres), rotations (arc-seconds) and scale (ppm), 46 characters.
 std::string SevenParameters(const std::array<double, 7>& t, const RunState& run) {
   std::string v;
-  for (int i = 0; i < 3; ++i) v += Padded(Formatted(t[i], run.oneDecimal), 6);
-  for (int i = 3; i < 6; ++i) v += Padded(Formatted(t[i], run.threeDecimals), 6);
-  v += Padded(Formatted(t[6], run.sevenDecimals), 10);
+  for (int i = 0; i < 3; ++i) v += Fitted(t[i], run.oneDecimal, 6);
+  for (int i = 3; i < 6; ++i) v += Fitted(t[i], run.threeDecimals, 6);
+  v += Fitted(t[6], run.sevenDecimals, 10);
   return v;
 }
 
@@ -59,19 +60,35 @@ std::string Dms(double packed, bool isLatitude, int degreeWidth = 3) {
   return FormatDms(packed, kDmsDecimals, static_cast<std::int16_t>(degreeWidth), isLatitude);
 }
 
-std::string OriginLine(const Store& store) {
-  const MapSystem& stored = StoredToSystem(store);
-  return Dms(stored.originLatitude, true) + Dms(stored.originLongitude, false);
+// A packed longitude with "E" or, west of Greenwich (negative), "W".
+std::string DmsLongitude(double packed) {
+  std::string v = Dms(std::fabs(packed), false);
+  if (packed < 0) v.back() = 'W';
+  return v;
 }
 
+std::string OriginLine(const Store& store) {
+  const MapSystem& stored = StoredToSystem(store);
+  return Dms(stored.originLatitude, true) + DmsLongitude(stored.originLongitude);
+}
+
+// The records' length unit: the output unit.
 std::string UnitLine(const Store& store) {
-  const double u = store.MetresPerUnit;
+  if (!(store.UnitsPerMetre > 0)) throw StepFailure{};
+  const double u = 1 / store.UnitsPerMetre;
   const double t = RadPerDeg;  // the tolerance of the unit test, whatever its origin
   const char* name = u < store.FootLength + t   ? "2 FEET  "
                      : u < store.YardLength + t ? "2 YARDS "
                      : u > store.ChainLength - t ? "2 CHAINS"
                                                  : "1 METRES";
   return std::string(name) + std::string(kUnitGap) + FormatGeneral(u);
+}
+
+// A radian longitude held in 0..2pi, in -180..180 degrees.
+double SignedDegrees(double radians) {
+  double degrees = radians * DegPerRad;
+  if (degrees > 180) degrees -= 360;
+  return degrees;
 }
 
 // The zone of the working central meridian. A prepared system holds it in
@@ -136,7 +153,8 @@ std::string UkooaHeaderValue(int slot, LineContext& line) {
       case 32: {
         const MapSystem& stored = StoredToSystem(s);
         if (to.projection == kLambertConic1) {
-          v = Dms(stored.lambertLatitude1, true);
+          // One standard parallel: the origin latitude is the parallel.
+          v = Dms(stored.originLatitude, true);
         } else if (to.projection == kLambertConic2) {
           v = Dms(stored.lambertLatitude1, true) + Dms(stored.lambertLatitude2, true);
         } else {
@@ -146,7 +164,7 @@ std::string UkooaHeaderValue(int slot, LineContext& line) {
       }
       case 33:
         if (to.projection == kTransverseMercator || to.projection == kLambertConic1 || to.projection == kLambertConic2) {
-          v = Dms(DegToDms(to.originLongitude * DegPerRad, kDmsDecimals), false);
+          v = DmsLongitude(DegToDms(SignedDegrees(to.originLongitude), kDmsDecimals));
         } else {
           v.clear();
         }
@@ -154,9 +172,9 @@ std::string UkooaHeaderValue(int slot, LineContext& line) {
       case 34:
       case 37: v = OriginLine(s); break;
       case 35:
-        v = Padded(FormatGeneral(to.falseEasting), 11) + "E" + Padded(FormatGeneral(to.falseNorthing), 11) + "N";
+        v = Fitted(to.falseEasting, kGeneral, 11) + "E" + Fitted(to.falseNorthing, kGeneral, 11) + "N";
         break;
-      case 36: v = Padded(FormatGeneral(to.scaleFactor), 12); break;
+      case 36: v = Fitted(to.scaleFactor, kGeneral, 12); break;
       case 38: v = to.projection == kSkewOrthomorphic ? Dms(StoredToSystem(s).originLatitude, true) : std::string(); break;
       case 39:
         if (to.projection == kSkewOrthomorphic) {
@@ -170,6 +188,26 @@ std::string UkooaHeaderValue(int slot, LineContext& line) {
     }
   }, v);
   return v;
+}
+
+void StartUkooaHeader(LineContext& line) {
+  const MapSystem& to = line.store.ToSystem;
+  if (to.projection == kTransverseMercator && to.autoZone != 0) {
+    line.run.headerPending = true;
+  } else {
+    WriteUkooaHeader(line);
+  }
+}
+
+void WritePendingUkooaHeader(LineContext& line) {
+  if (!line.run.headerPending) return;
+  line.run.headerPending = false;
+  WriteUkooaHeader(line);
+}
+
+void FinishUkooaOutput(LineContext& line) {
+  WritePendingUkooaHeader(line);
+  line.output.WriteLine(UkooaClosingRecord());
 }
 
 void WriteUkooaHeader(LineContext& line) {

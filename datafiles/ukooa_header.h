@@ -9,7 +9,8 @@
 
 namespace zomerak {
 
-// The value of header slot (1..40) for the current conversion: the computed
+// The value of header slot (1..40) for the current conversion (lengths in
+// the output unit, longitudes with "E" or "W"): the computed
 // value of the slots that have one, "N/A" for the others, and an empty text
 // where the slot does not apply to the TO system (no record is written). A
 // value that cannot be computed (an arithmetic fault) is "N/A".
@@ -20,6 +21,18 @@ std::string UkooaHeaderValue(int slot, LineContext& line);
 // first character is "2", otherwise "N/A") from column 33, 80 columns in
 // all; an empty value writes no record.
 void WriteUkooaHeader(LineContext& line);
+
+// Starts a header block. For a TO system with automatic zones the block is
+// held back until the first point is converted (WritePendingUkooaHeader),
+// so that its zone and central meridian are those of the records; for any
+// other system it is written at once.
+void StartUkooaHeader(LineContext& line);
+// Writes a held-back header block, if any; called before any other line
+// reaches the output.
+void WritePendingUkooaHeader(LineContext& line);
+// The end of a UKOOA output: a block still held back (no point was
+// converted), then the closing record.
+void FinishUkooaOutput(LineContext& line);
 
 // The hemisphere of a Transverse Mercator TO system (prepared): "SOUTH" when
 // its origin latitude is south of the equator, or on it with a false

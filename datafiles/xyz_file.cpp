@@ -12,10 +12,10 @@ void ReadXyzLine(LineContext& line) {
   const std::string_view e = NextItem(rest);
   const std::string_view n = NextItem(rest);
   const std::string_view h = NextItem(rest);
-  if (!e.empty()) RunStep([&] { p.east = ReadLength(e, s); });
-  if (!n.empty()) RunStep([&] { p.north = ReadLength(n, s); });
+  if (!e.empty()) ReadStep(line, [&] { p.east = ReadLength(e, s); });
+  if (!n.empty()) ReadStep(line, [&] { p.north = ReadLength(n, s); });
   if (!h.empty()) {
-    RunStep([&] { p.height = ReadLength(h, s); });
+    ReadStep(line, [&] { p.height = ReadLength(h, s); });
     line.LineValid = true;
   }
   if (line.LineValid) SolveFromGrid(line);
@@ -24,12 +24,11 @@ void ReadXyzLine(LineContext& line) {
 void WriteXyzLine(LineContext& line) {
   const PointRecord& p = line.store.ToPoint;
   std::string& out = line.outputLine;
-  NumberBuffer b;
-  AppendFitRight(out, LengthText(b, p.east, line), 12);
+  AppendLengthField(out, p.east, 12, line);
   out.push_back(kBlank);
-  AppendFitRight(out, LengthText(b, p.north, line), 12);
+  AppendLengthField(out, p.north, 12, line);
   out.push_back(kBlank);
-  AppendFitRight(out, LengthText(b, p.height, line), 9);
+  AppendLengthField(out, p.height, 9, line);
 }
 
 }  // namespace zomerak

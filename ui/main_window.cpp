@@ -345,6 +345,7 @@ void MainWindow::ConvertDataFile(int index) {
   ProcessCommandServices run{services_.messages, services_.busy, services_.chooser,
                              services_.beeper,   events,         progress,
                              clock,              [this](bool running) { SetRunning(running); }};
+  run.editor = &services_.editor;  // the end-of-run summary, with "Open output"
   activeRun_ = &events;
   const auto result = RunProcessCommand(index, store_, run, this);
   activeRun_ = nullptr;

@@ -1,8 +1,6 @@
 #include "ui/process_command.h"
 
-#include <QFileInfo>
 #include <QWidget>
-#include <cctype>
 
 #include "conversion/file_types.h"
 #include "datafiles/line_files.h"
@@ -10,6 +8,7 @@
 #include "ui/file_conv_form.h"
 #include "ui/file_xchg_form.h"
 #include "ui/qt_text.h"
+#include "ui/run_summary_dialog.h"
 
 namespace zomerak {
 
@@ -31,11 +30,6 @@ void ShowModal(BusyPointer& busy, Args&&... args) {
   form->exec();
 }
 
-std::string Lower(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return out;
-}
 
 // For the run: the caller's running hook turns off every window that could
 // change the shared state the engine is using (the menus, the Manual Input
@@ -88,15 +82,6 @@ FolderAndName SplitPath(std::string_view path) {
   return {std::string(path.substr(0, last)), std::string(path.substr(last + 1))};
 }
 
-bool SameDataFile(const std::string& inputPath, const std::string& outputPath) {
-  const FolderAndName in = SplitPath(inputPath);
-  const FolderAndName out = SplitPath(outputPath);
-  if (Lower(in.folder) == Lower(out.folder) && Lower(in.name) == Lower(out.name)) return true;
-  const QString a = QFileInfo(FromLatin1(inputPath)).canonicalFilePath();
-  const QString b = QFileInfo(FromLatin1(outputPath)).canonicalFilePath();
-  return !a.isEmpty() && a == b;
-}
-
 std::string RunSummary(const ProcessResult& result, const Store& store) {
   if (result.outcome != RunOutcome::Completed && result.outcome != RunOutcome::Stopped) return {};
   std::string s = result.outcome == RunOutcome::Stopped ? "Stopped: " : "";
@@ -116,6 +101,21 @@ std::optional<ProcessResult> RunProcessCommand(int index, Store& store,
     ~NormalPointerAtEnd() { busy.SetBusy(false); }
   } normalAtEnd{services.busy};
 
+  // A command that ends before its run changes nothing: masks, types,
+  // folders and conversion parameters chosen in its dialogs would otherwise
+  // shape the next run (named lines read as garbage after a cancelled
+  // text-format dialog).
+  struct SettingsBack {
+    Store& store;
+    const Store before;
+    bool keep = false;
+    ~SettingsBack() {
+      if (keep) return;
+      store = before;
+      store.CancelFlag = kTrue16;
+    }
+  } settingsBack{store, store};
+
   if (index >= kFirstFileTypeItem && index <= kLastFileTypeItem) {
     const auto type = static_cast<std::int16_t>(index - (kFirstFileTypeItem - 1));
     store.InputFileType = type;
@@ -130,6 +130,7 @@ std::optional<ProcessResult> RunProcessCommand(int index, Store& store,
     if (const auto preset = FieldMaskPreset(store.InputFileType)) store.InputFieldMask = *preset;
     if (const auto preset = FieldMaskPreset(store.OutputFileType)) store.OutputFieldMask = *preset;
   } else {
+    settingsBack.keep = true;  // not a file conversion: nothing was changed
     return std::nullopt;
   }
 
@@ -183,24 +184,40 @@ std::optional<ProcessResult> RunProcessCommand(int index, Store& store,
   store.OutputFileName = std::move(output.name);
 
   // Writing the output, or the string side file of a points-file output,
-  // would destroy the input before it is read.
-  const std::string in = JoinPath(store.InputFolder, store.InputFileName);
-  bool overwritesInput = SameDataFile(in, JoinPath(store.OutputFolder, store.OutputFileName));
-  if (store.OutputFileType == kPointsFile && store.InputFileType != kPointsFile) {
-    overwritesInput = overwritesInput ||
-                      SameDataFile(in, JoinPath(store.OutputFolder, SideFileName(store.OutputFileName)));
-  }
-  if (overwritesInput) {
-    services.messages.Notice(std::string(kSameFileStart) + store.CrLf + store.CrLf + kSameFileEnd,
-                             kSameFileTitle, MessageIcon::Warning);
-    store.CancelFlag = kTrue16;
+  // would destroy the input before it is read, or the side file the output.
+  if (const FileClash clash = FindFileClash(store); clash != FileClash::None) {
+    services.messages.Notice(FileClashMessage(clash, store, store.CrLf), kSameFileTitle, MessageIcon::Warning);
     return std::nullopt;
   }
 
-  BusyScope busy(services.busy);
-  RunScope run(services);
-  return ProcessFile(store, EngineServices{services.messages, services.progress, services.events,
-                                           services.clock});
+  settingsBack.keep = true;
+  std::optional<ProcessResult> result;
+  {
+    BusyScope busy(services.busy);
+    RunScope run(services);
+    result = ProcessFile(store, EngineServices{services.messages, services.progress, services.events, services.clock,
+                                               nullptr, services.points});
+  }
+  if (services.editor != nullptr && result->outcome != RunOutcome::Cancelled) {
+    RunSummaryDialog summary(*result, JoinPath(store.OutputFolder, store.OutputFileName), *services.editor,
+                             services.showPoints, parent);
+    summary.exec();
+  }
+  return result;
+}
+
+std::optional<ProcessResult> ProcessCommand::Run(int index, Store& store, ProcessCommandServices& services,
+                                                 QWidget* parent) {
+  // The points are dropped only when a run starts, so that a cancelled
+  // command leaves the plot of the last run, and they are complete before
+  // the summary's "Show points" can be pressed.
+  ProcessCommandServices mine = services;
+  mine.points = &points_;
+  mine.running = [this, &services](bool running) {
+    if (running) points_.Clear();
+    if (services.running) services.running(running);
+  };
+  return RunProcessCommand(index, store, mine, parent);
 }
 
 }  // namespace zomerak

@@ -15,6 +15,7 @@
 #include "conversion/store.h"
 #include "datafiles/engine_services.h"
 #include "datafiles/process_file.h"
+#include "datafiles/run_points.h"
 #include "ui/services.h"
 
 class QWidget;
@@ -27,9 +28,8 @@ inline constexpr int kFirstFileTypeItem = 3;
 inline constexpr int kLastFileTypeItem = 8;
 inline constexpr int kMixedFileFormatItem = 10;
 
-// The refusal of an output file that is the input file.
-inline constexpr const char* kSameFileStart = "Output file cannot be input file";
-inline constexpr const char* kSameFileEnd = "Try again with a different output file";
+// The title of the refusal of a run that would overwrite one of its own
+// files (FileClashMessage gives the text).
 inline constexpr const char* kSameFileTitle = "Zomerak Error";
 
 // What the command needs from around it.
@@ -45,6 +45,13 @@ struct ProcessCommandServices {
   // has ended: the main window turns its menus off meanwhile, so that no
   // second command starts while the engine's shared state is in use.
   std::function<void(bool running)> running;
+  // When set, the end-of-run summary (RunSummaryDialog) is shown after a run
+  // that converted anything, and its "Open output" opens the output here.
+  TextEditorService* editor = nullptr;
+  // The summary's "Show points"; empty: the button is disabled.
+  std::function<void()> showPoints{};
+  // When set, receives the run's points (ProcessCommand sets it).
+  PointSink* points = nullptr;
 };
 
 // The field-mask preset of a file type: 52 points file, 4 coast file, 21
@@ -67,11 +74,6 @@ struct FolderAndName {
 };
 FolderAndName SplitPath(std::string_view path);
 
-// Whether writing output would overwrite input: the same folder and name
-// compared without regard to letter case, or two paths that lead to the
-// same existing file (links, "." and ".." in the folder).
-bool SameDataFile(const std::string& inputPath, const std::string& outputPath);
-
 // What one run did, for the status bar: points written, points not solved
 // and the output file. Empty for a run that converted nothing (a file that
 // could not be opened) or that failed (the engine has said why).
@@ -79,8 +81,23 @@ std::string RunSummary(const ProcessResult& result, const Store& store);
 
 // Runs Calc_menu(index) for the file items 3..8 and 10, with the dialogs
 // modal to parent. The result of ProcessFile, or nothing when the command
-// ended before it (a cancel, the output-is-input refusal, another index).
+// ended before it (a cancel, the refusal of a run that would overwrite its
+// own input or side file, another index). A command that ends before the
+// run leaves every setting of the store as it was when it began.
 std::optional<ProcessResult> RunProcessCommand(int index, Store& store,
                                                ProcessCommandServices& services, QWidget* parent);
+
+// The Process command with the points of its last run, which the main
+// window's plot ("Show points") reads. A command that ends before a run
+// keeps the points of the run before.
+class ProcessCommand {
+ public:
+  // RunProcessCommand, the run's points kept here.
+  std::optional<ProcessResult> Run(int index, Store& store, ProcessCommandServices& services, QWidget* parent);
+  const RunPoints& lastRunPoints() const { return points_; }
+
+ private:
+  RunPoints points_;
+};
 
 }  // namespace zomerak

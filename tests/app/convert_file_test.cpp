@@ -29,6 +29,7 @@ using testing::Definition;
 
 constexpr int kUtmGrs80 = 1;   // UTM south, automatic zones, GRS80 without shift
 constexpr int kUtmShifted = 2; // UTM south, automatic zones, a spheroid with seven parameters
+constexpr int kFixedZone = 3;  // UTM zone 55 south as a fixed system: no zone needed
 
 Store FileStore() {
   Store s;
@@ -41,6 +42,7 @@ Store FileStore() {
                        .zoneWidth = 6, .zone0Longitude = -177};
   for (auto& m : s.MapSystems) m = testing::Stored(utm);
   s.MapSystems[kUtmShifted - 1].spheroidIndex = 2;
+  s.MapSystems[kFixedZone - 1].autoZone = kFalse16;
   for (auto& entry : s.UkooaHeaderTable) SetText(entry, "2H0900 FORMAT");
   return s;
 }
@@ -140,7 +142,10 @@ TEST_F(ConvertFile, SameBytesAsTheDesktop) {
   const ToolRun r = Tool({"--from", "1", "--to", "2", "--in-type", "xyz", "--out-type", "xyz", "--zone", "55",
                           In("in.PTS"), In("out.PTS")});
   ASSERT_EQ(r.exitCode, 0) << r.err;
-  EXPECT_NE(r.err.find("3 lines read, 2 points written, 0 points unsolved"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("3 lines read: 2 points written (0 unsolved), 0 lines copied, "
+                       "1 line skipped as not a point, 0 points failed"),
+            std::string::npos)
+      << r.err;
   const std::string bytes = ReadFile(folder / "out.PTS");
   EXPECT_EQ(bytes.size(), 2u * 37);
   EXPECT_EQ(bytes, DesktopBytes(folder, input));
@@ -160,7 +165,7 @@ TEST_F(ConvertFile, EntryMarkedPreparedInTheFileConvertsAsAnyOther) {
   const ToolRun r = Tool({"--from", "1", "--to", "2", "--in-type", "xyz", "--out-type", "xyz", "--zone", "55",
                           In("in.PTS"), In("out.PTS")});
   ASSERT_EQ(r.exitCode, 0) << r.err;
-  EXPECT_NE(r.err.find("2 points written, 0 points unsolved"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("2 points written (0 unsolved)"), std::string::npos) << r.err;
   EXPECT_EQ(ReadFile(folder / "out.PTS"), DesktopBytes(folder, input));
 }
 
@@ -173,17 +178,18 @@ TEST_F(ConvertFile, UnsolvablePointIsReportedWithItsLine) {
     std::size_t lines;
   };
   const Case cases[] = {
-      {"default: the run goes on", {}, 0, 3},
-      {"--stop-on-unsolved: the line is written, the run stops", {"--stop-on-unsolved"}, 1, 2},
+      {"default: the run goes on, the status tells of the unsolved point", {}, 1, 3},
+      {"--stop-on-unsolved: the line is written, the run stops", {"--stop-on-unsolved"}, 5, 2},
   };
   for (const auto& c : cases) {
-    std::vector<std::string> args{"--from", "1", "--to", "1", "--in-type", "xyz", "--out-type", "xyz",
+    std::vector<std::string> args{"--from", "3", "--to", "3", "--in-type", "xyz", "--out-type", "xyz",
                                   In("in.xyz"), In("out.xyz")};
     args.insert(args.begin(), c.extra.begin(), c.extra.end());
     const ToolRun r = Tool(args);
     EXPECT_EQ(r.exitCode, c.exitCode) << c.source << r.err;
     EXPECT_NE(r.err.find("line 2: Cannot solve E,N to Lat,Lon"), std::string::npos) << c.source << r.err;
-    EXPECT_NE(r.err.find("1 points unsolved"), std::string::npos) << c.source << r.err;
+    EXPECT_NE(r.err.find("(1 unsolved)"), std::string::npos) << c.source << r.err;
+    EXPECT_NE(r.err.find("line 2: unsolved"), std::string::npos) << c.source << r.err;
     const std::string out = ReadFile(folder / "out.xyz");
     EXPECT_EQ(static_cast<std::size_t>(std::count(out.begin(), out.end(), '\n')), c.lines) << c.source;
   }
@@ -195,7 +201,7 @@ TEST_F(ConvertFile, NewHeaderAnswersTheUkooaQuestion) {
   WriteFile(folder / "in.uko", "H0100 SURVEY AREA\r\n" + record + "\r\n");
   for (bool newHeader : {false, true}) {
     std::vector<std::string> args{"--from", "1", "--to", "1", "--in-type", "uko", "--out-type", "uko",
-                                  In("in.uko"), In("out.uko")};
+                                  "--zone", "55", In("in.uko"), In("out.uko")};
     if (newHeader) args.insert(args.begin(), "--new-header");
     const ToolRun r = Tool(args);
     ASSERT_EQ(r.exitCode, 0) << r.err;
@@ -218,19 +224,21 @@ TEST_F(ConvertFile, Refusals) {
     int exitCode;
     const char* message;
   };
-  const std::vector<std::string> types{"--from", "1", "--to", "1", "--in-type", "xyz", "--out-type", "xyz"};
+  const std::vector<std::string> types{"--from", "3", "--to", "3", "--in-type", "xyz", "--out-type", "xyz"};
   auto with = [&](std::vector<std::string> tail) {
     std::vector<std::string> a = types;
     a.insert(a.end(), tail.begin(), tail.end());
     return a;
   };
   const Case cases[] = {
-      {"output is the input", with({In("in.xyz"), In("in.xyz")}), 2, "Output file cannot be input file"},
-      {"output is the input in other letters", with({In("in.xyz"), In("IN.XYZ")}), 2, "Output file cannot be input file"},
-      {"output is the input by another path", with({In("in.xyz"), (folder / "." / "in.xyz").string()}), 2,
+      {"output is the input", with({In("in.xyz"), In("in.xyz")}), 4, "Output file cannot be input file"},
+      {"output is the input in other letters", with({In("in.xyz"), In("IN.XYZ")}), 4, "Output file cannot be input file"},
+      {"output is the input by another path", with({In("in.xyz"), (folder / "." / "in.xyz").string()}), 4,
        "Output file cannot be input file"},
-      {"input missing", with({In("none.xyz"), In("out.xyz")}), 1, "Accessing INPUT file"},
-      {"output folder missing", with({In("in.xyz"), In("no/out.xyz")}), 1, "Cannot create OUTPUT file"},
+      {"output is the input through \"..\"", with({In("in.xyz"), (folder / "no" / ".." / "in.xyz").string()}), 4,
+       "Output file cannot be input file"},
+      {"input missing", with({In("none.xyz"), In("out.xyz")}), 4, "Accessing INPUT file"},
+      {"output folder missing", with({In("in.xyz"), In("no/out.xyz")}), 4, "Cannot create OUTPUT file"},
       {"unknown type", {"--from", "1", "--to", "1", "--in-type", "dxf", "--out-type", "xyz", In("in.xyz"), In("o")}, 2,
        "is not one of pts, cst, txt, uko, fld, xyz"},
       {"mask out of range", with({"--in-mask", "64", In("in.xyz"), In("o")}), 2, "--in-mask"},
@@ -242,6 +250,119 @@ TEST_F(ConvertFile, Refusals) {
     EXPECT_NE(r.err.find(c.message), std::string::npos) << c.source << ": " << r.err;
   }
   EXPECT_EQ(ReadFile(folder / "in.xyz"), "541246.384 5322344.947 10\n");
+}
+
+// A run whose string side file would be one of its own files is refused
+// before anything is opened: survey.STR converted to survey.pts once emptied
+// its input and reported success; out.STR as the output was overwritten by
+// its own side file.
+TEST_F(ConvertFile, SideFileThatWouldReplaceAFileIsRefused) {
+  const std::string text = "P1, 541246.384, 5322344.947, 10\r\n";
+  WriteFile(folder / "survey.STR", text);
+  fs::create_directory(folder / "sub");
+  fs::create_symlink(folder / "survey.STR", folder / "sub" / "link.STR");
+  struct Case {
+    const char* source;
+    std::string input, output;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"fault fixed: the side file is the input", In("survey.STR"), In("survey.pts"),
+       "survey.STR would replace the input file"},
+      {"side file is the input in other letters", In("survey.STR"), In("SURVEY.PTS"),
+       "SURVEY.STR would replace the input file"},
+      {"side file reaches the input through a link", (folder / "sub" / "link.STR").string(),
+       (folder / "sub" / "link.pts").string(), "would replace the input file"},
+      {"side file reaches the input through \"..\"", In("survey.STR"), (folder / "sub" / ".." / "survey.pts").string(),
+       "would replace the input file"},
+      {"fault fixed: the side file is the output", In("survey.STR"), In("out.STR"),
+       "out.STR would replace the output file"},
+  };
+  for (const auto& c : cases) {
+    const ToolRun r = Tool({"--from", "3", "--to", "3", "--in-type", "txt", "--in-mask", "21", "--out-type", "pts",
+                            c.input, c.output});
+    EXPECT_EQ(r.exitCode, 4) << c.source << ": " << r.err;
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << c.source << ": " << r.err;
+    EXPECT_EQ(ReadFile(folder / "survey.STR"), text) << c.source;
+  }
+  EXPECT_FALSE(fs::exists(folder / "out.STR"));
+  EXPECT_FALSE(fs::exists(folder / "survey.pts"));
+}
+
+// Grid points of a system with automatic zones need their zone: without
+// --zone the tool once took the zone of the system's origin and put every
+// point in the wrong zone without a word.
+TEST_F(ConvertFile, ZoneAndMaskRefusals) {
+  WriteFile(folder / "in.xyz", "541246.384 5322344.947 10\n");
+  WriteFile(folder / "in.txt", "-37.5, 144.3, 10\n");
+  struct Case {
+    const char* source;
+    std::vector<std::string> args;
+    int exitCode;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"fault fixed: grid input of a zoned system without --zone",
+       {"--from", "1", "--to", "3", "--in-type", "xyz", "--out-type", "xyz", In("in.xyz"), In("o.xyz")}, 2,
+       "has automatic zones: give the zone"},
+      {"UKOOA records may hold grid positions alone",
+       {"--from", "1", "--to", "3", "--in-type", "uko", "--out-type", "uko", In("in.xyz"), In("o.uko")}, 2,
+       "has automatic zones: give the zone"},
+      {"text data with eastings and northings",
+       {"--from", "1", "--to", "3", "--in-type", "txt", "--in-mask", "20", "--out-type", "txt", In("in.txt"),
+        In("o.txt")},
+       2, "has automatic zones: give the zone"},
+      {"fault fixed: an input mask without a position",
+       {"--from", "3", "--to", "3", "--in-type", "txt", "--in-mask", "17", "--out-type", "txt", In("in.txt"),
+        In("o.txt")},
+       2, "--in-mask: 17 holds no position"},
+  };
+  for (const auto& c : cases) {
+    const ToolRun r = Tool(c.args);
+    EXPECT_EQ(r.exitCode, c.exitCode) << c.source << ": " << r.err;
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << c.source << ": " << r.err;
+  }
+  // Latitudes and longitudes need no zone.
+  const ToolRun geo = Tool({"--from", "1", "--to", "3", "--in-type", "txt", "--in-mask", "18", "--out-type", "txt",
+                            In("in.txt"), In("o.txt")});
+  EXPECT_EQ(geo.exitCode, 0) << geo.err;
+}
+
+// The exit status tells a script whether every point was converted, and
+// stderr names the lines that were not, with counts that add up.
+TEST_F(ConvertFile, ExitStatusAndLineReport) {
+  // Line 2 has a height too wide for the 9-character field, line 3 an
+  // easting no double holds, line 4 is a comment.
+  WriteFile(folder / "good.xyz", "541246.384 5322344.947 10\n");
+  WriteFile(folder / "bad.xyz",
+            "541246.384 5322344.947 10\n541246.384 5322344.947 1e9\n1e400 5322344.947 10\n; note\n");
+  std::string many;
+  for (int i = 0; i < 25; ++i) many += "1e400 5322344.947 10\n";
+  WriteFile(folder / "many.xyz", many);
+  struct Case {
+    const char* source;
+    const char* input;
+    int exitCode;
+    std::vector<const char*> stderrHas;
+  };
+  const Case cases[] = {
+      {"every point converted", "good.xyz", 0, {"1 line read: 1 point written (0 unsolved), 0 lines copied"}},
+      {"failed points: status 1, lines named, counts add up",
+       "bad.xyz",
+       1,
+       {"4 lines read: 1 point written (0 unsolved), 0 lines copied, 1 line skipped as not a point, 2 points failed",
+        "line 2: failed: a value is too wide", "line 3: failed: a coordinate or height is too large"}},
+      {"the list is capped, the rest counted", "many.xyz", 1, {"line 20: failed", "... and 5 more lines not converted"}},
+  };
+  for (const auto& c : cases) {
+    const ToolRun r = Tool({"--from", "3", "--to", "3", "--geoidal", "--in-type", "xyz", "--out-type", "xyz",
+                            In(c.input), In("out.xyz")});
+    EXPECT_EQ(r.exitCode, c.exitCode) << c.source << ": " << r.err;
+    for (const char* text : c.stderrHas) EXPECT_NE(r.err.find(text), std::string::npos) << c.source << ": " << r.err;
+  }
+  EXPECT_EQ(Tool({"--from", "3", "--to", "3", "--in-type", "xyz", "--out-type", "xyz", In("many.xyz"), In("o.xyz")})
+                .err.find("line 21:"),
+            std::string::npos);
 }
 
 }  // namespace

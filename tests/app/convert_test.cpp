@@ -7,9 +7,12 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <cctype>
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <regex>
+#include <stdexcept>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -31,6 +34,7 @@ constexpr int kTmWorked = 2;       // the worked datum example's spheroid, TM at
 constexpr int kMercatorEntry = 3;      // WGS-84 Mercator
 constexpr int kLambertBad = 4;     // Lambert 1 parallel with its origin on the equator
 constexpr int kBadSpheroid = 5;    // names spheroid 0
+constexpr int kPackedOrigin = 6;   // UTM with a packed origin longitude of 147 deg 30'
 
 MapSystem Entry(const Definition& d, std::int16_t spheroid, const std::string& name) {
   MapSystem m = testing::Stored(d);
@@ -58,6 +62,7 @@ Store TestStore() {
   s.MapSystems[kMercatorEntry - 1] = Entry(Definition{.projection = kMercator}, 1, "Mercator");
   s.MapSystems[kLambertBad - 1] = Entry(Definition{.projection = kLambertConic1}, 1, "Bad Lambert");
   s.MapSystems[kBadSpheroid - 1] = Entry(Definition{.projection = kMercator}, 0, "No spheroid");
+  s.MapSystems[kPackedOrigin - 1].originLongitude = 147.3;  // 147 deg 30', unused by its zones
   s.FromSystemIndex = kTmWorked;
   s.ToSystemIndex = kUtm;
   return s;
@@ -216,7 +221,7 @@ TEST_F(ConvertTool, PointReproducesTheDatumWorkedExample) {
 
 TEST_F(ConvertTool, UnsolvableGridPointWarnsAndPrintsTheLastIterate) {
   const ToolRun r = Tool({"point", "--from", "1", "--grid", "50000000", "5000000", "--zone", "55"});
-  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_EQ(r.exitCode, 1) << "a script learns that the point is not solved";
   EXPECT_EQ(ParseValues(r.out).names.size(), 22u);
   EXPECT_NE(r.err.find("warning: Cannot solve E,N to Lat,Lon..."), std::string::npos) << r.err;
   EXPECT_EQ(r.err.find("Continue with Process?"), std::string::npos) << "no question to answer here";
@@ -236,14 +241,35 @@ TEST_F(ConvertTool, FailuresSayWhyAndPrintNothing) {
       {"list takes no argument", {"list", "extra"}, 2, "unexpected argument"},
       {"index above 30", {"point", "--from", "31", "--geo", "0", "0"}, 2, "--from: \"31\""},
       {"index 0", {"point", "--to", "0", "--geo", "0", "0"}, 2, "--to: \"0\""},
-      {"index not a number", {"point", "--from", "x", "--geo", "0", "0"}, 2, "--from: \"x\""},
+      {"index not a number and no name holds it", {"point", "--from", "x", "--geo", "0", "0"}, 2,
+       "--from: no map system's name contains \"x\""},
+      {"index with a sign", {"point", "--from", "-1", "--geo", "0", "0"}, 2, "--from: \"-1\""},
       {"missing value", {"point", "--geo", "1"}, 2, "--geo needs 2 values"},
       {"two forms of the point", {"point", "--geo", "1", "2", "--xyz", "1", "2", "3"}, 2,
        "exactly one of --geo, --grid, --xyz"},
       {"no point", {"point"}, 2, "exactly one of --geo, --grid, --xyz"},
-      {"a value that is not a number", {"point", "--geo", "abc", "2"}, 2, "\"abc\" is not a number"},
-      {"a number with trailing text", {"point", "--geo", "12,5", "2"}, 2, "\"12,5\" is not a number"},
-      {"inf is no number", {"point", "--geo", "inf", "2"}, 2, "\"inf\" is not a number"},
+      {"a value that is not a number", {"point", "--grid", "abc", "2"}, 2, "\"abc\" is not a number"},
+      {"a number with trailing text", {"point", "--grid", "12,5", "2"}, 2, "\"12,5\" is not a number"},
+      {"inf is no number", {"point", "--xyz", "1", "inf", "2"}, 2, "\"inf\" is not a number"},
+      {"an angle that is not one", {"point", "--geo", "abc", "2"}, 2,
+       "--geo: \"abc\" is not a latitude: unknown letter \"a\""},
+      {"a comma in an angle", {"point", "--geo", "12,5", "2"}, 2, "\",\" is not part of an angle"},
+      {"minutes of 60", {"point", "--geo", "37\xC2\xB0" "60'", "2"}, 2, "minutes must be below 60"},
+      {"packed minutes of 60", {"point", "--geo", "-37.6", "2"}, 2, "minutes must be below 60"},
+      {"seconds of 60", {"point", "--geo", "1", "2:0:60"}, 2, "is not a longitude: seconds must be below 60"},
+      {"latitude beyond 90", {"point", "--geo", "91", "2"}, 2, "within -90..90"},
+      {"latitude beyond 90 in decimal degrees", {"--angles", "degrees", "point", "--geo", "-90.5", "2"}, 2,
+       "within -90..90"},
+      {"longitude letter on a latitude", {"point", "--geo", "10E", "2"}, 2, "not a latitude letter"},
+      {"unknown angle notation", {"--angles", "radians", "point", "--geo", "1", "2"}, 2,
+       "--angles: \"radians\" is not one of packed, degrees"},
+      {"a part of a name that several entries hold", {"point", "--to", "system 2", "--geo", "1", "2"}, 2,
+       "\"system 2\" names 10 map systems"},
+      {"--to-zone for a TO system without zones", {"point", "--to", "2", "--to-zone", "54", "--geo", "1", "2"},
+       2, "--to-zone needs a TO map system with automatic Transverse Mercator zones"},
+      {"--to-zone 0", {"point", "--to", "1", "--to-zone", "0", "--geo", "1", "2"}, 2,
+       "--to-zone 0 is not a zone of map system 1"},
+      {"--to-zone not a number", {"point", "--to-zone", "z", "--geo", "1", "2"}, 2, "--to-zone: \"z\""},
       {"unknown unit", {"point", "--geo", "1", "2", "--unit", "furlongs"}, 2, "--unit"},
       {"length decimals above 8", {"--length-decimals", "9", "point", "--geo", "1", "2"}, 2,
        "--length-decimals"},
@@ -371,6 +397,384 @@ TEST_F(ConvertTool, DefaultConfigurationLiesBesideTheExecutable) {
   const ToolRun found = RunProgram(program.string(), {"list"});
   EXPECT_EQ(found.exitCode, 0) << found.err;
   EXPECT_NE(found.out.find("Worked TM"), std::string::npos);
+}
+
+TEST_F(ConvertTool, VersionNeedsNoConfiguration) {
+  const ToolRun r = RunProgram(ZOMERAK_CONVERT, {"--config", (folder_ / "none.cfg").string(), "--version"});
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_EQ(r.err, "");
+  ASSERT_EQ(r.out.rfind("zomerak-convert ", 0), 0u) << r.out;
+  const std::string version = r.out.substr(std::string("zomerak-convert ").size());
+  EXPECT_EQ(version.find_first_not_of("0123456789."), version.size() - 1) << "digits and points, a line";
+  EXPECT_EQ(version.back(), '\n');
+}
+
+TEST_F(ConvertTool, EveryHelpListsTheExitStatuses) {
+  for (const std::vector<std::string>& args :
+       std::vector<std::vector<std::string>>{{"--help"}, {"list", "--help"}, {"point", "--help"}, {"file", "--help"}}) {
+    SCOPED_TRACE(args[0]);
+    const ToolRun r = Tool(args);
+    EXPECT_EQ(r.exitCode, 0);
+    const std::size_t at = r.out.find("Exit status:");
+    ASSERT_NE(at, std::string::npos) << r.out;
+    for (const char* code : {"  0  ", "  1  ", "  2  ", "  3  ", "  4  ", "  5  "}) {
+      EXPECT_NE(r.out.find(code, at), std::string::npos) << code;
+    }
+  }
+}
+
+// One point written in every notation the command line takes: the printed
+// lines are the same as for the packed number.
+TEST_F(ConvertTool, AnglesAsPeopleWriteThem) {
+  const ToolRun packed = Tool({"point", "--geo", "-37.3015", "145.0030"});
+  ASSERT_EQ(packed.exitCode, 0) << packed.err;
+  struct Case {
+    const char* source;
+    std::vector<std::string> args;
+  };
+  const Case cases[] = {
+      {"degree sign, minutes, seconds, letters after", {"point", "--geo", "37\xC2\xB0" "30'15\"S", "145\xC2\xB0" "0'30\"E"}},
+      {"letters before, blanks between the parts", {"point", "--geo", "S 37\xC2\xB0 30' 15\"", "E145\xC2\xB0 0.5'"}},
+      {"d m s letters", {"point", "--geo", "37d30m15sS", "145d0m30s"}},
+      {"colons with a sign", {"point", "--geo", "-37:30:15", "145:0:30"}},
+      {"notations in decimal-degree mode too", {"--angles", "degrees", "point", "--geo", "-37:30:15", "145:0:30"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.source);
+    const ToolRun r = Tool(c.args);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const Values v = ParseValues(r.out);
+    const Values expected = ParseValues(packed.out);
+    for (const char* name : {"from.latitude", "from.longitude", "to.east", "to.north"}) {
+      if (c.args[0] == "--angles" && std::string(name).starts_with("from.l")) continue;
+      EXPECT_EQ(v.byName.at(name), expected.byName.at(name)) << name;
+    }
+  }
+}
+
+TEST_F(ConvertTool, DecimalDegreesInAndOut) {
+  struct Case {
+    const char* source;
+    std::vector<std::string> args;
+    std::map<std::string, std::string> expected;
+  };
+  const Case cases[] = {
+      {"typed and printed as decimal degrees, 4 more decimals than the 5 of the seconds",
+       {"--angles", "degrees", "point", "--from", "1", "--to", "1", "--geo", "-37.5", "145.25"},
+       {{"from.latitude", "-37.500000000"}, {"from.longitude", "145.250000000"},
+        {"to.latitude", "-37.500000000"}}},
+      {"colon notation in, decimal degrees out: the option is global and may follow the command",
+       {"point", "--from", "1", "--to", "1", "--geo", "-37:30", "145:15", "--angles", "degrees"},
+       {{"from.latitude", "-37.500000000"}, {"from.longitude", "145.250000000"}}},
+      {"seconds decimals 0: 4 decimals of a degree",
+       {"--angles", "degrees", "--seconds-decimals", "0", "point", "--geo", "-37.5", "145.25"},
+       {{"from.latitude", "-37.5000"}, {"from.longitude", "145.2500"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.source);
+    const ToolRun r = Tool(c.args);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const Values v = ParseValues(r.out);
+    for (const auto& [name, value] : c.expected) EXPECT_EQ(v.byName.at(name), value) << name;
+  }
+
+  // Flinders Peak in MGA zone 55 (GDA94 manual): convergence -1 deg 35'
+  // 03.65", given to 0.01"; the last --angles counts.
+  const ToolRun r = Tool({"--angles", "degrees", "--seconds-decimals", "2", "point", "--from", "1", "--to", "1",
+                          "--geo", "-37:57:03.7203", "144:25:29.5244", "--angles", "packed", "--angles",
+                          "degrees"});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  const std::string convergence = ParseValues(r.out).byName.at("from.convergence");
+  EXPECT_NEAR(std::stod(convergence), -(1 + 35 / 60.0 + 3.65 / 3600), 0.01 / 3600) << "0.01\"";
+  EXPECT_EQ(convergence.size() - convergence.find('.') - 1, 6u) << "2 + 4 decimals: " << convergence;
+}
+
+TEST_F(ConvertTool, LongitudesAreSignedWestNegative) {
+  struct Case {
+    const char* source;
+    std::vector<std::string> geo;
+    const char* longitude;  // from. and to. (same system)
+  };
+  const Case cases[] = {
+      {"200 E is 160 W", {"-37.3", "200"}, "-160.000000000"},
+      {"a west longitude stays west", {"-37.3", "-3.3"}, "-3.300000000"},
+      {"west by its letter", {"-37.3", "3.3W"}, "-3.300000000"},
+      {"359 deg 30' E is 0 deg 30' W", {"-37.3", "359.3"}, "-0.300000000"},
+      {"east stays east", {"-37.3", "145"}, "145.000000000"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.source);
+    const ToolRun r = Tool({"point", "--from", "1", "--to", "1", "--geo", c.geo[0], c.geo[1]});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const Values v = ParseValues(r.out);
+    EXPECT_EQ(v.byName.at("from.longitude"), c.longitude);
+    EXPECT_EQ(v.byName.at("to.longitude"), c.longitude);
+  }
+  // A grid point west of Greenwich, from its geocentric coordinates.
+  const ToolRun xyz = Tool({"point", "--from", "3", "--to", "3", "--xyz", "4000000", "-100000", "4950000"});
+  ASSERT_EQ(xyz.exitCode, 0) << xyz.err;
+  EXPECT_EQ(ParseValues(xyz.out).byName.at("from.longitude").rfind("-1.", 0), 0u) << xyz.out;
+}
+
+TEST_F(ConvertTool, SystemsByName) {
+  struct Case {
+    const char* source;
+    std::string from, to;
+    const char* fromZone;  // shows which FROM entry was taken
+    const char* toZone;
+  };
+  const Case cases[] = {
+      {"indexes", "2", "3", "0", "0"},
+      {"a part of a name, any case", "worked", "MERCATOR", "0", "0"},
+      {"a whole name wins over names holding it (System 1 and System 10..19)", "Mercator", "System 1",
+       "0", "55"},
+      {"a part only one name holds", "tm", "system 30", "0", "55"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.source);
+    const ToolRun r = Tool({"point", "--from", c.from, "--to", c.to, "--geo", "-37.3", "145"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const Values v = ParseValues(r.out);
+    EXPECT_EQ(v.byName.at("from.zone"), c.fromZone);
+    EXPECT_EQ(v.byName.at("to.zone"), c.toZone);
+  }
+  const ToolRun byName = Tool({"point", "--from", "worked", "--to", "MERCATOR", "--geo", "-37.3", "145"});
+  const ToolRun byIndex = Tool({"point", "--from", "2", "--to", "3", "--geo", "-37.3", "145"});
+  EXPECT_EQ(byName.out, byIndex.out);
+
+  const ToolRun ambiguous = Tool({"point", "--to", "system 2", "--geo", "1", "2"});
+  EXPECT_EQ(ambiguous.exitCode, 2);
+  for (int i = 20; i <= 29; ++i) {
+    const std::string entry = "\n  " + std::to_string(i) + "  System " + std::to_string(i);
+    EXPECT_NE(ambiguous.err.find(entry), std::string::npos) << "lists entry " << i << ":\n" << ambiguous.err;
+  }
+}
+
+TEST_F(ConvertTool, FixedToZone) {
+  // GeographicLib 2.1.2 GeoConvert -u -p 3 -z 54s: -37.5 145 is 853635.248
+  // 5842137.028 in zone 54.
+  const ToolRun r = Tool({"point", "--from", "1", "--to", "1", "--to-zone", "54", "--geo", "-37.3", "145"});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  const Values v = ParseValues(r.out);
+  EXPECT_EQ(v.byName.at("from.zone"), "55");
+  EXPECT_EQ(v.byName.at("to.zone"), "54");
+  EXPECT_NEAR(std::stod(v.byName.at("to.east")), 853635.248, 0.005) << "5 mm";
+  EXPECT_NEAR(std::stod(v.byName.at("to.north")), 5842137.028, 0.005) << "5 mm";
+}
+
+// A small JSON reader for the tests: objects, arrays, strings (with the
+// escapes \" \\ \n \u00XX), numbers kept as their text, true, false, null.
+struct Json {
+  enum Kind { Null, Bool, Number, String, Array, Object } kind = Null;
+  std::string text;  // a number's or string's text
+  std::vector<Json> items;
+  std::vector<std::pair<std::string, Json>> members;
+
+  const Json& operator[](const std::string& name) const {
+    for (const auto& [key, value] : members) {
+      if (key == name) return value;
+    }
+    throw std::out_of_range("no member " + name);
+  }
+};
+
+class JsonReader {
+ public:
+  explicit JsonReader(const std::string& text) : t_(text) {}
+  Json Document() {
+    Json j = Value();
+    Blanks();
+    if (i_ != t_.size()) throw std::runtime_error("text after the value at " + std::to_string(i_));
+    return j;
+  }
+
+ private:
+  void Blanks() {
+    while (i_ < t_.size() && std::isspace(static_cast<unsigned char>(t_[i_]))) ++i_;
+  }
+  void Expect(char c) {
+    Blanks();
+    if (i_ >= t_.size() || t_[i_] != c) throw std::runtime_error(std::string("expected ") + c + " at " + std::to_string(i_));
+    ++i_;
+  }
+  bool Next(char c) {
+    Blanks();
+    if (i_ < t_.size() && t_[i_] == c) {
+      ++i_;
+      return true;
+    }
+    return false;
+  }
+  std::string StringText() {
+    Expect('"');
+    std::string out;
+    while (i_ < t_.size() && t_[i_] != '"') {
+      char c = t_[i_++];
+      if (static_cast<unsigned char>(c) < 0x20) throw std::runtime_error("control character in a string");
+      if (c == '\\') {
+        c = t_.at(i_++);
+        if (c == 'u') {
+          c = static_cast<char>(std::stoi(t_.substr(i_, 4), nullptr, 16));
+          i_ += 4;
+        } else if (c == 'n') {
+          c = '\n';
+        } else if (c != '"' && c != '\\') {
+          throw std::runtime_error("unknown escape");
+        }
+      }
+      out += c;
+    }
+    Expect('"');
+    return out;
+  }
+  Json Value() {
+    Blanks();
+    Json j;
+    if (i_ >= t_.size()) throw std::runtime_error("no value");
+    const char c = t_[i_];
+    if (c == '{') {
+      j.kind = Json::Object;
+      ++i_;
+      if (Next('}')) return j;
+      do {
+        std::string key = StringText();
+        Expect(':');
+        j.members.emplace_back(std::move(key), Value());
+      } while (Next(','));
+      Expect('}');
+    } else if (c == '[') {
+      j.kind = Json::Array;
+      ++i_;
+      if (Next(']')) return j;
+      do j.items.push_back(Value());
+      while (Next(','));
+      Expect(']');
+    } else if (c == '"') {
+      j.kind = Json::String;
+      j.text = StringText();
+    } else if (t_.compare(i_, 4, "null") == 0) {
+      i_ += 4;
+    } else if (t_.compare(i_, 4, "true") == 0 || t_.compare(i_, 5, "false") == 0) {
+      j.kind = Json::Bool;
+      j.text = t_[i_] == 't' ? "true" : "false";
+      i_ += j.text.size();
+    } else {
+      // JSON's number grammar: -? (0 | [1-9][0-9]*) (. [0-9]+)? ([eE] [+-]? [0-9]+)?
+      static const std::regex number(R"(-?(0|[1-9][0-9]*)(\.[0-9]+)?([eE][+-]?[0-9]+)?)");
+      std::smatch m;
+      const std::string rest = t_.substr(i_);
+      if (!std::regex_search(rest, m, number, std::regex_constants::match_continuous)) {
+        throw std::runtime_error("not a JSON value at " + std::to_string(i_));
+      }
+      j.kind = Json::Number;
+      j.text = m.str();
+      i_ += j.text.size();
+    }
+    return j;
+  }
+
+  const std::string& t_;
+  std::size_t i_ = 0;
+};
+
+TEST_F(ConvertTool, PointJsonReadsBackAsTheLines) {
+  const std::vector<std::vector<std::string>> calls = {
+      {"point", "--geo", "-37.3", "145", "--height", "100"},
+      {"--angles", "degrees", "point", "--from", "1", "--to", "3", "--geo", "-37.5", "-3.25"},
+      {"--length-decimals", "0", "point", "--from", "1", "--grid", "273741", "5796490", "--zone", "55"},
+  };
+  for (const auto& args : calls) {
+    SCOPED_TRACE(args.back());
+    const ToolRun lines = Tool(args);
+    std::vector<std::string> withJson = args;
+    withJson.push_back("--json");
+    const ToolRun json = Tool(withJson);
+    ASSERT_EQ(lines.exitCode, 0) << lines.err;
+    ASSERT_EQ(json.exitCode, 0) << json.err;
+    EXPECT_EQ(json.out.back(), '\n');
+    Json doc;
+    ASSERT_NO_THROW(doc = JsonReader(json.out).Document()) << json.out;
+    ASSERT_EQ(doc.kind, Json::Object);
+    ASSERT_EQ(doc.members.size(), 2u);
+    const Values v = ParseValues(lines.out);
+    std::vector<std::string> names;
+    for (const auto& [side, column] : doc.members) {
+      ASSERT_EQ(column.kind, Json::Object) << side;
+      for (const auto& [name, value] : column.members) {
+        EXPECT_EQ(value.kind, Json::Number) << side << "." << name;
+        EXPECT_EQ(value.text, v.byName.at(side + "." + name)) << "the shown precision";
+        names.push_back(side + "." + name);
+      }
+    }
+    EXPECT_EQ(names, v.names) << "the same names in the same order";
+  }
+}
+
+TEST_F(ConvertTool, ListJsonHoldsEveryField) {
+  const ToolRun r = Tool({"list", "--json"});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  Json doc;
+  ASSERT_NO_THROW(doc = JsonReader(r.out).Document()) << r.out;
+  const Json& spheroids = doc["spheroids"];
+  const Json& systems = doc["mapSystems"];
+  ASSERT_EQ(spheroids.items.size(), 30u);
+  ASSERT_EQ(systems.items.size(), 30u);
+
+  const Json& worked = spheroids.items[1];
+  EXPECT_EQ(worked["index"].text, "2");
+  EXPECT_EQ(worked["name"].text, "Worked \xC3\xA9xample") << "names in UTF-8";
+  EXPECT_EQ(worked["semiMajorAxis"].text, "6378160");
+  EXPECT_EQ(worked["inverseFlattening"].text, "298.25");
+  std::vector<std::string> shift;
+  for (const Json& p : worked["toWgs84"].items) shift.push_back(p.text);
+  EXPECT_EQ(shift, (std::vector<std::string>{"100", "-50", "25", "1", "-2", "3", "5"}));
+
+  const Store s = TestStore();
+  for (int i = 0; i < kTableSize; ++i) {
+    SCOPED_TRACE(i + 1);
+    const Json& m = systems.items[static_cast<std::size_t>(i)];
+    const MapSystem& e = s.MapSystems[static_cast<std::size_t>(i)];
+    EXPECT_EQ(m["index"].text, std::to_string(i + 1));
+    EXPECT_EQ(m["name"].text, TextOf(e.name).substr(0, TextOf(e.name).find_last_not_of(' ') + 1));
+    EXPECT_EQ(std::stoi(m["projection"].text), e.projection);
+    EXPECT_EQ(m["projectionName"].kind, Json::String);
+    EXPECT_EQ(std::stoi(m["spheroid"].text), e.spheroidIndex);
+    EXPECT_EQ(m["automaticZones"].text, e.autoZone != 0 ? "true" : "false");
+    const std::pair<const char*, double> numbers[] = {
+        {"scaleFactor", e.scaleFactor},           {"falseEasting", e.falseEasting},
+        {"falseNorthing", e.falseNorthing},       {"originLatitude", e.originLatitude},
+        {"originLongitude", e.originLongitude},   {"lambertLatitude1", e.lambertLatitude1},
+        {"lambertLatitude2", e.lambertLatitude2}, {"rotation", e.rotation},
+        {"zoneWidth", e.zoneWidth},               {"zone0Longitude", e.zone0Longitude},
+    };
+    for (const auto& [name, value] : numbers) EXPECT_EQ(std::stod(m[name].text), value) << name;
+    EXPECT_EQ(m["code"].kind, Json::String);
+  }
+}
+
+TEST_F(ConvertTool, ListShowsStoredAnglesInDecimalDegreesOnRequest) {
+  struct Case {
+    const char* source;
+    std::vector<std::string> args;
+    double originLongitude;  // of entry kPackedOrigin
+  };
+  const Case cases[] = {
+      {"packed as stored", {"list", "--json"}, 147.3},
+      {"147 deg 30' in decimal degrees", {"--angles", "degrees", "list", "--json"}, 147.5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.source);
+    const ToolRun r = Tool(c.args);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const Json doc = JsonReader(r.out).Document();
+    const Json& m = doc["mapSystems"].items[kPackedOrigin - 1];
+    EXPECT_EQ(std::stod(m["originLongitude"].text), c.originLongitude);
+    EXPECT_EQ(m["zone0Longitude"].text, "-177") << "zone meridians are decimal degrees already";
+  }
+  const ToolRun text = Tool({"--angles", "degrees", "list"});
+  EXPECT_NE(text.out.find("\n6\tSystem 6\tTransverse Mercator\t1\t0.9996\t500000\t10000000\t0\t147.5\t"),
+            std::string::npos)
+      << text.out;
 }
 
 }  // namespace

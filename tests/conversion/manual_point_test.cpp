@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -409,6 +410,89 @@ TEST(ComputeManualPoint, UnsolvableGridPointAsksAndStillShowsTheLastIterate) {
     EXPECT_EQ(d.messages.Count(RecordedMessage::Question), 1);
     EXPECT_TRUE(out.has_value());
     EXPECT_EQ(d.session.SystemsPrepared, kTrue16);
+  }
+}
+
+// The command line's choices: decimal-degree texts, decimal-degree output
+// and a fixed TO zone (the dialog leaves them off); longitudes are always
+// shown signed, west negative.
+TEST(ComputeManualPoint, CommandLineChoices) {
+  struct Case {
+    const char* source;
+    const char* lat;
+    const char* lon;
+    bool degreeTexts, decimalDegrees;
+    const char* shownLat;
+    const char* shownLon;
+  };
+  const Case cases[] = {
+      {"decimal-degree texts read as degrees", "-37.5", "145.25", true, false, "-37.300000000",
+       "145.150000000"},
+      {"200 E is shown as 160 W", "-37.3", "200", false, false, "-37.300000000", "-160.000000000"},
+      {"a west longitude stays west", "-37.3", "-3.3", false, false, "-37.300000000",
+       "-3.300000000"},
+      {"180 stays +180", "0", "180", false, false, "0.000000000", "180.000000000"},
+      {"decimal-degree output, packed input", "-37.3", "145.15", false, true, "-37.500000000",
+       "145.250000000"},
+      {"decimal-degree output of a west longitude", "-37.3", "-0.3", false, true, "-37.500000000",
+       "-0.500000000"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.source);
+    Dialog d;
+    d.store.DecimalDegrees = c.decimalDegrees ? kTrue16 : kFalse16;
+    ManualInput in = Geographic(kUtmWgs84, kUtmWgs84, c.lat, c.lon);
+    in.degreeTexts = c.degreeTexts;
+    const ManualOutput out = d.Compute(in);
+    EXPECT_EQ(out.from.latitude, c.shownLat);
+    EXPECT_EQ(out.from.longitude, c.shownLon);
+    EXPECT_EQ(out.to.latitude, c.shownLat) << "same system on both sides";
+    EXPECT_EQ(out.to.longitude, c.shownLon);
+  }
+}
+
+TEST(ComputeManualPoint, ConvergenceInDecimalDegrees) {
+  // GDA94 technical manual, Flinders Peak in MGA zone 55: convergence
+  // -1 deg 35' 03.65", given to 0.01".
+  Dialog d;
+  d.store.DecimalDegrees = kTrue16;
+  ManualInput in = Geographic(kUtmWgs84, kUtmWgs84, "-37.57037203", "144.25295244");
+  const ManualOutput out = d.Compute(in);
+  EXPECT_NEAR(LeadingNumber(out.from.convergence), -(1 + 35 / 60.0 + 3.65 / 3600), 0.01 / 3600);
+  EXPECT_EQ(out.from.convergence.size(), std::string("-1.584347222").size())
+      << "9 decimals: 4 more than the 5 of the seconds";
+  EXPECT_EQ(out.from.scale, "1.000231") << "scale is no angle";
+}
+
+TEST(ComputeManualPoint, FixedToZone) {
+  // GeographicLib 2.1.2 GeoConvert -u -p 3 -z 54s: -37.5 145 is 853635.248
+  // 5842137.028 in zone 54 (and 323210.469 5847779.854 in its own zone 55).
+  struct Case {
+    const char* source;
+    std::optional<std::int16_t> toZone;
+    int to;
+    const char* zone;
+    double east, north;
+  };
+  const Case cases[] = {
+      {"zone of the longitude", std::nullopt, kUtmWgs84, "55", 323210.469, 5847779.854},
+      {"kept in zone 54, 7 degrees from its meridian", 54, kUtmWgs84, "54", 853635.248, 5842137.028},
+      {"a TO system without zones ignores it", 54, kTmWorked, "0", -1, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.source);
+    Dialog d(TestStore(4, 5));
+    ManualInput in = Geographic(kUtmWgs84, c.to, "-37.3", "145");
+    in.toZone = c.toZone;
+    const ManualOutput out = d.Compute(in);
+    EXPECT_EQ(out.to.zone, c.zone);
+    EXPECT_EQ(out.from.zone, "55") << "the FROM side keeps its own zone";
+    if (c.east < 0) {
+      EXPECT_EQ(out.to.east, d.Compute(Geographic(kUtmWgs84, c.to, "-37.3", "145")).to.east);
+      continue;
+    }
+    EXPECT_NEAR(LeadingNumber(out.to.east), c.east, 0.005) << "5 mm";
+    EXPECT_NEAR(LeadingNumber(out.to.north), c.north, 0.005) << "5 mm";
   }
 }
 

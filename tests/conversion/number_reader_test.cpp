@@ -131,5 +131,114 @@ TEST(LeadingNumber, AgreesWithStrtodOnTextsWithoutBlanks) {
   }
 }
 
+// Angles as people write them. Expected values are the notation's meaning,
+// degrees + minutes/60 + seconds/3600, to 1e-12 degrees (0.1 micrometre).
+struct AngleCase {
+  const char* source;
+  std::string text;
+  AngleKind kind;
+  BareAngle bare;
+  double degrees;
+};
+
+constexpr auto kLat = AngleKind::Latitude;
+constexpr auto kLon = AngleKind::Longitude;
+constexpr auto kPacked = BareAngle::Packed;
+constexpr auto kDegrees = BareAngle::Degrees;
+
+const AngleCase kAngles[] = {
+    {"issue example: degree sign, apostrophe, quote, N after", "51\xC2\xB0" "30'15.2\"N", kLat, kPacked,
+     51 + 30 / 60.0 + 15.2 / 3600},
+    {"issue example: d m s letters", "51d30m15.2s", kLat, kPacked, 51 + 30 / 60.0 + 15.2 / 3600},
+    {"issue example: colons", "51:30:15.2", kLat, kPacked, 51 + 30 / 60.0 + 15.2 / 3600},
+    {"letter before the angle", "S37\xC2\xB0" "30'15\"", kLat, kDegrees, -(37 + 30 / 60.0 + 15 / 3600.0)},
+    {"letter after a blank", "145\xC2\xB0 30' W", kLon, kPacked, -(145 + 30 / 60.0)},
+    {"lower-case letter", "37.3015s", kLat, kPacked, -(37 + 30 / 60.0 + 15 / 3600.0)},
+    {"seconds mark then a south letter", "51d30m15.2sS", kLat, kPacked, -(51 + 30 / 60.0 + 15.2 / 3600)},
+    {"upper-case S after a number of the marked form is south", "51d30m15S", kLat, kPacked,
+     -(51 + 30 / 60.0 + 15 / 3600.0)},
+    {"prime and double prime", "12\xC2\xB0" "5\xE2\x80\xB2" "6\xE2\x80\xB3", kLon, kPacked,
+     12 + 5 / 60.0 + 6 / 3600.0},
+    {"two apostrophes for seconds", "12\xC2\xB0" "5'6''", kLon, kPacked, 12 + 5 / 60.0 + 6 / 3600.0},
+    {"masculine ordinal typed for the degree sign", "12\xC2\xBA" "30'", kLat, kPacked, 12.5},
+    {"blanks between the parts", "  51\xC2\xB0 30' 15.2\"  ", kLat, kPacked, 51 + 30 / 60.0 + 15.2 / 3600},
+    {"blanks before the letter marks", "51 d 30 m 15.2 s", kLat, kPacked, 51 + 30 / 60.0 + 15.2 / 3600},
+    {"a blank before a south letter", "51 d 30 m S", kLat, kPacked, -(51 + 30 / 60.0)},
+    {"decimal minutes last", "51\xC2\xB0" "30.25'", kLat, kPacked, 51 + 30.25 / 60},
+    {"decimal degrees with the sign", "-51.5\xC2\xB0", kLat, kPacked, -51.5},
+    {"a last number without a mark is the next part", "51\xC2\xB0" "30'15", kLat, kPacked,
+     51 + 30 / 60.0 + 15 / 3600.0},
+    {"degrees and minutes by colon", "-51:30.5", kLat, kPacked, -(51 + 30.5 / 60)},
+    {"seconds may skip the minutes", "0d45s", kLat, kPacked, 45 / 3600.0},
+    {"bare packed number", "-37.3015", kLat, kPacked, -(37 + 30 / 60.0 + 15 / 3600.0)},
+    {"bare packed: .3 is 30 minutes", "37.3", kLat, kPacked, 37.5},
+    {"bare packed with seconds decimals", "144.2529524", kLon, kPacked, 144 + 25 / 60.0 + 29.524 / 3600},
+    {"bare decimal degrees", "-37.3015", kLat, kDegrees, -37.3015},
+    {"bare decimal degrees with a letter", "145.5E", kLon, kDegrees, 145.5},
+    {"longitude in 0..360 as the dialog takes it", "200", kLon, kDegrees, 200},
+    {"edge: the pole", "90:0:0", kLat, kPacked, 90},
+    {"edge: 180 W", "W180", kLon, kPacked, -180},
+    {"edge: 59.999 seconds", "0:59:59.999", kLat, kPacked, 59 / 60.0 + 59.999 / 3600},
+    {"point without decimals", "12.", kLat, kDegrees, 12},
+    {"decimals without integer digits", ".5", kLat, kDegrees, 0.5},
+};
+
+TEST(ReadAngle, Notations) {
+  for (const AngleCase& c : kAngles) {
+    const AngleReading r = ReadAngle(c.text, c.kind, c.bare);
+    EXPECT_EQ(r.error, "") << c.source;
+    EXPECT_NEAR(r.degrees, c.degrees, 1e-12) << c.source;
+  }
+}
+
+struct MalformedAngle {
+  const char* source;
+  std::string text;
+  AngleKind kind;
+  BareAngle bare;
+  const char* phrase;  // expected in the message
+};
+
+const MalformedAngle kMalformed[] = {
+    {"minutes of 60", "51\xC2\xB0" "60'", kLat, kPacked, "minutes must be below 60"},
+    {"seconds of 60", "51:30:60", kLat, kPacked, "seconds must be below 60"},
+    {"seconds of 60 in d m s", "51d30m60s", kLat, kPacked, "seconds must be below 60"},
+    {"packed minutes of 60", "37.6", kLat, kPacked, "minutes must be below 60"},
+    {"packed seconds of 60", "37.3060", kLat, kPacked, "seconds must be below 60"},
+    {"packed check is off in decimal degrees: 37.6 is fine there, but 95 is not", "95", kLat,
+     kDegrees, "within -90..90"},
+    {"latitude beyond 90", "90\xC2\xB0" "0'0.1\"", kLat, kPacked, "within -90..90"},
+    {"latitude beyond 90 south", "-91", kLat, kDegrees, "within -90..90"},
+    {"longitude beyond 180 with a letter", "181E", kLon, kDegrees, "within 0..180"},
+    {"longitude beyond 360", "361", kLon, kDegrees, "within -360..360"},
+    {"unknown letter", "51.5X", kLat, kDegrees, "unknown letter \"X\""},
+    {"longitude letter on a latitude", "51.5E", kLat, kDegrees, "not a latitude letter"},
+    {"latitude letter on a longitude", "N5", kLon, kDegrees, "not a longitude letter"},
+    {"two letters", "N51S", kLat, kDegrees, "two hemisphere letters"},
+    {"sign and letter", "-51N", kLat, kDegrees, "not both"},
+    {"decimals before the last part", "51.5\xC2\xB0" "30'", kLat, kPacked, "only the last part"},
+    {"parts out of order", "30'51\xC2\xB0", kLat, kPacked, "out of order"},
+    {"four parts", "1:2:3:4", kLat, kPacked, "more than degrees, minutes and seconds"},
+    {"trailing colon", "51:30:", kLat, kPacked, "colons stand between"},
+    {"colons and marks mixed", "51\xC2\xB0" "30:15", kLat, kPacked, "mixed"},
+    {"blank between bare numbers", "51 30", kLat, kPacked, "without its mark"},
+    {"number after the seconds", "0d3s4", kLat, kPacked, "after the seconds"},
+    {"exponent is no angle", "1e5", kLon, kDegrees, "\"e\" is not part of an angle"},
+    {"comma is no separator", "51,5", kLat, kDegrees, "\",\" is not part of an angle"},
+    {"empty", "", kLat, kDegrees, "no angle given"},
+    {"a letter alone", "N", kLat, kDegrees, "no angle given"},
+    {"a sign alone", "-", kLat, kDegrees, "no angle given"},
+    {"a mark alone", "\xC2\xB0", kLat, kDegrees, "\"\xC2\xB0\" is not part of an angle"},
+    {"inf is no angle", "inf", kLon, kDegrees, "unknown letter \"i\""},
+    {"two signs", "--5", kLat, kDegrees, "\"-\" is not part of an angle"},
+};
+
+TEST(ReadAngle, MalformedAnglesAreRefusedWithAReason) {
+  for (const MalformedAngle& c : kMalformed) {
+    const AngleReading r = ReadAngle(c.text, c.kind, c.bare);
+    EXPECT_NE(r.error.find(c.phrase), std::string::npos) << c.source << ": got \"" << r.error << '"';
+  }
+}
+
 }  // namespace
 }  // namespace zomerak

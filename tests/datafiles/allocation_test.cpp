@@ -67,7 +67,7 @@ TEST_F(Allocations, NonePerLineOnceWarm) {
     store.OutputFieldMask = c.outMask;
     RunState run = StartRun(store);
     CountingSink output, side;
-    LineContext line{store, run, messages, clock, output, &side, {}, {}, true, {}, {}};
+    LineContext line{store, run, messages, clock, output, &side, {}, {}, true, {}, {}, false, false, {}, {}};
     line.outputLine.reserve(256);
     line.scratch.reserve(128);
     const std::string raw = c.line;

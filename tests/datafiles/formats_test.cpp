@@ -55,8 +55,10 @@ TEST_F(Formats, PointsFileToPointsFile) {
   const LinesCase cases[] = {
       {"worked example: no height, code kept", "512345.5,6123456.25,-9999,TREE",
        {" 512345.500,  6123456.250,     0.000, TREE"}},
-      {"worked example: only the fourth item is kept", "512345.5, 6123456.25, 12.3, TREE, X",
-       {" 512345.500,  6123456.250,    12.300,  TREE"}},
+      {"worked example: only the fourth item is kept (fault fixed: without the blank after its comma)",
+       "512345.5, 6123456.25, 12.3, TREE, X", {" 512345.500,  6123456.250,    12.300, TREE"}},
+      {"fault fixed: a line this program wrote comes back as it was, not with a blank more before the code",
+       " 512345.500,  6123456.250,    12.300, TREE", {" 512345.500,  6123456.250,    12.300, TREE"}},
       {"missing items read as 0, code empty", "512345.5,6123456.25", {" 512345.500,  6123456.250,     0.000, "}},
       {"height of -9000 is a height", "512345.5,6123456.25,-9000,A", {" 512345.500,  6123456.250, -9000.000, A"}},
   };
@@ -96,9 +98,9 @@ TEST_F(Formats, SideFileNamesByInputType) {
   }
 }
 
-// The counter of the side file is a 16-bit number: past 32767 the step that
-// would pass it fails, and later entries repeat 32767.
-TEST_F(Formats, PointCounterStopsAt32767) {
+// Fault fixed: the side file's counter was a 16-bit number and repeated
+// 32767 for every later point; it now numbers any file's points.
+TEST_F(Formats, PointCounterGoesPast32767) {
   Types(kXyzPointsFile, kPointsFile);
   store.OutputFileName = "many.PTS";
   Use(kLocalGrid, kLocalGrid);
@@ -109,8 +111,8 @@ TEST_F(Formats, PointCounterStopsAt32767) {
   ASSERT_EQ(side.size(), 32770u);
   EXPECT_EQ(side[32765], "32766,0,0,5,998,\"\"");
   EXPECT_EQ(side[32766], "32767,0,0,5,998,\"\"");
-  EXPECT_EQ(side[32767], "32767,0,0,5,998,\"\"");
-  EXPECT_EQ(side[32769], "32767,0,0,5,998,\"\"");
+  EXPECT_EQ(side[32767], "32768,0,0,5,998,\"\"");
+  EXPECT_EQ(side[32769], "32770,0,0,5,998,\"\"");
   EXPECT_EQ(last.pointsWritten, 32770);
 }
 

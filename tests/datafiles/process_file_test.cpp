@@ -293,25 +293,29 @@ TEST_F(FailingSteps, TextLineWithoutCommaKeepsTheLastName) {
   for (const auto& c : cases) EXPECT_EQ(Convert(c.input), c.output) << c.source;
 }
 
-// An arithmetic fault in a core routine: the zone of the TO point does not fit
-// 16 bits, so ZoneFromLongitude faults; that step alone is abandoned, the TO
-// system keeps its central meridian and the line is written.
-TEST_F(FailingSteps, CoreFaultAbandonsThatStepAlone) {
+// Fault fixed: an arithmetic fault in a core routine (here the zone of the TO
+// point does not fit 16 bits) left the TO system in the last point's zone and
+// the point was written there as if converted. The point is now reported and
+// counted as failed, and nothing is written for it.
+TEST_F(FailingSteps, CoreFaultFailsThePoint) {
   Types(kTextFile, kXyzPointsFile);
   store.InputFieldMask = kLatLonField | kHeightField;
   Use(kLocalGrid, kUtmTinyZones);
-  const auto lines = Convert("-37.30, 0.30, 12\r\n");
-  // PROJ 9.1 cct: +proj=tmerc +lon_0=0 +k=0.9996 +x_0=500000 +ellps=GRS80 at 37.5 S, 0.5 E.
-  ASSERT_EQ(lines.size(), 1u);
-  EXPECT_EQ(lines[0], "  544195.184 -4150458.736    12.000");
-  EXPECT_TRUE(messages.log.empty());
+  EXPECT_TRUE(Convert("-37.30, 0.30, 12\r\n").empty());
+  EXPECT_EQ(last.pointsFailed, 1);
+  ASSERT_EQ(last.reports.size(), 1u);
+  EXPECT_EQ(last.reports[0].line, 1);
+  EXPECT_EQ(last.reports[0].reason, kZoneFailed);
 }
 
-// A number too large for a double is an overflow in its step: that item keeps
-// the value it had (0), the others are read.
-TEST_F(FailingSteps, NumberTooLargeKeepsThatItemAtZero) {
+// Fault fixed: a number too large for a double read as 0 and the point was
+// written at easting 0. It is now a failed point, reported with its line.
+TEST_F(FailingSteps, NumberTooLargeFailsThePoint) {
   Types(kXyzPointsFile, kXyzPointsFile);
-  EXPECT_EQ(Convert("1e999 2000 10\r\n"), std::vector<std::string>{"       0.000     2000.000    10.000"});
+  EXPECT_TRUE(Convert("1e999 2000 10\r\n").empty());
+  EXPECT_EQ(last.pointsFailed, 1);
+  ASSERT_EQ(last.reports.size(), 1u);
+  EXPECT_EQ(last.reports[0].reason, kUnreadableValue);
 }
 
 }  // namespace

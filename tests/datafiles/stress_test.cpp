@@ -196,9 +196,13 @@ TEST_F(Stress, ExtremeNumbersInEveryNumericFieldOfEveryFormat) {
           if (line.rfind("EOF", 0) == 0) continue;           // the closing record
           ExpectWriterShape(out, line, where);
         }
-        // Where every line is a point, every line is written.
+        // Where every line is a point, every line is written or counted as
+        // failed, and the counts add up.
+        EXPECT_EQ(last.linesRead, last.pointsWritten + last.linesCopied + last.linesSkipped + last.pointsFailed)
+            << where;
         if (in == kPointsFile || in == kTextFile || in == kXyzPointsFile || in == kFieldFile || in == kUkooaFile) {
-          EXPECT_EQ(last.pointsWritten, lines) << where;
+          EXPECT_EQ(last.pointsWritten + last.pointsFailed, lines) << where;
+          EXPECT_EQ(static_cast<std::int64_t>(last.reports.size()), last.pointsFailed + last.pointsUnsolved) << where;
         }
       }
     }
@@ -331,6 +335,13 @@ TEST_F(Stress, FilesOfNothingButLineEnds) {
   }
 }
 
+// The generated header records and the closing record of a UKOOA output.
+std::int64_t HeaderAndClosing(const std::vector<std::string>& output) {
+  std::int64_t n = 0;
+  for (const std::string& line : output) n += line[0] == 'H' || line.rfind("EOF", 0) == 0;
+  return n;
+}
+
 TEST_F(Stress, PolesDateLineAndAntipodesIntoEveryToSystem) {
   const char* const kPlaces[] = {
       "P1, 90, 0, 10",    "P2, -90, 0, 10",   "P3, 0, 180, 10",       "P4, 0, -180, 10",
@@ -348,7 +359,18 @@ TEST_F(Stress, PolesDateLineAndAntipodesIntoEveryToSystem) {
       const std::string where = "to " + std::to_string(to) + ", out " + std::to_string(out);
       const std::vector<std::string> output = Convert(input);
       EXPECT_EQ(last.outcome, RunOutcome::Completed) << where;
-      EXPECT_EQ(last.pointsWritten, static_cast<std::int64_t>(std::size(kPlaces))) << where;
+      // A place the TO projection cannot show (a pole in Mercator, the far
+      // side of a Gnomic origin) is a failed point, reported; never a line
+      // holding the previous point's values.
+      EXPECT_EQ(last.pointsWritten + last.pointsFailed, static_cast<std::int64_t>(std::size(kPlaces))) << where;
+      EXPECT_EQ(static_cast<std::int64_t>(last.reports.size()), last.pointsFailed) << where;
+      // Failed points that were written show asterisks where a value did
+      // not fit; every other point line is a point written.
+      std::int64_t starred = 0;
+      for (const std::string& line : output) starred += line.find('*') != std::string::npos;
+      EXPECT_EQ(static_cast<std::int64_t>(output.size()) - (out == kUkooaFile ? HeaderAndClosing(output) : 0),
+                last.pointsWritten + starred)
+          << where;
       for (const std::string& line : output) {
         EXPECT_FALSE(HasNanOrInf(line)) << where << ": " << line;
         if (out == kUkooaFile && (line[0] == 'H' || line.rfind("EOF", 0) == 0)) continue;
@@ -377,16 +399,18 @@ TEST_F(Stress, UkooaLatitudeAndLongitudeAtTheirLimits) {
   }
 }
 
-TEST_F(Stress, ZonesThatCannotBeNumberedLeaveTheCentralMeridian) {
+// Fault fixed: a point whose TO zone cannot be numbered was written in the
+// zone the last point left, as if converted. It is a failed point now.
+TEST_F(Stress, ZonesThatCannotBeNumberedFailThePoint) {
   for (const std::int16_t to : std::vector<std::int16_t>{kZeroZones, kUtmTinyZones}) {
     Use(kLocalGrid, to);
     Types(kXyzPointsFile, kXyzPointsFile);
     const std::vector<std::string> out = Convert("1000 2000 10\r\n-5000 7000 20\r\n");
-    ASSERT_EQ(out.size(), 2u) << to;
-    for (const std::string& line : out) {
-      ExpectWriterShape(kXyzPointsFile, line, "zones of system " + std::to_string(to));
-      EXPECT_FALSE(HasNanOrInf(line));
-    }
+    EXPECT_TRUE(out.empty()) << to;
+    EXPECT_EQ(last.pointsFailed, 2) << to;
+    ASSERT_EQ(last.reports.size(), 2u) << to;
+    EXPECT_EQ(last.reports[1].line, 2) << to;
+    EXPECT_EQ(last.reports[1].reason, kZoneFailed) << to;
   }
 }
 

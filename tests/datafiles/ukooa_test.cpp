@@ -51,7 +51,7 @@ class Ukooa : public EngineTest {
   }
 
   // A context for feeding one record at a time to the reader or writer.
-  LineContext Context() { return LineContext{store, run, messages, clock, sink, nullptr, {}, {}, true, {}, {}}; }
+  LineContext Context() { return LineContext{store, run, messages, clock, sink, nullptr, {}, {}, true, {}, {}, false, false, {}, {}}; }
 
   void Read(const std::string& raw) {
     store.FromPoint = BlankPoint();
@@ -223,7 +223,10 @@ TEST_F(Ukooa, SecondsThatRoundTo60CarryIntoMinutes) {
   EXPECT_EQ(Column(lines[40], 36, 11), " 7031 0.00W");
 }
 
-TEST_F(Ukooa, PointCounterStopsAt32767) {
+// Fault fixed: the point number repeated 32767 for every later point. The
+// six-column field holds up to 999999; past it the field shows asterisks and
+// the user is told once.
+TEST_F(Ukooa, PointNumberGoesPast32767) {
   Types(kXyzPointsFile, kUkooaFile);
   run.PointCounter = 32766;
   std::vector<std::string> numbers;
@@ -233,7 +236,22 @@ TEST_F(Ukooa, PointCounterStopsAt32767) {
     WriteUkooaLine(line);
     numbers.push_back(Column(line.outputLine, 20, 6));
   }
-  EXPECT_EQ(numbers, (std::vector<std::string>{" 32767", " 32767", " 32767"}));
+  EXPECT_EQ(numbers, (std::vector<std::string>{" 32767", " 32768", " 32769"}));
+}
+
+TEST_F(Ukooa, PointNumberTooWideForItsFieldIsSaidOnce) {
+  Types(kXyzPointsFile, kUkooaFile);
+  run.PointCounter = 999998;
+  std::vector<std::string> numbers;
+  for (int i = 0; i < 3; ++i) {
+    LineContext line = Context();
+    store.ToPoint = BlankPoint();
+    WriteUkooaLine(line);
+    numbers.push_back(Column(line.outputLine, 20, 6));
+  }
+  EXPECT_EQ(numbers, (std::vector<std::string>{"999999", "******", "******"}));
+  ASSERT_EQ(messages.log.size(), 1u);
+  EXPECT_NE(messages.log[0].text.find("1000000"), std::string::npos) << messages.log[0].text;
 }
 
 // ---------------------------------------------------------------- UKOOA to UKOOA
@@ -344,11 +362,16 @@ TEST_F(UkooaHeader, UnitLines) {
       {"Imperial feet", 1, kUnitFeet, "2 FEET                   0.30479947"},
       {"yards", 0, kUnitYards, "2 YARDS                  0.9144"},
       {"chains", 0, kUnitChains, "2 CHAINS                 20.1168"},
+      {"worked example: metres", 0, kUnitMetres, "1 METRES                 1"},
   };
   for (const auto& c : cases) {
     store.FootDefinition = c.footDefinition;
     SetFootUnit(store);
-    store.MetresPerUnit = UnitFactor(store, c.unit);
+    // The records are written in the output unit, which the header must
+    // describe; the input's unit once stood there (feet in, metres out said
+    // "2 FEET" over records in metres).
+    store.MetresPerUnit = UnitFactor(store, c.unit == kUnitMetres ? kUnitFeet : kUnitMetres);
+    store.UnitsPerMetre = 1 / UnitFactor(store, c.unit);
     EXPECT_EQ(Value(29), c.value) << c.source;
     EXPECT_EQ(Value(30), c.value) << c.source;
   }
@@ -412,4 +435,79 @@ TEST_F(UkooaHeader, BlockFromTheTable) {
 }
 
 }  // namespace
+// Header values that contradicted the records they describe, or that were
+// cut to other valid-looking numbers.
+TEST_F(UkooaHeader, ValuesThatMatchTheirRecords) {
+  struct Case {
+    const char* source;
+    int slot;
+    std::string value;
+    std::int16_t to;
+    void (*edit)(Store&);
+  };
+  const auto none = [](Store&) {};
+  const Case cases[] = {
+      {"fault fixed: an origin west of Greenwich said E (National Grid, 49 N 2 W)", 34,
+       " 49 0 0.000N  2 0 0.000W", kBritishGrid, none},
+      {"fault fixed: a central meridian west of Greenwich read 358 E", 33, "  2 0 0.000W", kBritishGrid, none},
+      {"fault fixed: a one-parallel Lambert showed its hidden second field, not its parallel", 32,
+       " 30 0 0.000S", kLambertTwo,
+       [](Store& s) {
+         MapSystem& m = s.MapSystems[kLambertTwo - 1];
+         m.projection = kLambertConic1;
+         m.originLatitude = -30;
+         m.lambertLatitude1 = 0;
+         m.scaleFactor = 1;
+       }},
+      {"fault fixed: a false easting of 2000000.0001016 kept its last 11 characters", 35,
+       "2000000.000E          0N", kBritishGrid,
+       [](Store& s) {
+         s.MapSystems[kBritishGrid - 1].falseEasting = 2000000.0001016;
+         s.MapSystems[kBritishGrid - 1].falseNorthing = 0;
+       }},
+      {"fault fixed: a scale factor of 15 digits kept its last 12", 36, "0.9996000814", kBritishGrid,
+       [](Store& s) { s.MapSystems[kBritishGrid - 1].scaleFactor = 0.9996000813588431674; }},
+      {"a false northing too wide for its field shows asterisks", 35, "    1000000E***********N", kBritishGrid,
+       [](Store& s) {
+         s.MapSystems[kBritishGrid - 1].falseEasting = 1000000;
+         s.MapSystems[kBritishGrid - 1].falseNorthing = -1e12;
+       }},
+      {"fault fixed: a translation of -1234.5 m lost its sign (1234.5)", 21,
+       " -1235    .0    .0  .000  .000  .000  .0000000", kLocalGrid,
+       [](Store& s) {
+         s.Spheroids[2].toWgs84 = {-1234.5, 0, 0, 0, 0, 0, 0};
+         s.MapSystems[kLocalGrid - 1].spheroidIndex = 3;
+       }},
+  };
+  const Store original = store;
+  for (const auto& c : cases) {
+    store = original;
+    c.edit(store);
+    Use(kLocalGrid, c.to);
+    EXPECT_EQ(Value(c.slot), c.value) << c.source << " (slot " << c.slot << ")";
+  }
+}
+
+// Fault fixed: the zone record and central meridian of a zoned TO system
+// were those of the system's origin (zone 55), while the records were in the
+// zone of their points (56). The block now waits for the first point.
+TEST_F(UkooaHeader, ZoneIsThatOfTheFirstPoint) {
+  SetText(store.UkooaHeaderTable[27], "2H1500 PROJECTION ZONE");
+  SetText(store.UkooaHeaderTable[32], "2H1700 CENTRAL MERIDIAN");
+  Types(kTextFile, kUkooaFile);
+  store.InputFieldMask = kLatLonField;
+  Use(kLocalGrid, kUtmGrs80);
+  const auto lines = Convert("-33.30, 153.30\r\n");
+  ASSERT_EQ(lines.size(), 42u);
+  EXPECT_EQ(lines[27].substr(32, 28), "ZONE NO:56  HEMISPHERE:SOUTH");
+  EXPECT_EQ(lines[32].substr(32, 12), "153 0 0.000E");
+  EXPECT_EQ(lines[40][0], 'S');
+  // No point at all: the block still comes, before the closing record.
+  Use(kLocalGrid, kUtmGrs80);
+  const auto empty = Convert("");
+  ASSERT_EQ(empty.size(), 41u);
+  EXPECT_EQ(empty[27].substr(32, 28), "ZONE NO:55  HEMISPHERE:SOUTH");
+  EXPECT_EQ(empty[40].substr(0, 3), "EOF");
+}
+
 }  // namespace zomerak::testing

@@ -112,7 +112,9 @@ inline std::string_view Trimmed(std::string_view s) {
 // and at most one ".", with at least one digit; or nothing at all (a value
 // that could not be shown leaves its field blank). asterisks allows a field
 // of "*" only (a UKOOA number too wide for its columns).
-inline bool ShownNumber(std::string_view field, bool asterisks = false) {
+// A field that cannot show its value is all asterisks (its point counted
+// as failed), never a number cut to another valid-looking one.
+inline bool ShownNumber(std::string_view field, bool asterisks = true) {
   const std::string_view t = Trimmed(field);
   if (t.empty()) return true;
   if (asterisks && t.find_first_not_of('*') == std::string_view::npos) return true;
@@ -248,7 +250,7 @@ inline void CheckWriterLine(std::int16_t outputType, std::string_view line, cons
         middle.remove_suffix(rest.size());
       }
       if (c.pointName != nullptr && c.restOfLine != nullptr) {
-        Require(middle.find_first_not_of("0123456789.-, ") == std::string_view::npos,
+        Require(middle.find_first_not_of("0123456789.-, *") == std::string_view::npos,
                 "text line: only numbers between the name and the carried text", line);
         int expected = 0;
         if ((c.outputMask & 2) != 0) expected += 2;

@@ -8,10 +8,11 @@
 // Properties: the run completes (the input and output are files that can be
 // read and written); every output line ends in CR LF; every line is either a
 // copy of an input line, byte for byte, or has the output format's length
-// and shape; no line that is not a copy holds "nan" or "inf"; every point
-// the input holds is written (for the formats where each line is a point);
-// the string side file has one entry per point; a UKOOA output ends with its
-// closing record.
+// and shape; no line that is not a copy holds "nan" or "inf"; the counts
+// add up to the lines read and every point failed or unsolved is reported;
+// every point the input holds is written or counted as failed (for the
+// formats where each line is a point); the string side file has one entry
+// per point line written; a UKOOA output ends with its closing record.
 #include <fuzzer/FuzzedDataProvider.h>
 #include <unistd.h>
 
@@ -231,6 +232,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ++shaped;
   }
   Require(static_cast<std::int64_t>(out.size()) >= result.pointsWritten, "every point converted is written");
+  Require(result.linesRead ==
+              result.pointsWritten + result.linesCopied + result.linesSkipped + result.pointsFailed,
+          "the counts add up to the lines read", text);
+  Require(result.pointsUnsolved <= result.pointsWritten && result.linesNotRead >= 0, "counts in range", text);
+  Require(static_cast<std::int64_t>(result.reports.size()) + result.reportsLeftOut >=
+              result.pointsFailed + result.pointsUnsolved,
+          "every point failed or unsolved is reported", text);
 
   // Where each data line is a point, each is written.
   if (result.outcome == RunOutcome::Completed &&
@@ -241,15 +249,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       if (inType == kXyzPointsFile && ItemCount(TrimBlanks(raw)) < 3) continue;
       ++points;
     }
-    Require(result.pointsWritten == points, "no point is lost", text);
+    Require(result.pointsWritten + result.pointsFailed == points, "no point is lost without a word", text);
     if (outType != kUkooaFile) {
-      Require(static_cast<std::int64_t>(out.size()) == points, "one output line per point, nothing else", text);
+      Require(static_cast<std::int64_t>(out.size()) >= result.pointsWritten &&
+                  static_cast<std::int64_t>(out.size()) <= points,
+              "one output line per point written, nothing else", text);
     }
   }
 
   if (outType == kPointsFile && inType != kPointsFile) {
     const std::vector<std::string> side = LinesOf(ReadWhole(sidePath));
-    Require(static_cast<std::int64_t>(side.size()) == result.pointsWritten, "one side-file entry per point");
+    Require(side.size() == out.size(), "one side-file entry per point line");
   }
   (void)shaped;
   return 0;

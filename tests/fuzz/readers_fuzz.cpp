@@ -5,10 +5,13 @@
 // lines at CR and LF as the engine's reader cuts a file.
 //
 // Properties: a line the engine hands over is finished (no exception
-// escapes); a line that is a point gives exactly one output line, in the
-// output format's length and shape, with no "nan" or "inf"; a line that is
-// not a point is copied byte for byte or dropped; the working points stay
-// finite.
+// escapes); a line that is a point gives exactly one output line (after a
+// UKOOA header block held back for the first point), in the output format's
+// length and shape, with no "nan" or "inf", a field that cannot show its
+// value being all asterisks and the point counted as failed; a point whose
+// conversion fails writes nothing and says why; a line that looks like a
+// point and is none says why; a line that is not a point is copied byte for
+// byte or dropped; the working points stay finite.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <string>
@@ -92,7 +95,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   StringLines out;
   StringLines side;
   const bool sideOpen = outType == kPointsFile && inType != kPointsFile;
-  LineContext line{store, run, messages, clock, out, sideOpen ? &side : nullptr, {}, {}, true, {}, {}};
+  LineContext line{store, run, messages, clock, out, sideOpen ? &side : nullptr, {}, {}, true, {}, {}, false, false, {}, {}};
 
   std::string_view rest = text;
   while (!rest.empty()) {
@@ -112,20 +115,32 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const bool mustBePoint = MustBePoint(inType, line, outType);
     const std::size_t before = out.lines.size();
     const std::size_t sideBefore = side.lines.size();
-    bool point = false;
+    LineOutcome outcome = LineOutcome::NotPoint;
     try {
-      point = ProcessLine(line);
+      outcome = ProcessLine(line);
     } catch (...) {
       Fail("a line is always finished: nothing escapes ProcessLine", raw);
     }
     Require(AllFinite(store.FromPoint) && AllFinite(store.ToPoint), "the working points stay finite", raw);
-    if (!point) {
-      Require(!mustBePoint, "a point is not lost", raw);
+    if (outcome == LineOutcome::NotPoint) {
+      Require(!mustBePoint || !line.notPoint.empty(), "a point is not lost without a word", raw);
       CheckNonPointLines(out, before, line, inType, outType);
       Require(side.lines.size() == sideBefore, "no side-file entry without a point", raw);
       continue;
     }
-    Require(out.lines.size() == before + 1, "a point gives exactly one output line", raw);
+    if (outcome == LineOutcome::Failed) {
+      Require(!line.failure.empty(), "a failed point says why", raw);
+      Require(out.lines.size() == before && side.lines.size() == sideBefore, "a failed point writes nothing", raw);
+      continue;
+    }
+    Require((outcome == LineOutcome::WrittenFailed) == !line.failure.empty(),
+            "a point written with a field it cannot show is counted as failed, and only then", raw);
+    Require(out.lines.size() >= before + 1, "a point gives an output line", raw);
+    for (std::size_t i = before; i + 1 < out.lines.size(); ++i) {
+      Require(outType == kUkooaFile && out.lines[i].size() == 80,
+              "only a UKOOA header block held back for the first point comes before it", out.lines[i]);
+    }
+    Require(outType == kUkooaFile || out.lines.size() == before + 1, "a point gives exactly one output line", raw);
     WriterContext c;
     c.inputType = inType;
     c.outputMask = store.OutputFieldMask;

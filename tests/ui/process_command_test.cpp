@@ -90,6 +90,21 @@ class NoonClock : public Clock {
   LocalTime Now() override { return {2025, 6, 1, 12, 0, 0}; }
 };
 
+// What a command may change in the store before its run.
+struct Settings {
+  std::int16_t inputType, outputType;
+  std::uint16_t inputMask, outputMask;
+  std::string inputFolder, inputName, outputFolder, outputName, extension;
+  std::int16_t fromIndex, toIndex, geoidal;
+  double metresPerUnit, unitsPerMetre, fromOriginLongitude;
+  bool operator==(const Settings&) const = default;
+};
+Settings SettingsOf(const Store& s) {
+  return {s.InputFileType,  s.OutputFileType, s.InputFieldMask,  s.OutputFieldMask, s.InputFolder,
+          s.InputFileName,  s.OutputFolder,   s.OutputFileName,  s.FileExtension,   s.FromSystemIndex,
+          s.ToSystemIndex,  s.GeoidalHeights, s.MetresPerUnit,   s.UnitsPerMetre,   s.FromSystem.originLongitude};
+}
+
 std::vector<std::string> Lines(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   std::vector<std::string> lines;
@@ -280,16 +295,31 @@ TEST(ProcessCommand, MenuItemsSetTypesMaskPresetsAndFilters) {
     Command c;
     c.store.InputFieldMask = p.before;
     c.store.OutputFieldMask = p.before;
-    EXPECT_FALSE(c.Run(p.item).has_value());  // the open chooser is cancelled
-    EXPECT_EQ(c.store.InputFileType, p.item - 2);
-    EXPECT_EQ(c.store.OutputFileType, p.item - 2);
-    EXPECT_EQ(c.store.InputFieldMask, p.after);
-    EXPECT_EQ(c.store.OutputFieldMask, p.after);
+    c.Write("a.dat", "1 2 3\r\n");
+    c.Answer(c.path("a.dat"));
+    // What the first dialog after the input chooser is shown with; it is
+    // cancelled.
+    Settings seen{};
+    const char* first = p.item == 5 ? "File_Conv_Form" : "Conv_Pts_Form";
+    c.script.Then(first, [&](QDialog& d) {
+      seen = SettingsOf(c.store);
+      PressCancel(d);
+    });
+    EXPECT_FALSE(c.Run(p.item).has_value());
+    EXPECT_TRUE(c.script.done());
+    EXPECT_EQ(seen.inputType, p.item - 2);
+    EXPECT_EQ(seen.outputType, p.item - 2);
+    if (p.item != 5) {  // the text-format dialog shows the masks with a position added
+      EXPECT_EQ(seen.inputMask, p.after);
+      EXPECT_EQ(seen.outputMask, p.after);
+    }
     ASSERT_EQ(c.services.chooser.opened.size(), 1u);
     EXPECT_EQ(c.services.chooser.opened[0].filters[0].description, p.filter);
     EXPECT_EQ(c.services.chooser.opened[0].initialName, p.initialName);
     EXPECT_EQ(c.store.CancelFlag, kTrue16);
-    EXPECT_TRUE(c.script.shown.empty());
+    // The cancel leaves the masks as they were before the command.
+    EXPECT_EQ(c.store.InputFieldMask, p.before);
+    EXPECT_EQ(c.store.InputFileType, 0);
   }
 }
 
@@ -315,16 +345,21 @@ TEST(ProcessCommand, MixedFromUkooaToTextSetsNeitherMaskBeforeTheFormatDialog) {
 }
 
 TEST(ProcessCommand, OutputThatIsTheInputIsRefusedWhateverTheLetterCase) {
+  constexpr const char* kSameFile = "Output file cannot be input file\r\n\r\nTry again with a different output file";
   struct Row {
     const char* source;
     const char* input;
     const char* output;
     bool refused;
+    const char* message = kSameFile;
   } rows[] = {
       {"same name in other letter case", "a.pts", "A.PTS", true},
       {"same name exactly", "a.pts", "a.pts", true},
       {"another extension", "a.pts", "A.PTX", false},
-      {"side file of a points output would be the input", "a.str", "A.PTS", true},
+      {"side file of a points output would be the input", "a.str", "A.PTS", true,
+       "The string side file A.STR would replace the input file\r\n\r\nTry again with a different output file"},
+      {"fault fixed: the side file of out.STR would be the output itself", "a.xyz", "out.STR", true,
+       "The string side file out.STR would replace the output file\r\n\r\nTry again with a different output file"},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.source);
@@ -332,22 +367,21 @@ TEST(ProcessCommand, OutputThatIsTheInputIsRefusedWhateverTheLetterCase) {
     c.Write(r.input, "500000, 6500000, 0, 7\r\n");
     c.Answer(c.path(r.input));
     c.Answer(c.path(r.output));
-    const bool pointsIn = std::string(r.input).find(".str") == std::string::npos;
+    const bool pointsIn = std::string(r.input).find(".pts") != std::string::npos;
     c.script.Then("File_Xchg_Form", ChooseTypes(pointsIn ? kPointsFile : kXyzPointsFile, kPointsFile));
     c.script.Then("Conv_Pts_Form", Parameters(0));
     const auto result = c.Run(kMixedFileFormatItem);
     EXPECT_EQ(result.has_value(), !r.refused);
     const auto refusals = std::count_if(c.services.messages.log.begin(), c.services.messages.log.end(),
-                                        [](const RecordedMessage& m) {
-                                          return m.text ==
-                                                     "Output file cannot be input file\r\n\r\n"
-                                                     "Try again with a different output file" &&
-                                                 m.title == "Zomerak Error" && m.icon == MessageIcon::Warning;
+                                        [&r](const RecordedMessage& m) {
+                                          return m.text == r.message && m.title == "Zomerak Error" &&
+                                                 m.icon == MessageIcon::Warning;
                                         });
     EXPECT_EQ(refusals, r.refused ? 1 : 0);
     if (r.refused) {
       EXPECT_EQ(c.store.CancelFlag, kTrue16);
       EXPECT_EQ(Lines(c.path(r.input)), std::vector<std::string>{"500000, 6500000, 0, 7"});
+      EXPECT_FALSE(QFile::exists(QString::fromStdString(c.path("out.STR"))));
       EXPECT_EQ(c.runningCalls, 0);
     }
   }
@@ -397,7 +431,11 @@ TEST(ProcessCommand, EveryCancelEndsTheCommandQuietlyBeforeAnythingIsWritten) {
       c.script.Then(name, name == std::string("File_Xchg_Form") ? ChooseTypes(kTextFile, kTextFile)
                                                                  : ModalScript::Action(PressOk));
     }
+    const Settings before = SettingsOf(c.store);
     EXPECT_FALSE(c.Run(kMixedFileFormatItem).has_value());
+    // Fault fixed: the types, masks and files chosen before the cancel
+    // stayed in force for the next run.
+    EXPECT_EQ(SettingsOf(c.store), before);
     EXPECT_EQ(c.script.shown, k.shown);
     EXPECT_EQ(c.services.chooser.saved.size(), k.saveChoosers);
     EXPECT_EQ(c.store.CancelFlag, kTrue16);
@@ -441,6 +479,42 @@ TEST(ProcessCommand, NamesAndFoldersOfTheChosenFiles) {
   EXPECT_EQ(SplitPath("/data/a.pts").name, "a.pts");
   EXPECT_EQ(SplitPath("/a.pts").folder, "");  // the root: the engine puts the separator back
   EXPECT_EQ(JoinPath(SplitPath("/a.pts").folder, SplitPath("/a.pts").name), "/a.pts");
+}
+
+// The command keeps the points of its last run for the plot; the summary
+// dialog opens after the run, its "Show points" sees this run's points, and
+// a command cancelled later keeps them.
+TEST(ProcessCommand, KeepsTheLastRunsPointsAndShowsTheSummary) {
+  Command c;
+  ProcessCommand command;
+  c.all.editor = &c.services.editor;
+  std::size_t pointsSeen = 0;
+  c.all.showPoints = [&] { pointsSeen = command.lastRunPoints().points().size(); };
+  c.Write("a.txt", kSurveyText);
+  c.Answer(c.path("a.txt"));
+  c.Answer(c.path("b.txt"));
+  c.store.ToSystemIndex = 1;
+  c.script.Then("File_Conv_Form", PressOk);
+  c.script.Then("Conv_Pts_Form", Parameters(0));
+  c.script.Then("RunSummary", [](QDialog& d) {
+    ClickMark(Child<QPushButton>(d, QStringLiteral("ShowPoints")));
+    ClickMark(Child<QPushButton>(d, QStringLiteral("OpenOutput")));
+    d.reject();
+  });
+  const auto result = command.Run(5, c.store, c.all, nullptr);
+  ASSERT_TRUE(result.has_value());
+  EXPECT_TRUE(c.script.done());
+  EXPECT_EQ(pointsSeen, 3u);
+  EXPECT_EQ(c.services.editor.edited, std::vector<std::string>{c.path("b.txt")});
+  ASSERT_EQ(command.lastRunPoints().points().size(), 3u);
+  EXPECT_EQ(command.lastRunPoints().points()[2].line, 4);  // after the comment line
+  EXPECT_EQ(c.runningCalls, 2);  // the caller's hook still runs
+
+  // A cancelled command: the plot keeps the last run.
+  c.script.Then("File_Conv_Form", PressCancel);
+  c.Answer(c.path("a.txt"));
+  EXPECT_FALSE(command.Run(5, c.store, c.all, nullptr).has_value());
+  EXPECT_EQ(command.lastRunPoints().points().size(), 3u);
 }
 
 }  // namespace

@@ -1,0 +1,378 @@
+// zomerak-convert file in a pipeline: standard input and output, LF line
+// ends, decimal-degree angle fields, a fixed TO zone and systems by name, run
+// through /bin/sh as a user's pipeline runs it.
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "conversion/config_file.h"
+#include "support/core_fixtures.h"
+
+extern char** environ;
+
+namespace zomerak {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::Definition;
+
+constexpr int kUtm = 1;       // WGS-84 UTM south, automatic zones: "UTM south"
+constexpr int kFixedTm = 2;   // WGS-84 TM at 147 E without zones: "Fixed TM"
+
+Store StreamStore() {
+  Store s;
+  s.Spheroids = testing::TableWith(6378137, 298.257223563);
+  const Definition utm{.projection = kTransverseMercator, .scaleFactor = 0.9996, .falseEasting = 500000,
+                       .falseNorthing = 10000000, .autoZone = kTrue16, .zoneWidth = 6,
+                       .zone0Longitude = -177};
+  for (int i = 0; i < kTableSize; ++i) {
+    s.MapSystems[i] = testing::Stored(utm);
+    SetText(s.MapSystems[i].name, "System " + std::to_string(i + 1));
+  }
+  SetText(s.MapSystems[kUtm - 1].name, "UTM south");
+  s.MapSystems[kFixedTm - 1] = testing::Stored(
+      Definition{.projection = kTransverseMercator, .scaleFactor = 0.9996, .falseEasting = 500000,
+                 .falseNorthing = 10000000, .originLongitude = 147});
+  SetText(s.MapSystems[kFixedTm - 1].name, "Fixed TM");
+  for (auto& entry : s.UkooaHeaderTable) SetText(entry, "H0900 FORMAT");
+  return s;
+}
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void WriteFile(const fs::path& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary);
+  out << bytes;
+}
+
+// A text in single quotes for /bin/sh.
+std::string Quoted(const std::string& text) {
+  std::string out = "'";
+  for (const char c : text) {
+    if (c == '\'') {
+      out += "'\\''";
+    } else {
+      out += c;
+    }
+  }
+  return out + "'";
+}
+
+struct ShellRun {
+  int exitCode;
+  std::string out;
+  std::string err;
+};
+
+class ConvertStream : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "zomerak-stream-test-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    folder = pattern;
+    const auto bytes = EncodeConfig(StreamStore());
+    std::ofstream(folder / "test.cfg", std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  }
+  void TearDown() override { fs::remove_all(folder); }
+
+  // The tool with the test configuration and args, quoted for the shell.
+  std::string Tool(const std::vector<std::string>& args) const {
+    std::string command = Quoted(ZOMERAK_CONVERT);
+    command += " --config ";
+    command += Quoted((folder / "test.cfg").string());
+    for (const std::string& a : args) {
+      command += ' ';
+      command += Quoted(a);
+    }
+    return command;
+  }
+
+  // Runs a shell command line in the test folder; its stdout and stderr
+  // are caught in files.
+  ShellRun Shell(const std::string& command) {
+    const std::string outPath = (folder / "shell.out").string();
+    const std::string errPath = (folder / "shell.err").string();
+    const std::string line = "cd " + Quoted(folder.string()) + " && " + command;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    const char* argv[] = {"/bin/sh", "-c", line.c_str(), nullptr};
+    pid_t pid = 0;
+    const int spawned =
+        posix_spawn(&pid, "/bin/sh", &actions, nullptr, const_cast<char* const*>(argv), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) {
+      ADD_FAILURE() << "cannot start /bin/sh";
+      return {-1, "", ""};
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status));
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadFile(outPath), ReadFile(errPath)};
+  }
+
+  fs::path folder;
+};
+
+// Packed angles: -37 deg 30' (-37.3) at 143 deg 54' (143.54) and 144 deg 06'
+// (144.06), on both sides of the UTM zone edge at 144 E.
+constexpr const char* kAcrossTheEdge = "A, -37.3, 143.54, 10, west of 144 E\r\nB, -37.3, 144.06, 20, east\r\n";
+
+TEST_F(ConvertStream, StandardStreamsGiveTheBytesOfAFileRun) {
+  struct Case {
+    const char* source;
+    std::string input;
+    std::vector<std::string> options;  // after "file"
+  };
+  const Case cases[] = {
+      {"txt to txt", kAcrossTheEdge, {"--from", "1", "--to", "1", "--in-type", "txt", "--out-type", "txt"}},
+      {"txt to xyz in feet", kAcrossTheEdge,
+       {"--from", "1", "--to", "2", "--in-type", "txt", "--out-type", "xyz", "--out-unit", "feet"}},
+      {"txt to cst, pen codes", kAcrossTheEdge,
+       {"--from", "1", "--to", "2", "--in-type", "txt", "--out-type", "cst"}},
+      {"txt to fld", kAcrossTheEdge, {"--from", "1", "--to", "2", "--in-type", "txt", "--out-type", "fld"}},
+      {"pts to pts, no side file: a comment line, a point without a height",
+       "; survey\r\n500000, 5800000, -9999, 7\r\n510000.5, 5810000.25, 12.5, 8\r\n",
+       {"--from", "2", "--to", "1", "--in-type", "pts", "--out-type", "pts"}},
+      {"uko to uko, header copied; a line without its line end last",
+       "H0100 SURVEY AREA\r\nS           0   11      1373000.00S143 000.00E 500000.05800000.0  10.0   120000 \r\n"
+       "EOF",
+       {"--from", "2", "--to", "1", "--in-type", "uko", "--out-type", "uko"}},
+      {"LF line ends in the input are read alike", "A, -37.3, 143.54, 10\nB, -37.3, 144.06\n",
+       {"--from", "1", "--to", "1", "--in-type", "txt", "--out-type", "txt"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.source);
+    WriteFile(folder / "in.dat", c.input);
+    std::vector<std::string> fileRun = {"file"};
+    fileRun.insert(fileRun.end(), c.options.begin(), c.options.end());
+    std::vector<std::string> streamRun = fileRun;
+    fileRun.insert(fileRun.end(), {"in.dat", "out.dat"});
+    streamRun.insert(streamRun.end(), {"-", "-"});
+
+    const ShellRun byFile = Shell(Tool(fileRun));
+    ASSERT_EQ(byFile.exitCode, 0) << byFile.err;
+    EXPECT_EQ(byFile.out, "");
+    const std::string expected = ReadFile(folder / "out.dat");
+    ASSERT_FALSE(expected.empty());
+
+    const ShellRun piped = Shell("cat in.dat | " + Tool(streamRun));
+    EXPECT_EQ(piped.exitCode, 0) << piped.err;
+    EXPECT_EQ(piped.out, expected) << "through a pipe";
+    EXPECT_NE(piped.err.find("lines read"), std::string::npos) << "the summary on stderr";
+    EXPECT_EQ(piped.err.find('\r'), std::string::npos) << "no progress bar: stderr is no terminal";
+
+    const ShellRun redirected = Shell(Tool(streamRun) + " < in.dat > redirected.dat");
+    EXPECT_EQ(redirected.exitCode, 0) << redirected.err;
+    EXPECT_EQ(ReadFile(folder / "redirected.dat"), expected) << "standard streams on files";
+
+    // One side a stream, the other a file.
+    std::vector<std::string> mixed = fileRun;
+    mixed[mixed.size() - 2] = "-";
+    const ShellRun fromStdin = Shell("cat in.dat | " + Tool(mixed));
+    EXPECT_EQ(fromStdin.exitCode, 0) << fromStdin.err;
+    EXPECT_EQ(ReadFile(folder / "out.dat"), expected) << "standard input to a file";
+
+    // --lf: the same lines with LF ends.
+    std::vector<std::string> lf = streamRun;
+    lf.insert(lf.end() - 2, "--lf");
+    const ShellRun withLf = Shell("cat in.dat | " + Tool(lf));
+    EXPECT_EQ(withLf.exitCode, 0) << withLf.err;
+    std::string lfExpected;
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+      if (expected[i] == '\r' && i + 1 < expected.size() && expected[i + 1] == '\n') continue;
+      lfExpected += expected[i];
+    }
+    EXPECT_EQ(withLf.out, lfExpected);
+  }
+}
+
+TEST_F(ConvertStream, StreamsThatAreTheRunsOwnFilesAreRefused) {
+  WriteFile(folder / "in.txt", kAcrossTheEdge);
+  const std::vector<std::string> txt = {"file", "--from", "1", "--to", "1", "--in-type", "txt", "--out-type", "txt"};
+  auto with = [&](std::vector<std::string> paths) {
+    std::vector<std::string> args = txt;
+    args.insert(args.end(), paths.begin(), paths.end());
+    return Tool(args);
+  };
+  struct Case {
+    const char* source;
+    std::string command;
+    int exitCode;
+    const char* phrase;
+  };
+  const Case cases[] = {
+      {"standard input redirected from the output file", with({"-", "in.txt"}) + " < in.txt", 4,
+       "Output file cannot be input file"},
+      {"standard output appended to the input file", with({"in.txt", "-"}) + " >> in.txt", 4,
+       "Output file cannot be input file"},
+      {"a pts output from another type has no side-file name on standard output",
+       Tool({"file", "--from", "1", "--to", "1", "--in-type", "txt", "--out-type", "pts", "in.txt", "-"}), 2,
+       "needs a .STR side file"},
+      {"its side file would replace the file standard input is read from",
+       "cp in.txt in.STR && " +
+           Tool({"file", "--from", "1", "--to", "1", "--in-type", "txt", "--out-type", "pts", "-", "in.pts"}) +
+           " < in.STR",
+       4, "would replace the input file"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.source);
+    const ShellRun r = Shell(c.command);
+    EXPECT_EQ(r.exitCode, c.exitCode) << r.err;
+    EXPECT_NE(r.err.find(c.phrase), std::string::npos) << r.err;
+    EXPECT_EQ(ReadFile(folder / "in.txt"), kAcrossTheEdge) << "the input is untouched";
+  }
+  // A terminal or pipe on both sides is no clash.
+  const ShellRun both = Shell("cat in.txt | " + with({"-", "-"}) + " | cat");
+  EXPECT_EQ(both.exitCode, 0) << both.err;
+}
+
+// Easting and northing of the xyz lines of text.
+std::vector<std::pair<double, double>> GridPoints(const std::string& xyz) {
+  std::vector<std::pair<double, double>> points;
+  std::istringstream in(xyz);
+  double e = 0, n = 0, h = 0;
+  while (in >> e >> n >> h) points.emplace_back(e, n);
+  return points;
+}
+
+TEST_F(ConvertStream, FixedToZoneKeepsAFileInOneZone) {
+  // GeographicLib 2.1.2 GeoConvert -u -p 3 (-z 55s): -37.5 143.9 is
+  // 756359.804 5845707.234 in its own zone 54 and 225955.854 5845143.031 in
+  // zone 55; -37.5 144.1 is 243640.196 5845707.234 in zone 55.
+  struct Case {
+    const char* source;
+    std::vector<std::string> zoneOptions;
+    std::vector<std::pair<double, double>> expected;
+  };
+  const Case cases[] = {
+      {"each point in the zone of its longitude", {}, {{756359.804, 5845707.234}, {243640.196, 5845707.234}}},
+      {"both kept in zone 55", {"--to-zone", "55"}, {{225955.854, 5845143.031}, {243640.196, 5845707.234}}},
+  };
+  WriteFile(folder / "in.txt", kAcrossTheEdge);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.source);
+    std::vector<std::string> args = {"file", "--from", "UTM", "--to", "utm south", "--in-type", "txt",
+                                     "--out-type", "xyz"};
+    args.insert(args.end(), c.zoneOptions.begin(), c.zoneOptions.end());
+    args.insert(args.end(), {"in.txt", "-"});
+    const ShellRun r = Shell(Tool(args));
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const auto points = GridPoints(r.out);
+    ASSERT_EQ(points.size(), c.expected.size()) << r.out;
+    for (std::size_t i = 0; i < points.size(); ++i) {
+      EXPECT_NEAR(points[i].first, c.expected[i].first, 0.005) << "point " << i << ", 5 mm";
+      EXPECT_NEAR(points[i].second, c.expected[i].second, 0.005) << "point " << i << ", 5 mm";
+    }
+  }
+  struct Refusal {
+    const char* source;
+    std::vector<std::string> options;
+    const char* phrase;
+  };
+  const Refusal refusals[] = {
+      {"a TO system without zones", {"--to", "Fixed TM", "--to-zone", "55"}, "needs a TO map system with automatic"},
+      {"zone 0", {"--to", "1", "--to-zone", "0"}, "--to-zone 0 is not a zone of map system 1"},
+      {"a name part that several systems hold", {"--to", "system 1", "--to-zone", "55"}, "names 10 map systems"},
+  };
+  for (const Refusal& c : refusals) {
+    SCOPED_TRACE(c.source);
+    std::vector<std::string> args = {"file", "--from", "1", "--in-type", "txt", "--out-type", "xyz"};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    args.insert(args.end(), {"in.txt", "out.xyz"});
+    const ShellRun r = Shell(Tool(args));
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_NE(r.err.find(c.phrase), std::string::npos) << r.err;
+    EXPECT_FALSE(fs::exists(folder / "out.xyz")) << "refused before any file is touched";
+  }
+}
+
+TEST_F(ConvertStream, TextFileAnglesInDecimalDegrees) {
+  // The same two points, packed and in decimal degrees: -37 deg 30' is
+  // -37.5, 143 deg 54' is 143.9, 144 deg 06' is 144.1.
+  WriteFile(folder / "packed.txt", "A, -37.3, 143.54, 10\r\nB, -37.3, 144.06, 20\r\n");
+  WriteFile(folder / "degrees.txt", "A, -37.5, 143.9, 10\r\nB, -37.5, 144.1, 20\r\n");
+  const std::vector<std::string> toGrid = {"file", "--from", "1", "--to", "1", "--in-type", "txt",
+                                           "--out-type", "xyz"};
+  auto run = [&](std::vector<std::string> args, const std::string& in, bool degrees) {
+    if (degrees) args.insert(args.begin(), {"--angles", "degrees"});
+    args.insert(args.end(), {in, "-"});
+    return Shell(Tool(args));
+  };
+  const ShellRun packed = run(toGrid, "packed.txt", false);
+  const ShellRun degrees = run(toGrid, "degrees.txt", true);
+  ASSERT_EQ(packed.exitCode, 0) << packed.err;
+  EXPECT_EQ(degrees.out, packed.out) << "decimal-degree fields read as the same points";
+
+  // Written back as decimal degrees with 4 more decimals than the 5 of the
+  // seconds: the input's values.
+  const ShellRun back = run({"file", "--from", "1", "--to", "1", "--in-type", "txt", "--out-type", "txt",
+                             "--out-mask", "3"},
+                            "degrees.txt", true);
+  ASSERT_EQ(back.exitCode, 0) << back.err;
+  EXPECT_EQ(back.out, "A, -37.500000000, 143.900000000\r\nB, -37.500000000, 144.100000000\r\n");
+}
+
+// file --help shows an example line for each type: the txt example,
+// converted with the shipped definitions (GDA2020 / MGA, zone 55, to
+// itself) into each type, gives each type's example.
+TEST_F(ConvertStream, TheHelpsExampleLinesAreWhatTheToolWrites) {
+  const ShellRun help = Shell(Tool({"file", "--help"}));
+  ASSERT_EQ(help.exitCode, 0);
+  // "  T  ..." starts a type's block; its example is indented by 9 blanks.
+  std::map<std::string, std::string> examples;
+  std::string type;
+  std::istringstream lines(help.out);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.size() > 5 && line.compare(0, 2, "  ") == 0 && line[2] != ' ' && line.compare(5, 2, "  ") == 0) {
+      type = line.substr(2, 3);
+    } else if (!type.empty() && line.rfind(std::string(9, ' '), 0) == 0) {
+      examples[type] = line.substr(9);
+      type.clear();
+    }
+  }
+  ASSERT_EQ(examples.size(), 6u) << help.out;
+  WriteFile(folder / "example.txt", examples.at("txt") + "\r\n");
+  const std::string config = ZOMERAK_SHIPPED_CONFIG;
+  for (const auto& [outType, example] : examples) {
+    SCOPED_TRACE(outType);
+    const std::string command = Quoted(ZOMERAK_CONVERT) + " --config " + Quoted(config) +
+                                " file --from 'GDA2020 / MGA' --to 'GDA2020 / MGA' --zone 55 --in-type txt" +
+                                " --out-type " + outType + " example.txt out." + outType;
+    const ShellRun r = Shell(command);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    std::string written;
+    std::istringstream out(ReadFile(folder / ("out." + outType)));
+    for (std::string line; std::getline(out, line);) {
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      if (line.rfind("H", 0) != 0) {  // past the UKOOA header records
+        written = line;
+        break;
+      }
+    }
+    if (outType == "uko") {
+      // Columns 74-79 hold the time of the run.
+      EXPECT_EQ(written.substr(0, 73), example.substr(0, 73));
+    } else {
+      EXPECT_EQ(written, example);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace zomerak

@@ -1,0 +1,303 @@
+// What a run tells the user: every line ends up in exactly one count, the
+// lines not converted as points are named with their reasons, and no point
+// is written with values it does not own. Each fixture below is a small file
+// that showed one fault of the engine.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "conversion/file_types.h"
+#include "conversion/settings.h"
+#include "datafiles/engine_fixture.h"
+#include "datafiles/process_file.h"
+#include "datafiles/run_points.h"
+#include "datafiles/text_data_file.h"
+#include "datafiles/ukooa_file.h"
+#include "datafiles/ukooa_header.h"
+
+namespace zomerak::testing {
+namespace {
+
+// A UKOOA position record: latitude (cols 26-35), longitude (36-46), easting
+// (47-55), northing (56-64), height (65-70); blank where a field is empty.
+std::string UkooaRecord(const char* lat, const char* lon, const char* east, const char* north, const char* height) {
+  char record[128];
+  std::snprintf(record, sizeof record, "S%-12s    %-6s%-10s%11s%9s%9s%6s", "LINE1", "", lat, lon, east, north, height);
+  return record;
+}
+
+class RunReport : public EngineTest {};
+
+struct Counts {
+  std::int64_t read, written, unsolved, copied, skipped, failed;
+};
+struct Report {
+  std::int64_t line;
+  std::string_view reason;
+};
+
+struct FaultCase {
+  const char* source;
+  std::int16_t in, out, from, to;
+  std::uint16_t inMask, outMask;
+  bool geoidal;
+  std::string input;
+  // The whole output file, line by line; or, when it starts with "=", the
+  // output of converting the rest of that text alone (the lines a failed
+  // point must leave as they are).
+  std::vector<std::string> output;
+  Counts counts;
+  std::vector<Report> reports;
+  const char* lengthFormat = "0.000";
+};
+
+TEST_F(RunReport, FixturesOfTheFaultsMended) {
+  const std::string cutShort = UkooaRecord("373000.00S", "1442530.00E", "", "", "").substr(0, 40);
+  const std::string blank = UkooaRecord("", "", "", "", "");
+  const FaultCase cases[] = {
+      {"fault fixed: a datum shift that overflows wrote the previous line's point again",
+       kXyzPointsFile, kXyzPointsFile, kUtmShifted, kUtmGrs80, 20, 20, false,
+       "300000 5800000 10\r\n300000 5800000 1.7e308\r\n",
+       {"=300000 5800000 10\r\n"},
+       {2, 1, 0, 0, 0, 1},
+       {{2, kDatumFailed}}},
+      {"fault fixed: a geocentric 1e200 left the point at the last position moved by a height",
+       kTextFile, kXyzPointsFile, kLocalGrid, kLocalGrid, 8, 20, false,
+       "-4000000, 3000000, -3800000\r\n1e200, 1e200, 1e200\r\n",
+       {"=-4000000, 3000000, -3800000\r\n"},
+       {2, 1, 0, 0, 0, 1},
+       {{2, kXyzFailed}}},
+      {"fault fixed: an easting too large to read was taken as 0",
+       kXyzPointsFile, kXyzPointsFile, kLocalGrid, kLocalGrid, 20, 20, false,
+       "1.8e309 2000 10\r\n",
+       {},
+       {1, 0, 0, 0, 0, 1},
+       {{1, kUnreadableValue}}},
+      {"fault fixed: a height of 1e25 was cut to its first 9 characters, 100000000",
+       kXyzPointsFile, kXyzPointsFile, kLocalGrid, kLocalGrid, 20, 20, true,
+       "1000 2000 1e25\r\n",
+       {"    1000.000     2000.000 *********"},
+       {1, 0, 0, 0, 0, 1},
+       {{1, kTooWide}}},
+      {"fault fixed: a height too wide for 3 decimals lost its last digits uncut; now rounded to fit",
+       kXyzPointsFile, kXyzPointsFile, kLocalGrid, kLocalGrid, 20, 20, true,
+       "1000 2000 12345678.96\r\n",
+       {"    1000.000     2000.000  12345679"},
+       {1, 1, 0, 0, 0, 0},
+       {}},
+      {"fault fixed: digits cut off a field were truncated (1234.5678); now rounded",
+       kXyzPointsFile, kXyzPointsFile, kLocalGrid, kLocalGrid, 20, 20, true,
+       "1000 2000000.123456 1234.5678915\r\n",
+       {" 1000.000000 2000000.1235 1234.5679"},
+       {1, 1, 0, 0, 0, 0},
+       {},
+       "0.000000"},
+      {"fault fixed: a UKOOA record cut short was written as a point at longitude 0",
+       kUkooaFile, kXyzPointsFile, kLocalGrid, kLocalGrid, 51, 20, false,
+       cutShort + "\r\n",
+       {},
+       {1, 0, 0, 0, 1, 0},
+       {{1, kCutShort}}},
+      {"fault fixed: a UKOOA record with blank coordinates is copied, not placed at 0, 0",
+       kUkooaFile, kUkooaFile, kLocalGrid, kLocalGrid, 51, 51, false,
+       blank + "\r\n",
+       {blank, std::string(UkooaClosingRecord())},
+       {1, 0, 0, 1, 0, 0},
+       {{1, kNoCoordinates}}},
+      {"fault fixed: a field-file point record with blank coordinates was written at 0, 0",
+       kFieldFile, kFieldFile, kLocalGrid, kLocalGrid, 21, 21, false,
+       " 2 PEG 1                                             10.000\r\n",
+       {" 2 PEG 1                                             10.000"},
+       {1, 0, 0, 1, 0, 0},
+       {{1, kNoCoordinates}}},
+      {"a field-file point record cut before its height is named, not converted",
+       kFieldFile, kXyzPointsFile, kLocalGrid, kLocalGrid, 21, 20, false,
+       " 2 PEG 1                   1000.000     2000.000\r\n",
+       {},
+       {1, 0, 0, 0, 1, 0},
+       {{1, kCutShort}}},
+      {"fault fixed: a points-file code gained a blank on every pass",
+       kPointsFile, kPointsFile, kLocalGrid, kLocalGrid, 52, 52, false,
+       "   1000.000,     2000.000,    10.000, K1\r\n",
+       {"   1000.000,     2000.000,    10.000, K1"},
+       {1, 1, 0, 0, 0, 0},
+       {}},
+      {"unsolved points are written and named",
+       kXyzPointsFile, kXyzPointsFile, kLocalGrid, kLocalGrid, 20, 20, false,
+       "1000 2000 10\r\n1e300 1e300 0\r\n",
+       {},  // not compared: the unsolved point holds the values reached
+       {2, 2, 1, 0, 0, 0},
+       {{2, kUnsolvedReason}}},
+      {"comments, short lines and the end mark are skipped; a coast title is copied",
+       kCoastFile, kCoastFile, kLocalGrid, kLocalGrid, 4, 4, false,
+       "; comment\r\nab\r\nCoast of somewhere, surveyed 1990\r\n 1000 2000 -2\r\nEOF\r\n 1 2 -1\r\n",
+       {"Coast of somewhere, surveyed 1990", "     1000.000     2000.000  -2"},
+       {5, 1, 0, 1, 3, 0},
+       {}},
+  };
+  for (const FaultCase& c : cases) {
+    Use(c.from, c.to);
+    if (c.from == kUtmShifted || c.from == kUtmGrs80) UseZone(55);
+    Types(c.in, c.out);
+    store.InputFieldMask = c.inMask;
+    store.OutputFieldMask = c.outMask;
+    store.GeoidalHeights = c.geoidal ? kTrue16 : kFalse16;
+    store.LengthFormat = c.lengthFormat;
+    messages.log.clear();
+    std::vector<std::string> expected = c.output;
+    if (!expected.empty() && expected[0][0] == '=') expected = Convert(expected[0].substr(1));
+    const std::vector<std::string> out = Convert(c.input);
+    if (!expected.empty() || c.counts.written == 0) {
+      EXPECT_EQ(out, expected) << c.source;
+    }
+    const ProcessResult& r = last;
+    EXPECT_EQ(r.outcome, RunOutcome::Completed) << c.source;
+    EXPECT_EQ(r.linesRead, c.counts.read) << c.source;
+    EXPECT_EQ(r.pointsWritten, c.counts.written) << c.source;
+    EXPECT_EQ(r.pointsUnsolved, c.counts.unsolved) << c.source;
+    EXPECT_EQ(r.linesCopied, c.counts.copied) << c.source;
+    EXPECT_EQ(r.linesSkipped, c.counts.skipped) << c.source;
+    EXPECT_EQ(r.pointsFailed, c.counts.failed) << c.source;
+    EXPECT_EQ(r.linesRead, r.pointsWritten + r.linesCopied + r.linesSkipped + r.pointsFailed) << c.source;
+    ASSERT_EQ(r.reports.size(), c.reports.size()) << c.source;
+    for (std::size_t i = 0; i < c.reports.size(); ++i) {
+      EXPECT_EQ(r.reports[i].line, c.reports[i].line) << c.source;
+      EXPECT_EQ(r.reports[i].reason, c.reports[i].reason) << c.source;
+    }
+  }
+}
+
+// A side file that would replace the input emptied it (survey.STR converted
+// to survey.pts); one that would replace the output overwrote it (out.STR).
+TEST_F(RunReport, SideFileThatWouldReplaceARunFileIsRefused) {
+  struct Case {
+    const char* source;
+    const char* input;
+    const char* output;
+    FileClash clash;
+  };
+  const Case cases[] = {
+      {"fault fixed: the desktop's own proposal survey.STR -> survey.PTS", "survey.STR", "survey.PTS",
+       FileClash::SideFileIsInput},
+      {"side file is the input in other letters", "survey.str", "SURVEY.pts", FileClash::SideFileIsInput},
+      {"fault fixed: an output named out.STR", "survey.txt", "out.STR", FileClash::SideFileIsOutput},
+      {"output is the input through \"..\"", "survey.txt", "sub/../survey.txt", FileClash::OutputIsInput},
+  };
+  std::filesystem::create_directory(Path("sub"));
+  const std::string text = "P1, 1000, 2000, 10\r\n";
+  for (const Case& c : cases) {
+    Types(kTextFile, kPointsFile);
+    store.InputFieldMask = kNameField | kEastNorthField | kHeightField;
+    store.InputFileName = c.input;
+    store.OutputFileName = c.output;
+    WriteInput(text);
+    EXPECT_EQ(FindFileClash(store), c.clash) << c.source;
+    messages.log.clear();
+    const ProcessResult r = Run();
+    EXPECT_EQ(r.outcome, RunOutcome::Cancelled) << c.source;
+    EXPECT_EQ(ReadFile(c.input), text) << c.source;
+    ASSERT_EQ(messages.log.size(), 1u) << c.source;
+    EXPECT_EQ(messages.log[0].text, FileClashMessage(c.clash, store, store.CrLf)) << c.source;
+    std::filesystem::remove(Path(c.input));
+  }
+  // Points file to points file writes no side file: nothing to refuse.
+  Types(kPointsFile, kPointsFile);
+  store.InputFileName = "survey.STR";
+  store.OutputFileName = "survey.PTS";
+  EXPECT_EQ(FindFileClash(store), FileClash::None);
+}
+
+// The counts add up however the run ends.
+TEST_F(RunReport, CountsReconcileForEveryOutcome) {
+  // 205 lines: a comment, 200 points, one point that fails, one unsolved,
+  // a short line, an end mark and a line after it.
+  std::string input = "; survey of 1990\r\n";
+  for (int i = 0; i < 200; ++i) input += std::to_string(1000 + i) + " 2000 10\r\n";
+  input += "1.8e309 2000 10\r\n1e300 1e300 0\r\nab\r\nEOF\r\n1 2 3\r\n";
+  Types(kXyzPointsFile, kXyzPointsFile);
+
+  // Completed: every line up to the end mark.
+  std::vector<std::string> out = Convert(input);
+  EXPECT_EQ(last.outcome, RunOutcome::Completed);
+  EXPECT_EQ(last.linesRead, 205);
+  EXPECT_EQ(last.pointsWritten, 201);
+  EXPECT_EQ(last.pointsUnsolved, 1);
+  EXPECT_EQ(last.pointsFailed, 1);
+  EXPECT_EQ(last.linesSkipped, 3);
+  EXPECT_EQ(last.linesNotRead, 0);
+  EXPECT_EQ(static_cast<std::int64_t>(out.size()), last.pointsWritten);
+  EXPECT_EQ(last.linesRead, last.pointsWritten + last.linesCopied + last.linesSkipped + last.pointsFailed);
+
+  // Stopped by the user at line 101 (events are handled every 101 lines):
+  // the lines after it, up to the end mark, are counted as not read.
+  events.calls = 0;
+  events.stopAtCall = 1;
+  out = Convert(input);
+  EXPECT_EQ(last.outcome, RunOutcome::Stopped);
+  EXPECT_EQ(last.linesRead, 101);
+  EXPECT_EQ(last.linesNotRead, 205 - 101);
+  EXPECT_EQ(last.linesRead, last.pointsWritten + last.linesCopied + last.linesSkipped + last.pointsFailed);
+  EXPECT_EQ(static_cast<std::int64_t>(out.size()), last.pointsWritten);
+  events.stopAtCall = -1;
+
+  // Cancelled: a missing input; nothing read, nothing counted.
+  store.InputFileName = "missing.dat";
+  const ProcessResult cancelled = Run();
+  EXPECT_EQ(cancelled.outcome, RunOutcome::Cancelled);
+  EXPECT_EQ(cancelled.linesRead, 0);
+  EXPECT_EQ(cancelled.pointsWritten + cancelled.linesCopied + cancelled.linesSkipped + cancelled.pointsFailed, 0);
+}
+
+// Fault fixed: after a write failure the summary counted points that never
+// reached the file. /dev/full takes nothing: every point is counted as not
+// written, and named.
+TEST_F(RunReport, WriteFailureCountsOnlyWhatReachedTheFile) {
+  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  Types(kXyzPointsFile, kXyzPointsFile);
+  WriteInput("1000 2000 10\r\n1001 2000 10\r\n; note\r\n");
+  store.OutputFolder = "/dev";
+  store.OutputFileName = "full";
+  const ProcessResult r = Run();
+  EXPECT_EQ(r.outcome, RunOutcome::Failed);
+  EXPECT_EQ(r.linesRead, 3);
+  EXPECT_EQ(r.pointsWritten, 0);
+  EXPECT_EQ(r.pointsFailed, 2);
+  EXPECT_EQ(r.linesSkipped, 1);
+  ASSERT_EQ(r.reports.size(), 2u);
+  EXPECT_EQ(r.reports[1].line, 2);
+  EXPECT_EQ(r.reports[1].reason, kNotWritten);
+}
+
+// The points a run hands to a plot: every point line written, unsolved and
+// starred ones marked as not converted; failed points have no position.
+TEST_F(RunReport, PointsForThePlot) {
+  Types(kXyzPointsFile, kXyzPointsFile);
+  store.GeoidalHeights = kTrue16;
+  WriteInput("1000 2000 10\r\n1.8e309 1 1\r\n1e300 1e300 0\r\n1000 2000 1e25\r\n");
+  RunPoints points;
+  last = ProcessFile(store, EngineServices{messages, progress, events, clock, nullptr, &points});
+  ASSERT_EQ(points.points().size(), 3u);
+  EXPECT_EQ(points.points()[0].line, 1);
+  EXPECT_NEAR(points.points()[0].east, 1000, 0.001);
+  EXPECT_NEAR(points.points()[0].north, 2000, 0.001);
+  EXPECT_TRUE(points.points()[0].converted);
+  EXPECT_EQ(points.points()[1].line, 3);
+  EXPECT_FALSE(points.points()[1].converted);
+  EXPECT_EQ(points.points()[2].line, 4);
+  EXPECT_FALSE(points.points()[2].converted);
+}
+
+// More lines not converted than the report keeps: the rest are counted.
+TEST_F(RunReport, ReportIsCappedWithACountOfTheRest) {
+  Types(kXyzPointsFile, kXyzPointsFile);
+  std::string input;
+  for (std::size_t i = 0; i < kMaxLineReports + 5; ++i) input += "1.8e309 1 1\r\n";
+  Convert(input);
+  EXPECT_EQ(last.reports.size(), kMaxLineReports);
+  EXPECT_EQ(last.reportsLeftOut, 5);
+  EXPECT_EQ(last.pointsFailed, static_cast<std::int64_t>(kMaxLineReports) + 5);
+}
+
+}  // namespace
+}  // namespace zomerak::testing

@@ -1,0 +1,132 @@
+#include "ui/run_summary_dialog.h"
+
+#include <QDialogButtonBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+#include "ui/qt_text.h"
+
+namespace zomerak {
+namespace {
+
+std::string Count(std::int64_t n, const char* one, const char* many) {
+  return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
+constexpr int kTableRowsShown = 12;
+
+}  // namespace
+
+RunSummaryText SummaryText(const ProcessResult& r, const std::string& outputPath) {
+  RunSummaryText t;
+  switch (r.outcome) {
+    case RunOutcome::Completed: t.heading = "Conversion complete"; break;
+    case RunOutcome::Stopped: t.heading = "Conversion stopped on request"; break;
+    case RunOutcome::Failed: t.heading = "Conversion failed: " + r.message.substr(0, r.message.find('\r')); break;
+    case RunOutcome::Cancelled: t.heading = "Nothing was converted"; break;
+  }
+  t.counts.push_back(Count(r.linesRead, "line read", "lines read"));
+  std::string written = Count(r.pointsWritten, "point written", "points written");
+  if (r.pointsUnsolved > 0) written += " (" + std::to_string(r.pointsUnsolved) + " of them unsolved)";
+  t.counts.push_back(written);
+  t.counts.push_back(Count(r.linesCopied, "line copied", "lines copied"));
+  t.counts.push_back(Count(r.linesSkipped, "line skipped as not a point", "lines skipped as not points"));
+  t.counts.push_back(Count(r.pointsFailed, "point failed", "points failed"));
+  if (r.linesNotRead > 0) t.counts.push_back(Count(r.linesNotRead, "line not read", "lines not read"));
+  t.output = outputPath;
+  const std::int64_t listed = static_cast<std::int64_t>(r.reports.size());
+  const std::int64_t all = listed + r.reportsLeftOut;
+  t.linesHeading = all == 0 ? "Every line that looked like a point was converted."
+                            : "Lines not converted as points: " + std::to_string(all);
+  if (r.reportsLeftOut > 0) {
+    t.leftOut = "... and " + Count(r.reportsLeftOut, "more line not listed", "more lines not listed");
+  }
+  return t;
+}
+
+RunSummaryDialog::RunSummaryDialog(const ProcessResult& result, std::string outputPath, TextEditorService& editor,
+                                   std::function<void()> showPoints, QWidget* parent)
+    : QDialog(parent), outputPath_(std::move(outputPath)), editor_(editor), showPoints_(std::move(showPoints)) {
+  setObjectName(QStringLiteral("RunSummary"));
+  setWindowTitle(QStringLiteral("Conversion Summary"));
+  const RunSummaryText text = SummaryText(result, outputPath_);
+  auto* layout = new QVBoxLayout(this);
+
+  auto* heading = new QLabel(FromLatin1(text.heading), this);
+  heading->setObjectName(QStringLiteral("Heading"));
+  QFont bold = heading->font();
+  bold.setBold(true);
+  heading->setFont(bold);
+  heading->setWordWrap(true);
+  layout->addWidget(heading);
+
+  QString counts;
+  for (const std::string& c : text.counts) {
+    if (!counts.isEmpty()) counts += QLatin1Char('\n');
+    counts += FromLatin1(c);
+  }
+  auto* countsLabel = new QLabel(counts, this);
+  countsLabel->setObjectName(QStringLiteral("Counts"));
+  countsLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  layout->addWidget(countsLabel);
+
+  auto* output = new QLabel(QStringLiteral("Output: ") + PathToQt(text.output), this);
+  output->setObjectName(QStringLiteral("Output"));
+  output->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  output->setWordWrap(true);
+  layout->addWidget(output);
+
+  auto* linesHeading = new QLabel(FromLatin1(text.linesHeading), this);
+  linesHeading->setObjectName(QStringLiteral("LinesHeading"));
+  layout->addWidget(linesHeading);
+
+  lines_ = new QTableWidget(static_cast<int>(result.reports.size()), 2, this);
+  lines_->setObjectName(QStringLiteral("Lines"));
+  lines_->setHorizontalHeaderLabels({QStringLiteral("Line"), QStringLiteral("Reason")});
+  lines_->verticalHeader()->hide();
+  lines_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  lines_->setSelectionBehavior(QAbstractItemView::SelectRows);
+  lines_->horizontalHeader()->setStretchLastSection(true);
+  for (int i = 0; i < lines_->rowCount(); ++i) {
+    const LineReport& report = result.reports[static_cast<std::size_t>(i)];
+    auto* number = new QTableWidgetItem(QString::number(report.line));
+    number->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    lines_->setItem(i, 0, number);
+    lines_->setItem(i, 1, new QTableWidgetItem(FromLatin1(report.reason)));
+  }
+  lines_->resizeColumnToContents(0);
+  lines_->setMinimumWidth(560);
+  lines_->setMinimumHeight(lines_->horizontalHeader()->sizeHint().height() +
+                           kTableRowsShown * lines_->verticalHeader()->defaultSectionSize() / 2);
+  lines_->setVisible(!result.reports.empty());
+  layout->addWidget(lines_, 1);
+
+  if (!text.leftOut.empty()) {
+    auto* leftOut = new QLabel(FromLatin1(text.leftOut), this);
+    leftOut->setObjectName(QStringLiteral("LeftOut"));
+    layout->addWidget(leftOut);
+  }
+
+  auto* buttons = new QDialogButtonBox(this);
+  open_ = buttons->addButton(QStringLiteral("&Open output"), QDialogButtonBox::ActionRole);
+  open_->setObjectName(QStringLiteral("OpenOutput"));
+  open_->setEnabled(result.outcome != RunOutcome::Cancelled);
+  points_ = buttons->addButton(QStringLiteral("&Show points"), QDialogButtonBox::ActionRole);
+  points_->setObjectName(QStringLiteral("ShowPoints"));
+  points_->setEnabled(static_cast<bool>(showPoints_));
+  QPushButton* close = buttons->addButton(QDialogButtonBox::Close);
+  close->setObjectName(QStringLiteral("CloseButton"));
+  close->setDefault(true);
+  layout->addWidget(buttons);
+
+  connect(open_, &QPushButton::clicked, this, [this] { editor_.EditText(outputPath_); });
+  connect(points_, &QPushButton::clicked, this, [this] {
+    if (showPoints_) showPoints_();
+  });
+  connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+}
+
+}  // namespace zomerak
