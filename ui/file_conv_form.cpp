@@ -24,9 +24,9 @@ struct PreviewItem {
 };
 // In the order the writer puts the items in a line.
 constexpr PreviewItem kPreviewItems[] = {
-    {kMaskName, "Name, "},       {kMaskLatLon, "Latitude, Longitude, "},
-    {kMaskEastNorth, "East, North, "}, {kMaskHeight, "Height, "},
-    {kMaskGeocentric, "Xg, Yg, Zg, "}, {kMaskRestOfLine, "RestOfLine.."},
+    {kNameField, "Name, "},       {kLatLonField, "Latitude, Longitude, "},
+    {kEastNorthField, "East, North, "}, {kHeightField, "Height, "},
+    {kXyzField, "Xg, Yg, Zg, "}, {kRestField, "RestOfLine.."},
 };
 
 // Out_Chk(0)..Out_Chk(5): captions, mask bits 1, 2, 4, 8, 16, 32 in order.
@@ -74,20 +74,20 @@ std::string LineFormatText(std::uint16_t mask) {
 InputMask InputMaskOf(const InputChoices& choices) {
   InputMask result{0, false};
   bool height = choices.height;
-  if (choices.name) result.mask |= kMaskName;
+  if (choices.name) result.mask |= kNameField;
   if (choices.latLon) {
-    result.mask |= kMaskLatLon;
+    result.mask |= kLatLonField;
   } else if (choices.geocentric) {
     if (height) {
       height = false;
       result.heightDropped = true;
     }
-    result.mask |= kMaskGeocentric;
+    result.mask |= kXyzField;
   } else {
-    result.mask |= kMaskEastNorth;
+    result.mask |= kEastNorthField;
   }
-  if (height) result.mask |= kMaskHeight;
-  if (choices.restOfLine) result.mask |= kMaskRestOfLine;
+  if (height) result.mask |= kHeightField;
+  if (choices.restOfLine) result.mask |= kRestField;
   return result;
 }
 
@@ -158,12 +158,12 @@ FileConvForm::FileConvForm(Store& store, Beeper& beeper, QWidget* parent)
   if (store_.InputFieldMask < 2) store_.InputFieldMask = kDefaultFieldMask;
   if (store_.OutputFieldMask < 2) store_.OutputFieldMask = kDefaultFieldMask;
   const std::uint16_t in = store_.InputFieldMask;
-  inputCheck(kInName)->setChecked((in & kMaskName) != 0);
-  inputCheck(kInHeight)->setChecked((in & kMaskHeight) != 0);
-  inputCheck(kInRest)->setChecked((in & kMaskRestOfLine) != 0);
+  inputCheck(kInName)->setChecked((in & kNameField) != 0);
+  inputCheck(kInHeight)->setChecked((in & kHeightField) != 0);
+  inputCheck(kInRest)->setChecked((in & kRestField) != 0);
   // One button of the three, the one the rebuild reads the mask as.
-  const int position = (in & kMaskLatLon) != 0       ? kInLatLon
-                       : (in & kMaskGeocentric) != 0 ? kInGeocentric
+  const int position = (in & kLatLonField) != 0       ? kInLatLon
+                       : (in & kXyzField) != 0 ? kInGeocentric
                                                      : kInEastNorth;
   inputOption(position)->setChecked(true);
   for (int i = 0; i < kOutputItems; ++i) {
