@@ -10,10 +10,9 @@
 
 #include <bit>
 #include <cerrno>
-#include <filesystem>
 #include <string_view>
 
-#include "conversion/system_error.h"
+#include "conversion/file_system.h"
 
 namespace zomerak {
 
@@ -222,8 +221,7 @@ CfgDecode DecodeConfig(std::span<const std::uint8_t> bytes, Store& store) {
 }
 
 std::string ConfigPath(const Store& store) {
-  return store.AppFolder + static_cast<char>(std::filesystem::path::preferred_separator) +
-         kCfgFileName;
+  return JoinPath(store.AppFolder, kCfgFileName);
 }
 
 CfgLoad LoadConfig(const std::string& path, Store& store) {
