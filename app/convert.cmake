@@ -10,6 +10,11 @@ add_executable(zomerak-convert
 target_include_directories(zomerak-convert PRIVATE ${PROJECT_SOURCE_DIR})
 target_compile_definitions(zomerak-convert PRIVATE ZOMERAK_VERSION="${PROJECT_VERSION}")
 target_link_libraries(zomerak-convert PRIVATE zomerak_datafiles zomerak_conversion zomerak_core)
+if(ZOMERAK_EPSG)
+  target_sources(zomerak-convert PRIVATE ${CMAKE_CURRENT_LIST_DIR}/convert_epsg.cpp)
+  target_compile_definitions(zomerak-convert PRIVATE ZOMERAK_HAS_EPSG)
+  target_link_libraries(zomerak-convert PRIVATE zomerak_epsg)
+endif()
 
 install(TARGETS zomerak-convert RUNTIME DESTINATION ${CMAKE_INSTALL_LIBDIR}/zomerak)
 install(CODE "

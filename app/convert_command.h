@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "conversion/store.h"
 #include "core/message_service.h"
@@ -115,6 +116,16 @@ struct Command {
 Command ListCommand();
 Command PointCommand();
 Command FileCommand();
+// Built with PROJ only (ZOMERAK_HAS_EPSG): convert_epsg.cpp.
+Command EpsgCommand();
+Command ImportCommand();
+// The arguments of point or file with each "--from EPSG:CODE" and "--to
+// EPSG:CODE" replaced by the index of a map-system entry that holds that
+// system for this run only (in memory: entries neither side names by index
+// or name, nor their spheroids), and "--allow-no-shift" taken out. Says on stderr which
+// system and check figure each side uses. Throws ToolError: kExitFailed for
+// a system that cannot be taken, kExitUsage for a bad code.
+std::vector<std::string> WithEpsgSystems(std::span<const std::string> arguments, ToolContext& context);
 
 // Helpers for the commands' argument parsing; each throws ToolError
 // (kExitUsage) naming the option on a wrong value.

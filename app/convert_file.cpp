@@ -412,6 +412,11 @@ FileClash StreamClash(const Store& store, const FileArguments& f) {
 }
 
 std::string RunFile(std::span<const std::string> arguments, ToolContext& context) {
+#ifdef ZOMERAK_HAS_EPSG
+  // --from EPSG:CODE and --to EPSG:CODE become entries held for this run only.
+  const std::vector<std::string> withEpsg = WithEpsgSystems(arguments, context);
+  arguments = withEpsg;
+#endif
   FileArguments f = Parse(arguments);
   const bool inStream = f.paths[0] == kStreamPath, outStream = f.paths[1] == kStreamPath;
   const SplitPath in = Split(f.paths[0]), out = Split(f.paths[1]);

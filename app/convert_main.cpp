@@ -19,7 +19,13 @@ namespace zomerak::convert {
 namespace {
 
 // The commands, in the order the help lists them.
-std::vector<Command> Commands() { return {ListCommand(), PointCommand(), FileCommand()}; }
+std::vector<Command> Commands() {
+  return {ListCommand(), PointCommand(), FileCommand(),
+#ifdef ZOMERAK_HAS_EPSG
+          EpsgCommand(), ImportCommand(),
+#endif
+  };
+}
 
 std::string ToolHelp() {
   std::string out =

@@ -210,6 +210,11 @@ std::string JsonColumn(const ManualColumn& c) {
 }
 
 std::string RunPoint(std::span<const std::string> arguments, ToolContext& context) {
+#ifdef ZOMERAK_HAS_EPSG
+  // --from EPSG:CODE and --to EPSG:CODE become entries held for this run only.
+  const std::vector<std::string> withEpsg = WithEpsgSystems(arguments, context);
+  arguments = withEpsg;
+#endif
   PointArguments p = Parse(arguments);
   const bool decimalDegrees = context.options().decimalDegrees;
   if (p.latitude) {

@@ -196,6 +196,13 @@ int ResolveMapSystem(std::string_view option, std::string_view text, const Store
     return ParseInteger(option, text, 1, kTableSize);
   }
   // Further forms of naming a system go here, before the name parts.
+  // EPSG:CODE: point and file put such a system into an entry for the run
+  // (WithEpsgSystems) before resolving, so it reaches here only from a build
+  // without PROJ.
+  if (Lowered(text).starts_with("epsg:")) {
+    throw ToolError{kExitUsage, std::string(option) + ": " + std::string(text) +
+                                    " needs zomerak-convert built with PROJ (see the README)"};
+  }
 
   // A part of a name.
   const std::string wanted = Lowered(text);

@@ -1,7 +1,10 @@
-// Nanoseconds per point of the forward and inverse projections, the cost of
-// the fault guard, and the passes per point of the inverse: Newton's method
-// as built against the fixed-point iteration it replaced (scale k0, no grid
-// rotation), over the same random points of each grid's useful area.
+// Nanoseconds per point of the forward and inverse projections, of the
+// point scale and convergence, the cost of the fault guard, and the passes
+// per point of the inverse: the direct inverse with its one verifying
+// forward pass as built, against the fixed-point iteration of the first
+// version (scale k0, no grid rotation), over the same random points of each
+// grid's useful area. Targets: every GridToGeo within 300 ns a point, the
+// Transverse Mercator's within 150 ns.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -122,7 +125,23 @@ void BM_GridToGeo(benchmark::State& state, const Grid& g) {
   state.SetItemsProcessed(state.iterations());
 }
 
-// The iteration the Newton inverse replaced: plate carree start, then
+void BM_ScaleAndConvergence(benchmark::State& state, const Grid& g) {
+  const MapSystem m = Prepare(g);
+  std::vector<PointRecord> points = Points(g, m, 1024);
+  SilentMessages messages;
+  Bool16 stop = 0;
+  std::size_t i = 0;
+  for (auto _ : state) {
+    PointRecord& p = points[i++ & 1023];
+    const double k = PointScale(p, m, 3, messages, stop);
+    const double gamma = GridConvergence(p, m, 3, messages, stop);
+    benchmark::DoNotOptimize(k);
+    benchmark::DoNotOptimize(gamma);
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+
+// The iteration the direct inverses replaced: plate carree start, then
 // corrections with scale k0 and no grid rotation, at most 31 passes.
 int FixedPointPasses(PointRecord p, const MapSystem& m, bool& solved) {
   double phi = ((p.north - m.falseNorthing) / m.scaleFactor + m.meridianOrigin) / m.semiMajorAxis;
@@ -174,9 +193,9 @@ void BM_InversePasses(benchmark::State& state, const Grid& g) {
   }
   const double n = static_cast<double>(points.size());
   state.counters["passes_fixed_point"] = before / n;
-  state.counters["passes_newton"] = after / n;
+  state.counters["passes_direct"] = after / n;
   state.counters["solved_fixed_point_%"] = 100 * solvedBefore / n;
-  state.counters["solved_newton_%"] = 100 * solvedAfter / n;
+  state.counters["solved_direct_%"] = 100 * solvedAfter / n;
 }
 
 // The fault guard's own cost: the same short computation with and without.
@@ -209,6 +228,8 @@ int Register() {
   for (const Grid& g : kGrids) {
     benchmark::RegisterBenchmark((std::string("GeoToGrid/") + g.name).c_str(), BM_GeoToGrid, g);
     benchmark::RegisterBenchmark((std::string("GridToGeo/") + g.name).c_str(), BM_GridToGeo, g);
+    benchmark::RegisterBenchmark((std::string("ScaleAndConvergence/") + g.name).c_str(), BM_ScaleAndConvergence,
+                                 g);
     benchmark::RegisterBenchmark((std::string("InversePasses/") + g.name).c_str(), BM_InversePasses, g)
         ->Iterations(1)
         ->Unit(benchmark::kMillisecond);

@@ -1,6 +1,29 @@
 // Oblique Stereographic and Gnomic projections of the Gauss conformal sphere
-// (radius meanRadius) about the origin, and the spherical polar coordinates
-// they are built on.
+// (radius meanRadius) about the origin, their direct inverses, closed point
+// scale and convergence, and the spherical polar coordinates of a point.
+//
+// Both projections work on the sphere's unit vectors rather than on the
+// angular distance d and azimuth: with cos d = sin chi0 sin chi + cos chi0
+// cos chi cos Lambda,
+//   stereographic  E = 2 R k0 cos chi sin Lambda / (1 + cos d),
+//   gnomic         E =   R k0 cos chi sin Lambda / cos d,
+// and N the same with cos chi0 sin chi - sin chi0 cos chi cos Lambda. Taking d
+// from arccos and the azimuth from arccos or arcsin of numbers close to +-1
+// loses half the digits near the origin and its meridian (decimetres within
+// a metre of the meridian); these forms keep full precision everywhere. The
+// inverses build the point's unit vector from the grid point directly, with
+// no trigonometric function of the distance.
+//
+// Domain: the Gauss sphere stretches longitude differences by B, so only
+// points within 180 / B degrees of the origin's meridian (179.7 for an origin
+// at 45 degrees) have a grid point of their own; beyond, two points share
+// one and the inverse gives the one on the sphere's near side. The Gnomic
+// covers the hemisphere about the origin.
+//
+// A polar origin (preparation marks it by cos chi0 = 0 exactly) is the pole
+// itself: the central meridian runs toward grid south at the north pole and
+// toward grid north at the south pole, and the pole of the spheroid is the
+// grid origin exactly.
 #include <cmath>
 
 #include "core/angles.h"
@@ -10,47 +33,116 @@
 
 namespace zomerak {
 namespace kernel {
+namespace {
+
+// The grid factor of the projection at the sphere point with cos d:
+// 2 R k0 / (1 + cos d) or R k0 / cos d, and its derivative by cos d.
+struct Factor {
+  double f;
+  double dfByCosD;
+};
+Factor AzimuthalFactor(double cosD, const MapSystem& m) {
+  const double kr = m.scaleFactor * m.meanRadius;
+  if (m.projection == kGnomic) {
+    const double f = kr / cosD;
+    return Factor{f, -f / cosD};
+  }
+  const double f = 2 * kr / (1 + cosD);
+  return Factor{f, -f / (1 + cosD)};
+}
+
+// cos chi / cos phi of the Gauss sphere mapping, with its limit at a pole:
+// for a polar origin (B = 1) exp(e atanh e - sign(phi) c), which is 1 for the
+// c that preparation gives; for any other origin the mapping squeezes the
+// pole to a point and the limit is 0.
+double CosRatio(double phi, double chi, const MapSystem& m) {
+  if (std::fabs(phi) < HalfPi) return std::cos(chi) / std::cos(phi);
+  if (m.coneExponent != 1) return 0;
+  const double e = m.eccentricity;
+  return std::exp(e * std::atanh(e) - (phi < 0 ? -1 : 1) * m.coneOffset);
+}
+
+}  // namespace
 
 PolarPosition SphericalPolar(double chiP, double lambdaP, double chi, double lambda) {
-  const double p = HalfPi - chiP;
-  const double g = HalfPi - chi;
-  const double delta = std::fabs(lambda - lambdaP);
+  const double dl = lambda - lambdaP;
   double d, azimuth;
   if (!OriginAtPole(chiP)) {
-    const double sinP = std::sin(p);
-    const double sinG = std::sin(g), cosG = std::cos(g), cosP = std::cos(p);
-    const double cosD = sinG * sinP * std::cos(delta) + cosP * cosG;
-    d = ArcCos(cosD);
-    const double sinD = std::sin(d);
-    if (std::fabs(sinD) > RadPerMas) {
-      azimuth = ArcCos((cosG - std::cos(d) * cosP) / (sinD * sinP));
-      if (lambda < lambdaP) azimuth = TwoPi - azimuth;
+    const double sinP = std::sin(chiP), cosP = std::cos(chiP);
+    const double sinC = std::sin(chi), cosC = std::cos(chi);
+    const double x = cosC * std::sin(dl);
+    const double y = cosP * sinC - sinP * cosC * std::cos(dl);
+    const double z = sinP * sinC + cosP * cosC * std::cos(dl);
+    const double r = std::hypot(x, y);
+    d = std::atan2(r, z);
+    if (r > 0) {
+      azimuth = std::atan2(x, y);
+      if (azimuth < 0) azimuth += TwoPi;
     } else {
-      azimuth = lambda - lambdaP;
+      azimuth = dl;  // the point at the origin or its antipode
     }
   } else if (chiP > 0) {
     // Origin at the north pole: the limit of the general rule as the origin
-    // reaches the pole along its meridian, so that the central meridian runs
-    // toward grid south as on published polar grids.
-    d = g;
-    azimuth = Pi - (lambda - lambdaP);
+    // reaches the pole along its meridian.
+    d = HalfPi - chi;
+    azimuth = Pi - dl;
   } else {
-    // Origin at the south pole: the same limit, the central meridian toward
-    // grid north. (The general rule one milli-arc-second from the pole is
-    // ill-conditioned there and shifts points by up to 3 cm.)
-    d = Pi - g;
-    azimuth = lambda - lambdaP;
+    d = HalfPi + chi;
+    azimuth = dl;
   }
   return PolarPosition{HalfPi - d, azimuth};
 }
 
 GridXY StereographicOrGnomic(double phi, double lambda, const MapSystem& m) {
-  const SpherePoint sp = kernel::ToConformalSphere(phi, lambda, m);
-  const PolarPosition pp = SphericalPolar(m.lambertLatitude1, 0, sp.chi, sp.lambda);
-  const double d = HalfPi - pp.h;
-  const double r = m.projection == kGnomic ? m.scaleFactor * m.meanRadius * std::tan(d)
-                                           : 2 * m.scaleFactor * m.meanRadius * std::tan(d / 2);
-  return GridXY{r * std::sin(pp.azimuth) + m.falseEasting, r * std::cos(pp.azimuth) + m.falseNorthing};
+  const double chi = kernel::GaussLatitude(phi, m);
+  const double sphereLambda = kernel::LongitudeOffset(lambda, m.originLongitude) * m.coneExponent;
+  const double sinC = std::sin(chi), cosC = std::cos(chi);
+  const double sinL = std::sin(sphereLambda), cosL = std::cos(sphereLambda);
+  const double s0 = m.sinOriginChi, c0 = m.cosOriginChi;
+  const double cosD = s0 * sinC + c0 * cosC * cosL;
+  const double f = AzimuthalFactor(cosD, m).f;
+  return GridXY{f * cosC * sinL + m.falseEasting, f * (c0 * sinC - s0 * cosC * cosL) + m.falseNorthing};
+}
+
+GeoPoint StereographicOrGnomicInverse(double east, double north, const MapSystem& m) {
+  const double s0 = m.sinOriginChi, c0 = m.cosOriginChi;
+  const double kr = m.scaleFactor * m.meanRadius;
+  double px, py, pz;  // the point's direction on the sphere, unnormalised
+  if (m.projection == kGnomic) {
+    const double u = (east - m.falseEasting) / kr, v = (north - m.falseNorthing) / kr;
+    px = c0 - s0 * v;
+    py = u;
+    pz = s0 + c0 * v;
+  } else {
+    const double u = (east - m.falseEasting) / (2 * kr), v = (north - m.falseNorthing) / (2 * kr);
+    const double w = 1 - (u * u + v * v);
+    px = w * c0 - 2 * v * s0;
+    py = 2 * u;
+    pz = w * s0 + 2 * v * c0;
+  }
+  const double r = std::hypot(px, py);
+  if (r == 0) return GeoPoint{pz < 0 ? -HalfPi : HalfPi, m.originLongitude};
+  return kernel::FromGaussTangent(pz / r, std::atan2(py, px), m);
+}
+
+ScaleConvergence StereographicOrGnomicScale(double phi, double lambda, const MapSystem& m) {
+  const double chi = kernel::GaussLatitude(phi, m);
+  const double sphereLambda = kernel::LongitudeOffset(lambda, m.originLongitude) * m.coneExponent;
+  const double sinC = std::sin(chi), cosC = std::cos(chi);
+  const double sinL = std::sin(sphereLambda), cosL = std::cos(sphereLambda);
+  const double s0 = m.sinOriginChi, c0 = m.cosOriginChi;
+  const double cosD = s0 * sinC + c0 * cosC * cosL;
+  const double dCosD = s0 * cosC - c0 * sinC * cosL;
+  const Factor g = AzimuthalFactor(cosD, m);
+  // Grid motion per radian of chi along the meridian, then per metre of the
+  // spheroid's meridian: d chi / ds = B cos chi / (nu cos phi).
+  const double x = cosC * sinL, dx = -sinC * sinL;
+  const double y = c0 * sinC - s0 * cosC * cosL, dy = c0 * cosC + s0 * sinC * cosL;
+  const double dE = g.dfByCosD * dCosD * x + g.f * dx;
+  const double dN = g.dfByCosD * dCosD * y + g.f * dy;
+  const double nu = kernel::Curvature(std::sin(phi), m).nu;
+  const double perMetre = m.coneExponent * CosRatio(phi, chi, m) / nu;
+  return ScaleConvergence{std::hypot(dE, dN) * perMetre, std::atan2(dE, dN)};
 }
 
 }  // namespace kernel

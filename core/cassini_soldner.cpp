@@ -1,11 +1,43 @@
 // Cassini-Soldner by the usual series in the longitude difference (terms to
-// the 5th power), as in the Ordnance Survey and EPSG guidance formulas.
+// the 5th power), as in the Ordnance Survey and EPSG guidance formulas; the
+// inverse by the matching series about the footpoint latitude.
+//
+// Departure: the two series are each other's inverse only to their order
+// (millimetres 4 degrees from the meridian), so the inverse corrects its
+// result once by the series' own misclosure, x += S(E, N) - S(F(x)), which
+// leaves 4 nm within 4 degrees of the meridian and 0.2 um at 6; farther out
+// GridToGeo's iteration finishes the work.
 #include <cmath>
 
 #include "core/forward_formulas.h"
 #include "core/kernels.h"
 
 namespace zomerak::kernel {
+namespace {
+
+// Latitude whose meridian arc is arc (metres): the rectifying latitude
+// mu = arc / A0 and the usual series in n back to the latitude.
+double FootpointLatitude(double arc, const MapSystem& m) {
+  const double n = m.flattening / (2 - m.flattening);
+  const double n2 = n * n, n3 = n2 * n, n4 = n3 * n;
+  const double mu = arc / m.meridianA0;
+  return mu + (3 * n / 2 - 27 * n3 / 32) * std::sin(2 * mu) + (21 * n2 / 16 - 55 * n4 / 32) * std::sin(4 * mu) +
+         (151 * n3 / 96) * std::sin(6 * mu) + (1097 * n4 / 512) * std::sin(8 * mu);
+}
+
+GeoPoint SeriesInverse(double east, double north, const MapSystem& m) {
+  const double phi1 = FootpointLatitude(m.meridianOrigin + (north - m.falseNorthing) / m.scaleFactor, m);
+  const double s = std::sin(phi1), c = std::cos(phi1);
+  const double t = s / c, t2 = t * t;
+  const Radii r = kernel::Curvature(s, m);
+  const double d = (east - m.falseEasting) / (m.scaleFactor * r.nu);
+  const double d2 = d * d;
+  const double phi = phi1 - (r.nu * t / r.rho) * d2 * (0.5 - (1 + 3 * t2) * d2 / 24);
+  const double omega = d * (1 - t2 * d2 / 3 + (1 + 3 * t2) * t2 * d2 * d2 / 15) / c;
+  return GeoPoint{phi, m.originLongitude + omega};
+}
+
+}  // namespace
 
 GridXY CassiniSoldner(double phi, double lambda, const MapSystem& m) {
   const double omega = kernel::LongitudeOffset(lambda, m.originLongitude);
@@ -25,6 +57,13 @@ GridXY CassiniSoldner(double phi, double lambda, const MapSystem& m) {
   const double n3 = (n2 / 12) * a2 * (5 * r.psi - t2);
   return GridXY{(x + e2 + e3) * m.scaleFactor + m.falseEasting,
                 (arc + n2 + n3) * m.scaleFactor + m.falseNorthing};
+}
+
+GeoPoint CassiniSoldnerInverse(double east, double north, const MapSystem& m) {
+  const GeoPoint first = SeriesInverse(east, north, m);
+  const GridXY g = CassiniSoldner(first.phi, first.lambda, m);
+  const GeoPoint back = SeriesInverse(g.east, g.north, m);
+  return GeoPoint{first.phi + (first.phi - back.phi), first.lambda + (first.lambda - back.lambda)};
 }
 
 }  // namespace zomerak::kernel

@@ -1,15 +1,25 @@
-// Unguarded forward formulas of the nine projections, shared by GeoToGrid and
-// the inverse iteration (which guards each of its steps itself).
+// Unguarded formulas of the nine projections: forward, direct inverse and,
+// where the projection has them, closed point scale and convergence. Shared
+// by GeoToGrid, GridToGeo, PointScale and GridConvergence, which guard each
+// of their steps themselves. Radians and metres throughout.
 #pragma once
 
 #include "core/projection.h"
 #include "core/records.h"
+#include "core/spheroid_functions.h"
 
 namespace zomerak::kernel {
 
 struct GridXY {
   double east;
   double north;
+};
+
+// Point scale factor and grid convergence (the grid bearing of true north,
+// radians in -pi..pi).
+struct ScaleConvergence {
+  double k;
+  double gamma;
 };
 
 GridXY TransverseMercator(double phi, double lambda, const MapSystem& m);
@@ -23,5 +33,29 @@ PolarPosition SphericalPolar(double chiP, double lambdaP, double chi, double lam
 
 // Dispatch by projection code; false for a code outside 1..9.
 bool Forward(double phi, double lambda, const MapSystem& m, GridXY& out);
+
+// Direct inverses: latitude and longitude (not reduced) of a grid point. Each
+// is exact up to rounding except Cassini-Soldner's series, which GridToGeo
+// verifies and refines like any other.
+GeoPoint TransverseMercatorInverse(double east, double north, const MapSystem& m);
+GeoPoint MercatorInverse(double east, double north, const MapSystem& m);
+GeoPoint LambertConicInverse(double east, double north, const MapSystem& m);
+GeoPoint CassiniSoldnerInverse(double east, double north, const MapSystem& m);
+GeoPoint StereographicOrGnomicInverse(double east, double north, const MapSystem& m);
+GeoPoint SkewOrthomorphicInverse(double east, double north, const MapSystem& m);
+GeoPoint NewZealandMapGridInverse(double east, double north, const MapSystem& m);
+
+// Dispatch by projection code; false for a code outside 1..9.
+bool Inverse(double east, double north, const MapSystem& m, GeoPoint& out);
+
+// Closed point scale and convergence. The gnomic's k is the scale along the
+// meridian (it is not conformal). The Skew Orthomorphic has its own closed
+// convergence in GridConvergence, with the opposite sign.
+ScaleConvergence TransverseMercatorScale(double phi, double lambda, const MapSystem& m);
+ScaleConvergence MercatorScale(double phi, const MapSystem& m);
+ScaleConvergence LambertConicScale(double phi, double lambda, const MapSystem& m);
+ScaleConvergence StereographicOrGnomicScale(double phi, double lambda, const MapSystem& m);
+double SkewOrthomorphicScale(double phi, double lambda, const MapSystem& m);
+ScaleConvergence NewZealandMapGridScale(double phi, double lambda, const MapSystem& m);
 
 }  // namespace zomerak::kernel

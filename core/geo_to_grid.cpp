@@ -1,4 +1,4 @@
-// GeoToGrid: the forward projection dispatch.
+// GeoToGrid: the forward projection dispatch, and the direct inverses'.
 #include "core/fault.h"
 #include "core/forward_formulas.h"
 
@@ -16,6 +16,21 @@ bool Forward(double phi, double lambda, const MapSystem& m, GridXY& out) {
     case kGnomic: out = StereographicOrGnomic(phi, lambda, m); return true;
     case kSkewOrthomorphic: out = SkewOrthomorphic(phi, lambda, m); return true;
     case kNewZealandMapGrid: out = NewZealandMapGrid(phi, lambda, m); return true;
+    default: return false;
+  }
+}
+
+bool Inverse(double east, double north, const MapSystem& m, GeoPoint& out) {
+  switch (m.projection) {
+    case kTransverseMercator: out = TransverseMercatorInverse(east, north, m); return true;
+    case kMercator: out = MercatorInverse(east, north, m); return true;
+    case kLambertConic1:
+    case kLambertConic2: out = LambertConicInverse(east, north, m); return true;
+    case kCassiniSoldner: out = CassiniSoldnerInverse(east, north, m); return true;
+    case kStereographic:
+    case kGnomic: out = StereographicOrGnomicInverse(east, north, m); return true;
+    case kSkewOrthomorphic: out = SkewOrthomorphicInverse(east, north, m); return true;
+    case kNewZealandMapGrid: out = NewZealandMapGridInverse(east, north, m); return true;
     default: return false;
   }
 }

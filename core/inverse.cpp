@@ -1,6 +1,16 @@
-// The inverse projection: Newton's method on the forward projection.
+// The inverse projection. Each projection has its own direct inverse (closed
+// form, or a series refined to nanometres); one forward projection of its
+// result verifies it. Within a micrometre it is the answer. Otherwise the
+// general iteration below takes over, exactly as it once solved every
+// point, so that the 0.3 mm misclosure, the failure question and the fault
+// notices are those of that iteration: it starts from the direct answer when
+// that can be projected and lies in the projection's domain (far out on a
+// series it is still the nearest start; a 0.3 mm miss closes in one pass),
+// and from the iteration's own start values when the direct inverse faults
+// or the iteration from its answer fails.
 //
-// Each pass projects the current (phi, lambda), takes the grid misclosure and
+// The general iteration: Newton's method on the forward projection. Each
+// pass projects the current (phi, lambda), takes the grid misclosure and
 // corrects both angles by solving the 2x2 system of the forward projection's
 // local Jacobian. The Jacobian comes from forward differences of the forward
 // projection itself: that serves all nine projections alike (conformal or
@@ -9,10 +19,10 @@
 // is below a metre the last Jacobian is reused (a chord step), which is then
 // as good and saves two projections a pass.
 //
-// Departures from a plain fixed-point iteration with scale k0 and no grid
-// rotation, which overshoots wherever the point scale is far from k0 or the
-// grid is turned against the meridians (high-latitude Mercator, polar and
-// oblique stereographic grids):
+// Departures of the iteration from a plain fixed-point iteration with scale
+// k0 and no grid rotation, which overshoots wherever the point scale is far
+// from k0 or the grid is turned against the meridians (high-latitude
+// Mercator, polar and oblique stereographic grids):
 // - the Newton step above;
 // - start values: the plate carree start at the origin's meridian-arc scale
 //   where it describes the grid (Transverse Mercator, Cassini-Soldner, Skew
@@ -29,6 +39,10 @@
 //   that does not converge.
 // The pass limit (31), the 0.3 mm criterion, the fault handling and the
 // failure question are kept.
+//
+// Point scale and convergence use each projection's closed formulas; only
+// the Cassini-Soldner, which has none worth the name, takes a central
+// difference along the meridian.
 #include "core/inverse.h"
 
 #include <cmath>
@@ -45,6 +59,7 @@ namespace zomerak {
 namespace {
 
 constexpr double kTolerance = 0.0003;         // metres, misclosure of a solved point
+constexpr double kDirectExact = 1e-6;         // metres: a direct inverse this close needs no pass
 constexpr int kPassLimit = 30;                // more passes than this is a failure
 constexpr double kPoleMargin = 1e-9;          // radians kept between a start latitude and a pole
 constexpr double kDifferenceStep = 1e-7;      // radians, forward-difference step
@@ -134,29 +149,23 @@ bool InSeriesDomain(const Angles& x, const MapSystem& m) {
   return std::fabs(kernel::LongitudeOffset(x.lambda, m.originLongitude)) < HalfPi;
 }
 
-}  // namespace
-
-InverseOutcome GridToGeo(PointRecord& point, const MapSystem& m, MessageService& messages,
-                         Bool16& stopRequested) {
-  const double e = point.east, n = point.north;
-  stopRequested = kFalse16;
-  std::optional<FaultKind> fault;
-
-  Angles x{0, 0};
-  {
-    FaultGuard guard;
-    try {
-      x = StartValues(e, n, m);
-      x.phi = OffPole(x.phi);
-      if (std::fabs(x.lambda) > TwoPi) x.lambda = kernel::ReduceRadians(x.lambda);
-      guard.Check(x.phi, x.lambda);
-    } catch (const ArithmeticFault&) {
-      // No start values: begin at the origin and let the passes report.
-      x = Angles{OffPole(m.originLatitude), m.originLongitude};
-      if (m.projection == kMercator || m.projection == kNewZealandMapGrid) x.phi = 0;
-    }
+// The direct inverse of the projection, or nothing when it faults.
+std::optional<Angles> DirectInverse(double e, double n, const MapSystem& m) {
+  FaultGuard guard;
+  try {
+    GeoPoint g{};
+    if (!kernel::Inverse(e, n, m, g)) return std::nullopt;
+    guard.Check(g.phi, g.lambda);
+    if (std::fabs(g.phi) > HalfPi) return std::nullopt;  // a series beyond its pole
+    return Angles{g.phi, g.lambda};
+  } catch (const ArithmeticFault&) {
+    return std::nullopt;
   }
+}
 
+// Newton's iteration from x (changed in place); the number of passes, more
+// than kPassLimit on failure, and the fault that ended it if any.
+int Newton(double e, double n, const MapSystem& m, Angles& x, std::optional<FaultKind>& fault) {
   int passes = 0;
   double jEphi = 0, jElam = 0, jNphi = 0, jNlam = 0;
   bool haveJacobian = false;
@@ -217,7 +226,70 @@ InverseOutcome GridToGeo(PointRecord& point, const MapSystem& m, MessageService&
     }
     ++passes;
     const bool closed = projected && std::fabs(dE) < kTolerance && std::fabs(dN) < kTolerance;
-    if (closed || passes > kPassLimit || fault) break;
+    if (closed || passes > kPassLimit || fault) return passes;
+  }
+}
+
+// The start values of the iteration, or the origin when they fault.
+Angles NewtonStart(double e, double n, const MapSystem& m) {
+  FaultGuard guard;
+  try {
+    Angles x = StartValues(e, n, m);
+    x.phi = OffPole(x.phi);
+    if (std::fabs(x.lambda) > TwoPi) x.lambda = kernel::ReduceRadians(x.lambda);
+    guard.Check(x.phi, x.lambda);
+    return x;
+  } catch (const ArithmeticFault&) {
+    // No start values: begin at the origin and let the passes report.
+    Angles x{OffPole(m.originLatitude), m.originLongitude};
+    if (m.projection == kMercator || m.projection == kNewZealandMapGrid) x.phi = 0;
+    return x;
+  }
+}
+
+}  // namespace
+
+InverseOutcome GridToGeo(PointRecord& point, const MapSystem& m, MessageService& messages,
+                         Bool16& stopRequested) {
+  const double e = point.east, n = point.north;
+  stopRequested = kFalse16;
+  std::optional<FaultKind> fault;
+
+  Angles x{0, 0};
+  int passes = 0;
+  bool started = false;
+  if (const std::optional<Angles> direct = DirectInverse(e, n, m)) {
+    // One forward pass verifies the direct inverse; its fault, if any, is
+    // not the iteration's and is forgotten.
+    std::optional<FaultKind> ignored;
+    kernel::GridXY check{};
+    if (Project(direct->phi, direct->lambda, m, check, ignored) && InSeriesDomain(*direct, m)) {
+      Angles y = *direct;
+      if (std::fabs(y.lambda) > TwoPi) y.lambda = kernel::ReduceRadians(y.lambda);
+      const double dE = std::fabs(e - check.east), dN = std::fabs(n - check.north);
+      if (dE <= kDirectExact && dN <= kDirectExact) {
+        x = y;
+        passes = 1;
+        started = true;
+      } else {
+        // The iteration from the direct answer: even where a series misses
+        // (a Transverse Mercator point 70 degrees out on the equator) it is
+        // nearer than the iteration's own start. Should it fail there, the
+        // iteration runs again from its own start, and that run's failure
+        // or fault is the one reported.
+        std::optional<FaultKind> quiet;
+        const int tried = Newton(e, n, m, y, quiet);
+        if (!quiet && tried <= kPassLimit && InSeriesDomain(y, m)) {
+          x = y;
+          passes = tried;
+          started = true;
+        }
+      }
+    }
+  }
+  if (!started) {
+    x = NewtonStart(e, n, m);
+    passes = Newton(e, n, m, x, fault);
   }
 
   if (fault) {
@@ -241,13 +313,44 @@ InverseOutcome GridToGeo(PointRecord& point, const MapSystem& m, MessageService&
 
 namespace {
 
-// The numerical rule: a point 30 m north along the meridian, projected.
-GridJoin MeridianStep(const PointRecord& point, const MapSystem& m) {
-  const Radii r = kernel::Curvature(std::sin(point.latitude), m);
-  PointRecord copy = point;
-  copy.latitude = point.latitude + 30 / r.rho;
-  GeoToGrid(copy, m);
-  return Join(point.east, point.north, copy.east, copy.north);
+// Scale and convergence of a projection without closed formulas: the grid
+// motion along the meridian by a central difference over 30 m, stepping
+// away from a pole that lies within 15 m.
+kernel::ScaleConvergence MeridianDifference(double phi, double lambda, const MapSystem& m) {
+  const double rho = kernel::Curvature(std::sin(phi), m).rho;
+  const double h = 15 / rho;
+  kernel::GridXY a{}, b{}, c{};
+  double dE, dN;
+  if (phi + h <= HalfPi && phi - h >= -HalfPi) {
+    kernel::Forward(phi + h, lambda, m, a);
+    kernel::Forward(phi - h, lambda, m, b);
+    dE = (a.east - b.east) / (2 * h);
+    dN = (a.north - b.north) / (2 * h);
+  } else {
+    // One-sided, second order: 3 f(0) - 4 f(-h) + f(-2h) over 2h.
+    const double toward = phi < 0 ? -1 : 1;
+    kernel::Forward(phi, lambda, m, a);
+    kernel::Forward(phi - toward * h, lambda, m, b);
+    kernel::Forward(phi - 2 * toward * h, lambda, m, c);
+    dE = toward * (3 * a.east - 4 * b.east + c.east) / (2 * h);
+    dN = toward * (3 * a.north - 4 * b.north + c.north) / (2 * h);
+  }
+  return kernel::ScaleConvergence{std::hypot(dE, dN) / rho, std::atan2(dE, dN)};
+}
+
+// Point scale and the grid bearing of true north, by the projection's closed
+// formulas where it has them.
+kernel::ScaleConvergence ScaleAndConvergence(double phi, double lambda, const MapSystem& m) {
+  switch (m.projection) {
+    case kTransverseMercator: return kernel::TransverseMercatorScale(phi, lambda, m);
+    case kMercator: return kernel::MercatorScale(phi, m);
+    case kLambertConic1:
+    case kLambertConic2: return kernel::LambertConicScale(phi, lambda, m);
+    case kStereographic:
+    case kGnomic: return kernel::StereographicOrGnomicScale(phi, lambda, m);
+    case kNewZealandMapGrid: return kernel::NewZealandMapGridScale(phi, lambda, m);
+    default: return MeridianDifference(phi, lambda, m);
+  }
 }
 
 void Complete(PointRecord& point, const MapSystem& m, ConversionMode mode, MessageService& messages,
@@ -287,7 +390,9 @@ double PointScale(PointRecord& point, const MapSystem& m, ConversionMode mode, M
   }
   Complete(point, m, mode, messages, stopRequested);
   FaultGuard guard;
-  const double k = MeridianStep(point, m).distance / 30;
+  const double k = m.projection == kSkewOrthomorphic
+                       ? kernel::SkewOrthomorphicScale(point.latitude, point.longitude, m)
+                       : ScaleAndConvergence(point.latitude, point.longitude, m).k;
   guard.Check(k);
   return k;
 }
@@ -305,7 +410,7 @@ double GridConvergence(PointRecord& point, const MapSystem& m, ConversionMode mo
   } else {
     Complete(point, m, mode, messages, stopRequested);
     FaultGuard guard;
-    gamma = MeridianStep(point, m).bearing;
+    gamma = ScaleAndConvergence(point.latitude, point.longitude, m).gamma;
     guard.Check(gamma);
   }
   NormAngle(gamma, 0);

@@ -15,12 +15,15 @@ struct InverseOutcome {
 };
 
 // Sets point.latitude (radians) and point.longitude (radians, 0..2pi) from
-// point.east and point.north (metres) in a prepared map system, by Newton's
-// method on the forward projection (at most 31 passes, misclosure < 0.3 mm).
-// stopRequested is cleared first. An arithmetic fault in a step skips that
-// step and ends the iteration after the pass, with two notices; a fault or a
-// failure to converge within 30 passes asks "Continue with Process?" and sets
-// stopRequested on No. The point receives the last iterate either way.
+// point.east and point.north (metres) in a prepared map system: the
+// projection's direct inverse, verified by one forward projection, returns
+// the forward's point to 1 um; a grid point whose direct inverse faults or
+// misses takes Newton's method on the forward projection (at most 31 passes,
+// misclosure < 0.3 mm). stopRequested is cleared first. An arithmetic fault
+// in a pass of the iteration skips that step and ends it after the pass,
+// with two notices; a fault or a failure to converge within 30 passes asks
+// "Continue with Process?" and sets stopRequested on No. The point receives
+// the last iterate either way.
 InverseOutcome GridToGeo(PointRecord& point, const MapSystem& map, MessageService& messages,
                          Bool16& stopRequested);
 
@@ -29,14 +32,17 @@ InverseOutcome GridToGeo(PointRecord& point, const MapSystem& map, MessageServic
 // first), anything else both. Modes 1 and 2 write into the point.
 using ConversionMode = std::int16_t;
 
-// Point scale factor: the closed formula for Transverse Mercator, otherwise
-// the grid length of a 30 m meridian arc over 30. Faults pass to the caller.
+// Point scale factor: each projection's closed formula (for the Gnomic, which
+// is not conformal, the scale along the meridian); for Cassini-Soldner a
+// central difference over 30 m of meridian, one-sided within 15 m of a pole.
+// Faults pass to the caller.
 double PointScale(PointRecord& point, const MapSystem& map, ConversionMode mode,
                   MessageService& messages, Bool16& stopRequested);
 
-// Grid convergence in -pi..pi (radians). Transverse Mercator and the
-// numerical rule give the grid bearing of true north; the Skew Orthomorphic
-// closed formula gives the angle from true north to grid north.
+// Grid convergence in -pi..pi (radians), from the same closed formulas or
+// difference: the grid bearing of true north, except that the Skew
+// Orthomorphic's own closed formula gives the angle from true north to grid
+// north.
 double GridConvergence(PointRecord& point, const MapSystem& map, ConversionMode mode,
                        MessageService& messages, Bool16& stopRequested);
 

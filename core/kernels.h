@@ -15,6 +15,10 @@ namespace zomerak::kernel {
 // for ordinary angles but is far off for huge ones, and the loops below
 // then never end (a grid point of 1e300 m read from a data file).
 inline double ReduceRadians(double x) {
+  // Most angles are in range or one turn out: the same result as below,
+  // without the costly remainder.
+  if (x >= 0 && x < TwoPi) return x;
+  if (x < 0 && x > -TwoPi) return x + TwoPi;
   x = std::fmod(x, TwoPi);
   while (x < 0) x += TwoPi;
   while (x > TwoPi) x -= TwoPi;
@@ -70,11 +74,74 @@ inline Radii Curvature(double s, const MapSystem& m) {
   return Radii{nu, nu / psi, psi};
 }
 
+// sinh(e atanh(e x)) for |x| <= 1, the term that takes a latitude to the
+// conformal one. For every real spheroid (e < 0.1) both functions are short
+// odd series, exact to the last bit and several times cheaper than the
+// library's: atanh z = z (1 + z^2/3 + z^4/5 + ...) with |z| <= 0.1 (terms to
+// z^19, the next below 1e-20 relative), sinh y = y (1 + y^2/6 + ...) with
+// |y| <= 0.011 (terms to y^9).
+inline double SinhEAtanhE(double x, double e) {
+  if (e > 0.1) return std::sinh(e * std::atanh(e * x));
+  const double z = e * x, z2 = z * z;
+  double sum = 1.0 / 19;
+  for (int k = 8; k >= 0; --k) sum = sum * z2 + 1.0 / (2 * k + 1);
+  const double y = e * z * sum, y2 = y * y;
+  return y * (1 + y2 / 6 * (1 + y2 / 20 * (1 + y2 / 42 * (1 + y2 / 72))));
+}
+
+// tan chi of the conformal latitude chi of the latitude whose tangent is tau
+// (Karney 2011, eq. 7): well-conditioned at any latitude, the poles included
+// (tan of +-HalfPi is finite in doubles).
+// (sqrt(1 + x^2) rather than hypot: tan of a double is below 1.7e16, far
+// from overflowing, and hypot costs several times as much.)
+inline double TauPrime(double tau, double e) {
+  const double tau1 = std::sqrt(1 + tau * tau);
+  const double sig = kernel::SinhEAtanhE(tau / tau1, e);
+  return std::sqrt(1 + sig * sig) * tau - sig * tau1;
+}
+
+// The inverse of TauPrime by Newton's method (Karney 2011, eqs. 19-21),
+// from tau = tau' / (1 - e^2). The iteration is quadratic with a small
+// constant (a step of 1e-5, relative, leaves about 1e-16 for the spheroids
+// in use), so it stops after a step below 2e-5: one step for most
+// latitudes, two near the poles or on a flatter spheroid. The result is
+// within 2 ulps of tau (a nanometre on the ground); a second step, which
+// would make it 1 ulp, costs a fifth of a Transverse Mercator inverse.
+inline double TauFromTauPrime(double taup, double e) {
+  const double e2m = 1 - e * e;
+  const double tol = 2e-5 * std::fmax(1.0, std::fabs(taup));
+  double tau = taup / e2m;
+  for (int i = 0; i < 6; ++i) {
+    const double taupa = TauPrime(tau, e);
+    const double dtau = (taup - taupa) * (1 + e2m * tau * tau) /
+                        (e2m * std::sqrt((1 + tau * tau) * (1 + taupa * taupa)));
+    tau += dtau;
+    if (!(std::fabs(dtau) >= tol)) break;
+  }
+  return tau;
+}
+
+// Latitude on the Gauss conformal sphere: tan chi = sinh(B q + c). A pole of
+// the spheroid is the pole of the sphere, exactly.
+inline double GaussLatitude(double phi, const MapSystem& m) {
+  if (std::fabs(phi) >= HalfPi) return phi < 0 ? -HalfPi : HalfPi;
+  const double e = m.eccentricity;
+  const double q = std::asinh(std::tan(phi)) - e * std::atanh(e * std::sin(phi));
+  return std::atan(std::sinh(m.coneExponent * q + m.coneOffset));
+}
+
 inline SpherePoint ToConformalSphere(double phi, double lambda, const MapSystem& m) {
   const double sphereLambda = kernel::LongitudeOffset(lambda, m.originLongitude) * m.coneExponent;
-  const double q = kernel::IsometricLatitude(phi, m);
-  const double chi = 2 * (std::atan(std::exp(m.coneExponent * q + m.coneOffset)) - QuarterPi);
-  return SpherePoint{chi, sphereLambda};
+  return SpherePoint{kernel::GaussLatitude(phi, m), sphereLambda};
+}
+
+// From the Gauss sphere back to the spheroid, given tan chi: the isometric
+// latitude q = (asinh(tan chi) - c) / B is solved for the latitude in closed
+// form up to TauFromTauPrime's Newton steps.
+inline GeoPoint FromGaussTangent(double tanChi, double sphereLambda, const MapSystem& m) {
+  const double q = (std::asinh(tanChi) - m.coneOffset) / m.coneExponent;
+  const double tau = kernel::TauFromTauPrime(std::sinh(q), m.eccentricity);
+  return GeoPoint{std::atan(tau), sphereLambda / m.coneExponent + m.originLongitude};
 }
 
 GeoPoint FromConformalSphere(double chi, double sphereLambda, const MapSystem& m);

@@ -1,16 +1,22 @@
 // Lambert conformal conic in isometric latitude, one formula for one and two
 // standard parallels: rho = F exp((q1 - q) n). In the southern hemisphere n,
-// F, rho and rho0 are negative and used with their signs.
+// F, rho and rho0 are negative and used with their signs. The inverse takes
+// rho and theta from the grid point, q = q1 - ln(rho / F) / n, and the
+// latitude from q as the Mercator does.
 //
 // Departure: a point exactly at the pole toward which the cone opens (the
 // pole of the sign of n) is the cone's apex, rho = 0, rather than the value
 // one milli-arc-second inside the pole.
 #include <cmath>
 
+#include "core/angles.h"
 #include "core/forward_formulas.h"
 #include "core/kernels.h"
 
 namespace zomerak::kernel {
+namespace {
+double Sign(double x) { return x < 0 ? -1.0 : 1.0; }
+}  // namespace
 
 GridXY LambertConic(double phi, double lambda, const MapSystem& m) {
   const double n = m.coneExponent;
@@ -24,6 +30,30 @@ GridXY LambertConic(double phi, double lambda, const MapSystem& m) {
   }
   return GridXY{rho * std::sin(theta) + m.falseEasting,
                 m.falseNorthing + m.rotation - rho * std::cos(theta)};
+}
+
+GeoPoint LambertConicInverse(double east, double north, const MapSystem& m) {
+  const double n = m.coneExponent;
+  const double de = Sign(n) * (east - m.falseEasting);
+  const double dn = Sign(n) * (m.rotation - (north - m.falseNorthing));
+  const double rho = std::hypot(de, dn);
+  if (rho == 0) return GeoPoint{Sign(n) * HalfPi, m.originLongitude};
+  const double q = m.coneOffset - std::log(rho / std::fabs(m.coneRadius)) / n;
+  const double tau = kernel::TauFromTauPrime(std::sinh(q), m.eccentricity);
+  return GeoPoint{std::atan(tau), std::atan2(de, dn) / n + m.originLongitude};
+}
+
+// k = n rho / (nu cos phi); the meridians turn by theta = n omega, so the
+// grid bearing of true north is -n omega. At a pole the latitude is taken a
+// milli-arc-second inside it.
+ScaleConvergence LambertConicScale(double phi, double lambda, const MapSystem& m) {
+  if (std::fabs(phi) >= HalfPi) phi = Sign(phi) * (HalfPi - RadPerMas);
+  const double n = m.coneExponent;
+  const double q = kernel::IsometricLatitude(phi, m);
+  const double rho = m.coneRadius * std::exp((m.coneOffset - q) * n);
+  const double nu = kernel::Curvature(std::sin(phi), m).nu;
+  const double gamma = -kernel::LongitudeOffset(lambda, m.originLongitude) * n;
+  return ScaleConvergence{n * rho / (nu * std::cos(phi)), gamma};
 }
 
 }  // namespace zomerak::kernel

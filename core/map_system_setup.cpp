@@ -1,6 +1,11 @@
 // Map-system preparation. Meridian arc by Helmert's series in the third
-// flattening n (the form used with Redfearn's Transverse Mercator formulas);
+// flattening n; Krueger's Transverse Mercator series in n to n^6 (Karney 2011);
 // the conformal sphere is Gauss's, with exponent B = sqrt(1 + e'^2 cos^4 phi0).
+//
+// Departure: chi0 of the Gauss sphere comes from atan2 rather than arcsin,
+// which is ill-conditioned for an origin close to a pole; an origin within a
+// milli-arc-second of a pole is still stored that far inside it, and marked
+// (sinOriginChi, cosOriginChi) as the pole itself.
 //
 // Departure: a Lambert Conic 2 parallels system whose false origin lies
 // exactly at the pole toward which the cone opens (Belgian Lambert 72 has it
@@ -27,14 +32,55 @@ double Sign(double x) { return x < 0 ? -1.0 : 1.0; }
   throw ProgramEnded{};
 }
 
-// Gauss conformal sphere: B, c and chi0 for the origin latitude.
+// Gauss conformal sphere: B, c and chi0 for the origin latitude. chi0 comes
+// from atan2 of sin chi0 = sin phi0 / B and cos chi0 = cos phi0
+// sqrt(1 + e'^2 cos^2 phi0) / B: arcsin of a quotient close to 1 would lose
+// half its digits for an origin within seconds of a pole.
 void GaussSphere(MapSystem& m, double s0, double c0, double ep2, double& chi0, double& q0) {
   const double b = std::sqrt(1 + ep2 * c0 * c0 * c0 * c0);
   m.coneExponent = b;
   q0 = kernel::IsometricLatitude(m.originLatitude, m);
-  chi0 = ArcSin(s0 / b);
+  const double cosChi0B = c0 * std::sqrt(1 + ep2 * c0 * c0);  // B cos chi0
+  chi0 = std::atan2(s0, cosChi0B);
   if (std::fabs(chi0) >= HalfPi) chi0 = Sign(chi0) * (HalfPi - RadPerMas);
-  m.coneOffset = std::log(std::tan(chi0 / 2 + QuarterPi)) - q0 * b;
+  if (kernel::OriginAtPole(chi0)) {
+    // The origin is the pole itself: the kernels take the exact polar aspect,
+    // and c is its limit e atanh(e) sign(phi0), which makes the sphere's
+    // pole and the spheroid's coincide with scale k0 there. (Taken from
+    // chi0 and q0 one milli-arc-second inside the pole, the two logarithms
+    // of 2e8 cancel and leave c wrong by 2e-8: 14 mm at 10 degrees.)
+    m.coneOffset = Sign(chi0) * m.eccentricity * std::atanh(m.eccentricity);
+    m.sinOriginChi = Sign(chi0);
+    m.cosOriginChi = 0;
+  } else {
+    m.coneOffset = std::asinh(s0 / cosChi0B) - q0 * b;
+    m.sinOriginChi = s0 / b;
+    m.cosOriginChi = c0 * std::sqrt(1 + ep2 * c0 * c0) / b;
+  }
+}
+
+// Krueger's series in the third flattening n to n^6 (Karney 2011, eqs. 14,
+// 35, 36): the rectifying radius A and the coefficients alpha (conformal to
+// rectifying latitude) and beta (back).
+void KruegerSeries(MapSystem& m, double n) {
+  const double n2 = n * n, n3 = n2 * n, n4 = n3 * n, n5 = n4 * n, n6 = n5 * n;
+  m.tmRectifyingRadius = m.semiMajorAxis / (1 + n) * (1 + n2 / 4 + n4 / 64 + n6 / 256);
+  m.tmAlpha = {
+      n / 2 - 2 * n2 / 3 + 5 * n3 / 16 + 41 * n4 / 180 - 127 * n5 / 288 + 7891 * n6 / 37800,
+      13 * n2 / 48 - 3 * n3 / 5 + 557 * n4 / 1440 + 281 * n5 / 630 - 1983433 * n6 / 1935360,
+      61 * n3 / 240 - 103 * n4 / 140 + 15061 * n5 / 26880 + 167603 * n6 / 181440,
+      49561 * n4 / 161280 - 179 * n5 / 168 + 6601661 * n6 / 7257600,
+      34729 * n5 / 80640 - 3418889 * n6 / 1995840,
+      212378941 * n6 / 319334400,
+  };
+  m.tmBeta = {
+      n / 2 - 2 * n2 / 3 + 37 * n3 / 96 - n4 / 360 - 81 * n5 / 512 + 96199 * n6 / 604800,
+      n2 / 48 + n3 / 15 - 437 * n4 / 1440 + 46 * n5 / 105 - 1118711 * n6 / 3870720,
+      17 * n3 / 480 - 37 * n4 / 840 - 209 * n5 / 4480 + 5569 * n6 / 90720,
+      4397 * n4 / 161280 - 11 * n5 / 504 - 830251 * n6 / 7257600,
+      4583 * n5 / 161280 - 108847 * n6 / 3991680,
+      20648693 * n6 / 638668800,
+  };
 }
 
 }  // namespace
@@ -85,6 +131,9 @@ void SetupMapSystem(MapSystem& m, const SpheroidTable& spheroids, MessageService
   w.meridianOrigin = kernel::MeridianArc(phi0, w);
 
   switch (w.projection) {
+    case kTransverseMercator:
+      KruegerSeries(w, n);
+      break;
     case kLambertConic1: {
       if (std::fabs(s0) < RadPerMas) Fatal(messages, kLambert1Illegal);
       const double rho0 = r0.nu * w.scaleFactor * c0 / s0;
@@ -96,7 +145,12 @@ void SetupMapSystem(MapSystem& m, const SpheroidTable& spheroids, MessageService
     }
     case kLambertConic2: {
       const double phi1 = w.lambertLatitude1, phi2 = w.lambertLatitude2;
-      if (std::fabs(phi2 - phi1) < RadPerMas) Fatal(messages, kLambert2Illegal);
+      // Equal parallels give no cone, and parallels symmetric about the
+      // equator give a cylinder (n = 0, then a division by zero): both are
+      // refused the same way.
+      if (std::fabs(phi2 - phi1) < RadPerMas || std::fabs(phi2 + phi1) < RadPerMas) {
+        Fatal(messages, kLambert2Illegal);
+      }
       const double q0 = kernel::IsometricLatitude(phi0, w);
       const double q1 = kernel::IsometricLatitude(phi1, w);
       const double q2 = kernel::IsometricLatitude(phi2, w);

@@ -19,7 +19,8 @@ class BadDefinition : public std::runtime_error {
 
 // Prepares map (a working copy, changed in place) once; a prepared record is
 // left as it is. An impossible Lambert definition (one parallel on the
-// equator, two equal parallels) shows its fatal message through messages,
+// equator, two equal parallels, or two parallels symmetric about the equator)
+// shows its fatal message through messages,
 // asks it to end the program, and throws ProgramEnded if End returns.
 // Throws BadDefinition for a spheroid index outside 1..30 (nothing changed)
 // and ArithmeticFault for an arithmetic fault or for a definition or

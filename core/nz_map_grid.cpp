@@ -2,6 +2,12 @@
 // zeta = dpsi + i dlambda, with dpsi the exact difference of isometric
 // latitudes on the system's own spheroid (not the published series in the
 // latitude difference; a few centimetres from it).
+//
+// The inverse solves the polynomial for zeta by Newton's method in complex
+// arithmetic, as the published inverse does, but to full precision instead
+// of a fixed two steps, and then takes the latitude from the isometric
+// latitude exactly. The polynomial is analytic, so the grid is conformal to
+// (dpsi, dlambda): point scale and convergence come from its derivative.
 #include <cmath>
 
 #include "core/forward_formulas.h"
@@ -16,6 +22,25 @@ constexpr Coefficient kB[6] = {
     {0.7557853228, 0},        {0.249204646, 0.003371507}, {-0.001541739, 0.04105856},
     {-0.10162907, 0.01727609}, {-0.26623489, -0.36249218}, {-0.6870983, -1.1651967},
 };
+
+// The polynomial z = sum B_k zeta^k and its derivative, by Horner's rule.
+struct Polynomial {
+  Coefficient z, dz;
+};
+Polynomial Evaluate(double re, double im) {
+  double zr = 0, zi = 0, dr = 0, di = 0;
+  for (int k = 5; k >= 0; --k) {
+    // dz = dz * zeta + z;  z = z * zeta + B_k, then z * zeta at the end.
+    const double ndr = dr * re - di * im + zr, ndi = dr * im + di * re + zi;
+    dr = ndr;
+    di = ndi;
+    const double nzr = zr * re - zi * im + kB[k].re, nzi = zr * im + zi * re + kB[k].im;
+    zr = nzr;
+    zi = nzi;
+  }
+  // z(zeta) = zeta * P(zeta), z' = P + zeta P'.
+  return Polynomial{{zr * re - zi * im, zr * im + zi * re}, {zr + dr * re - di * im, zi + dr * im + di * re}};
+}
 }  // namespace
 
 GridXY NewZealandMapGrid(double phi, double lambda, const MapSystem& m) {
@@ -32,6 +57,39 @@ GridXY NewZealandMapGrid(double phi, double lambda, const MapSystem& m) {
     powIm = nextIm;
   }
   return GridXY{m.semiMajorAxis * zIm + m.falseEasting, m.semiMajorAxis * zRe + m.falseNorthing};
+}
+
+GeoPoint NewZealandMapGridInverse(double east, double north, const MapSystem& m) {
+  const double zr = (north - m.falseNorthing) / m.semiMajorAxis;
+  const double zi = (east - m.falseEasting) / m.semiMajorAxis;
+  double re = zr / kB[0].re, im = zi / kB[0].re;
+  for (int i = 0; i < 12; ++i) {
+    const Polynomial p = Evaluate(re, im);
+    const double fr = p.z.re - zr, fi = p.z.im - zi;
+    const double den = p.dz.re * p.dz.re + p.dz.im * p.dz.im;
+    const double stepRe = (fr * p.dz.re + fi * p.dz.im) / den;
+    const double stepIm = (fi * p.dz.re - fr * p.dz.im) / den;
+    re -= stepRe;
+    im -= stepIm;
+    if (std::fabs(stepRe) + std::fabs(stepIm) < 1e-15) break;
+  }
+  const double q = m.lambertLatitude1 + re;
+  // Isometric latitude to latitude: tan chi = sinh q, then the conformal
+  // latitude solved.
+  const double tau = kernel::TauFromTauPrime(std::sinh(q), m.eccentricity);
+  return GeoPoint{std::atan(tau), m.originLongitude + im};
+}
+
+// Along the meridian zeta moves by d(dpsi) = ds / (nu cos phi), so the grid
+// moves by a z' ds / (nu cos phi) in (north, east): k = a |z'| / (nu cos phi)
+// and the grid bearing of true north is arg z' with east as its sine.
+ScaleConvergence NewZealandMapGridScale(double phi, double lambda, const MapSystem& m) {
+  const double dLambda = kernel::LongitudeOffset(lambda, m.originLongitude);
+  const double dPsi = kernel::IsometricLatitude(phi, m) - m.lambertLatitude1;
+  const Polynomial p = Evaluate(dPsi, dLambda);
+  const double nu = kernel::Curvature(std::sin(phi), m).nu;
+  return ScaleConvergence{m.semiMajorAxis * std::hypot(p.dz.re, p.dz.im) / (nu * std::cos(phi)),
+                          std::atan2(p.dz.im, p.dz.re)};
 }
 
 }  // namespace zomerak::kernel

@@ -1,6 +1,12 @@
 // Forward projection (latitude, longitude to easting, northing) of a prepared
 // map system, the Transverse Mercator zone system and its closed scale and
 // convergence formulas.
+//
+// Transverse Mercator is Krueger's series in the third flattening to n^6:
+// within 5 nm of the exact projection up to 40 degrees from the central
+// meridian, 11 um at 60, 5 mm at 70 (on the equator, the worst latitude);
+// it is meant for less than 80 degrees from the meridian and means nothing
+// from 90 on.
 #pragma once
 
 #include <cstdint>
@@ -16,10 +22,13 @@ namespace zomerak {
 // leaves the point unchanged.
 void GeoToGrid(PointRecord& point, const MapSystem& map);
 
-// Transverse Mercator point scale factor at (phi, lambda), radians.
+// Transverse Mercator point scale factor at (phi, lambda), radians, from the
+// same series (1e-12 relative within 30 degrees of the meridian). Throws
+// ArithmeticFault on a non-finite input.
 double TmPointScale(double phi, double lambda, const MapSystem& map);
 // Transverse Mercator grid convergence at (phi, lambda): the grid bearing of
-// true north, radians, not reduced.
+// true north, radians, in -pi..pi (0.00001" within 30 degrees). Throws
+// ArithmeticFault on a non-finite input.
 double TmConvergence(double phi, double lambda, const MapSystem& map);
 
 // For a Transverse Mercator system with automatic zones: the zone of

@@ -71,20 +71,26 @@ struct MapSystem {
   std::int16_t spheroidIndex;  // 1..30
   Bool16 autoZone;             // Transverse Mercator: -1 automatic zones, 0 fixed
   Bool16 prepared;             // -1 once SetupMapSystem has run
-  double scaleFactor;          // k0
+  double scaleFactor;          // k0; after preparation 4: the scale on the
+                               // false origin's parallel; 9: 1
   double falseEasting;         // metres
   double falseNorthing;        // metres
   double originLatitude;       // packed DDD.MMSS, radians when prepared
-  double originLongitude;      // packed DDD.MMSS, radians 0..2pi when prepared
-  double lambertLatitude1;     // packed DDD.MMSS, radians when prepared
-  double lambertLatitude2;     // packed DDD.MMSS, radians when prepared
+  double originLongitude;      // packed DDD.MMSS, radians 0..2pi when prepared;
+                               // after preparation 7: the natural origin's
+  double lambertLatitude1;     // packed DDD.MMSS, radians when prepared; after
+                               // preparation 5, 6: chi0; 7: the given origin
+                               // latitude; 9: q0, isometric latitude of the origin
+  double lambertLatitude2;     // packed DDD.MMSS, radians when prepared; after
+                               // preparation 7: the given origin longitude
   double meanRadius;           // metres, sqrt(nu rho) at the origin latitude
-  double rotation;             // packed DDD.MMSS, radians when prepared
+  double rotation;             // packed DDD.MMSS, radians when prepared; after
+                               // preparation 3, 4: rho0, metres
   double zoneWidth;            // decimal degrees
   double zone0Longitude;       // decimal degrees, central meridian of zone 1
-  double coneRadius;
-  double coneExponent;
-  double coneOffset;
+  double coneRadius;           // 3, 4: F, metres
+  double coneExponent;         // 3, 4: cone constant n; 5, 6, 7, 9: Gauss exponent B
+  double coneOffset;           // 3, 4: q1; 5, 6, 7, 9: Gauss constant c
   double sinRotation;
   double cosRotation;
   double semiMajorAxis;        // metres
@@ -98,6 +104,16 @@ struct MapSystem {
   double meridianA6;
   double meridianA8;
   double meridianOrigin;       // metres, meridian arc to the origin latitude
+                               // (7: to the natural origin's latitude)
+
+  // Derived constants of a working copy only: preparation sets them, the
+  // configuration file neither reads nor writes them, and in a table entry
+  // they carry no meaning. Each names the projection codes that use it.
+  double tmRectifyingRadius;      // 1: A, metres, radius of the rectifying sphere
+  std::array<double, 6> tmAlpha;  // 1: Krueger's alpha_1..6 (conformal to rectifying)
+  std::array<double, 6> tmBeta;   // 1: Krueger's beta_1..6 (rectifying to conformal)
+  double sinOriginChi;            // 5, 6: sin chi0 of the origin on the conformal
+  double cosOriginChi;            //       sphere; exactly +-1 and 0 for a polar origin
 };
 
 // One point: grid (metres), geographic (radians, longitude 0..2pi), geocentric.

@@ -8,17 +8,8 @@ namespace zomerak {
 namespace kernel {
 
 GeoPoint FromConformalSphere(double chi, double sphereLambda, const MapSystem& m) {
-  const double lambda = sphereLambda / m.coneExponent + m.originLongitude;
-  double phi = chi;
-  if (std::fabs(phi) >= HalfPi) phi = (phi < 0 ? -1 : 1) * (HalfPi - RadPerMas);
-  const double target = (std::log(std::tan(phi / 2 + QuarterPi)) - m.coneOffset) / m.coneExponent;
-  for (int pass = 1; pass <= 21; ++pass) {
-    const double d = target - kernel::IsometricLatitude(phi, m);
-    const Radii r = kernel::Curvature(std::sin(phi), m);
-    phi = phi + std::cos(phi) * d * r.nu / r.rho;
-    if (std::fabs(d) < RadPerMas) break;
-  }
-  return GeoPoint{phi, lambda};
+  if (std::fabs(chi) >= HalfPi) chi = (chi < 0 ? -1 : 1) * HalfPi;
+  return kernel::FromGaussTangent(std::tan(chi), sphereLambda, m);
 }
 
 }  // namespace kernel

@@ -30,15 +30,17 @@ struct SpherePoint {
   double lambda;  // sphere longitude Lambda from the origin (radians), or for
                   // FromConformalSphere's result the spheroid longitude
 };
-// Spheroid (phi, lambda) to the Gauss conformal sphere of a prepared system.
+// Spheroid (phi, lambda) to the Gauss conformal sphere of a prepared system;
+// a pole of the spheroid goes to the pole of the sphere exactly.
 SpherePoint ToConformalSphere(double phi, double lambda, const MapSystem& map);
 
 struct GeoPoint {
   double phi;     // radians
   double lambda;  // radians, not reduced
 };
-// Conformal sphere (chi, Lambda) back to the spheroid: at most 21 passes of a
-// fixed-point iteration, to better than 1e-8 radians for |phi| < 89 degrees.
+// Conformal sphere (chi, Lambda) back to the spheroid: the isometric latitude
+// in closed form, then the latitude by a few Newton steps to full double
+// precision at any latitude, the poles included.
 GeoPoint FromConformalSphere(double chi, double sphereLambda, const MapSystem& map);
 
 // lambda - lambda0 reduced into -pi < d <= pi.

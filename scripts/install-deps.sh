@@ -8,7 +8,7 @@ packages=(
   g++ cmake ninja-build pkg-config
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev
-  proj-bin
+  proj-bin libproj-dev proj-data
   clang libclang-rt-14-dev
 )
 

@@ -17,6 +17,9 @@
 
 #include "conversion/list_fill.h"
 #include "ui/editor_fields.h"
+#ifdef ZOMERAK_HAS_EPSG
+#include "ui/epsg_dialog.h"
+#endif
 #include "ui/list_controls.h"
 #include "ui/qt_services.h"
 #include "ui/qt_text.h"
@@ -179,6 +182,15 @@ MapParamForm::MapParamForm(Store& store, MessageService& messages, QWidget* pare
     commands->addWidget(b);
     commands_[static_cast<std::size_t>(i)] = b;
   }
+#ifdef ZOMERAK_HAS_EPSG
+  {
+    auto* epsg = new QPushButton(QStringLiteral("EPSG\u2026"), this);
+    epsg->setObjectName(QStringLiteral("EpsgButton"));
+    epsg->setAutoDefault(false);
+    connect(epsg, &QPushButton::clicked, this, &MapParamForm::EpsgClicked);
+    commands->insertWidget(0, epsg);
+  }
+#endif
 
   auto* left = new QGridLayout;
   auto* nameLabel = new QLabel(QStringLiteral("&Selected Mapping System"), this);
@@ -346,10 +358,35 @@ void MapParamForm::CommandClicked(int index) {
     save = messages_.Question(question, "", MessageIcon::Information) == Answer::Yes;
   }
   if (save) store_.MapSystems = store_.MapSystemEditCopy;
+  if (save && epsgSpheroid_) {
+    store_.Spheroids.at(static_cast<std::size_t>(epsgSpheroid_->first - 1)) = epsgSpheroid_->second;
+  }
   done(save ? Accepted : Rejected);
 }
 
 void MapParamForm::reject() { CommandClicked(1); }
+
+void MapParamForm::EpsgClicked() {
+#ifdef ZOMERAK_HAS_EPSG
+  StoreMapSystemEntry();
+  // The spheroids as they will be on "Ok", an earlier EPSG spheroid included.
+  SpheroidTable spheroids = store_.Spheroids;
+  if (epsgSpheroid_) spheroids.at(static_cast<std::size_t>(epsgSpheroid_->first - 1)) = epsgSpheroid_->second;
+  EpsgDialog dialog(EpsgUse::MapSystem, spheroids, store_.MapSystemEditCopy, entry_.spheroidIndex, this);
+  if (dialog.exec() != QDialog::Accepted) return;
+  const int sph = dialog.spheroidEntry();
+  entry_ = dialog.chosen().map;
+  entry_.spheroidIndex = static_cast<std::int16_t>(sph);
+  store_.MapSystemEditCopy.at(static_cast<std::size_t>(store_.MapSystemEditIndex - 1)) = entry_;
+  epsgSpheroid_.emplace(sph, dialog.chosen().spheroid);
+  spheroids_->setItemText(sph - 1, ListText(dialog.chosen().spheroid.name));
+  const bool wasReady = ready_;
+  ready_ = false;
+  ShowMapSystemEntry();
+  ReplaceListItem(store_.MapSystemEditIndex - 1);
+  ready_ = wasReady;
+#endif
+}
 
 void MapParamForm::closeEvent(QCloseEvent* event) {
   if (!closing_) {

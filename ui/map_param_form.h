@@ -19,6 +19,8 @@
 #include <QDialog>
 #include <array>
 #include <cstdint>
+#include <optional>
+#include <utility>
 
 #include "conversion/busy_pointer.h"
 #include "conversion/store.h"
@@ -90,6 +92,8 @@ class MapParamForm : public QDialog {
   void ProjectionClicked(int index);
   void ZoneRuleClicked(int index);
   void CommandClicked(int index);
+  // "EPSG...": the map system and its spheroid from an EPSG code.
+  void EpsgClicked();
 
   Store& store_;
   MessageService& messages_;
@@ -109,6 +113,9 @@ class MapParamForm : public QDialog {
   bool closing_ = false;
   // Fields typed into since the entry was shown.
   std::array<bool, kLastMapField + 1> edited_{};
+  // A spheroid entry (1..30) and the spheroid an EPSG definition put there;
+  // it reaches the spheroid table with the map systems on "&Ok".
+  std::optional<std::pair<int, Spheroid>> epsgSpheroid_;
 };
 
 // The Edit menu's "&Map System Definitions": fills MapSystemEditCopy from the

@@ -15,6 +15,9 @@
 #include "conversion/list_fill.h"
 #include "conversion/number_format.h"
 #include "ui/editor_fields.h"
+#ifdef ZOMERAK_HAS_EPSG
+#include "ui/epsg_dialog.h"
+#endif
 #include "ui/list_controls.h"
 #include "ui/qt_services.h"
 #include "ui/qt_text.h"
@@ -141,6 +144,15 @@ SphParamForm::SphParamForm(Store& store, std::int16_t& editIndex, MessageService
   }
 
   auto* buttons = new QHBoxLayout;
+#ifdef ZOMERAK_HAS_EPSG
+  {
+    auto* epsg = new QPushButton(QStringLiteral("EPSG\u2026"), this);
+    epsg->setObjectName(QStringLiteral("EpsgButton"));
+    epsg->setAutoDefault(false);
+    connect(epsg, &QPushButton::clicked, this, &SphParamForm::EpsgClicked);
+    buttons->addWidget(epsg);
+  }
+#endif
   buttons->addStretch(1);
   buttons->addWidget(ok_);
   buttons->addWidget(cancel_);
@@ -278,6 +290,18 @@ void SphParamForm::OkClicked() {
   store_.Spheroids = store_.SpheroidEditCopy;
   closing_ = true;
   accept();
+}
+
+void SphParamForm::EpsgClicked() {
+#ifdef ZOMERAK_HAS_EPSG
+  StoreSpheroidEntry();
+  EpsgDialog dialog(EpsgUse::Spheroid, store_.SpheroidEditCopy, store_.MapSystems, editIndex_, this);
+  if (dialog.exec() != QDialog::Accepted) return;
+  EditEntry(store_, editIndex_) = dialog.chosen().spheroid;
+  ShowSpheroidEntry();
+  ReplaceListItem(editIndex_ - 1);
+  SelectQuietly(editIndex_ - 1);
+#endif
 }
 
 void SphParamForm::reject() {

@@ -108,6 +108,8 @@ class SphParamForm : public QDialog {
   // outside its limits, or 0.
   int EditedFieldOutsideLimits() const;
   void OkClicked();
+  // "EPSG...": the spheroid and datum shift of an EPSG projected system.
+  void EpsgClicked();
 
   Store& store_;
   std::int16_t& editIndex_;

@@ -123,6 +123,17 @@ const Area kAreas[] = {
      {.projection = kSkewOrthomorphic, .scaleFactor = 0.99984, .originLatitude = 4, .originLongitude = 115,
       .rotation = 53.1856},
      6377298.556, 300.8017, 0, 8, 108, 120},
+    {"Transverse Mercator within 35 deg of the central meridian", Mga55(), 6378137, 298.257222101, -85, 85,
+     112, 182},
+    {"RD New within a metre of its meridian (the arccos forms failed there)",
+     {.projection = kStereographic, .scaleFactor = 0.9999079, .falseEasting = 155000, .falseNorthing = 463000,
+      .originLatitude = 52.0922178, .originLongitude = 5.23155},
+     6377397.155, 299.1528128, 45, 60, 5.387625, 5.387653},
+    {"Gnomic within a metre of its meridian",
+     {.projection = kGnomic, .originLatitude = 45, .originLongitude = 10}, 6378137, 298.257222101, 0, 80,
+     9.99999, 10.00001},
+    {"Stereographic with its origin three seconds from the pole, to the pole",
+     {.projection = kStereographic, .originLatitude = 89.5957}, 6378137, 298.257222101, 0, 0, 0, 0, 90, 0, 20},
     {"New Zealand Map Grid over New Zealand",
      {.projection = kNewZealandMapGrid, .falseEasting = 2510000, .falseNorthing = 6023150, .originLatitude = -41,
       .originLongitude = 173},
@@ -146,6 +157,9 @@ void Sample(const Area& area, std::mt19937_64& rng, double& phi, double& lambda)
   lambda = l0 + std::atan2(std::sin(az) * std::sin(d) * std::cos(p0), std::cos(d) - std::sin(p0) * sp);
 }
 
+// Forward then inverse returns the point to a micrometre on the ground.
+constexpr double kRoundTrip = 1e-6;
+
 TEST(GridToGeo, RoundTripOverEachUsefulArea) {
   std::mt19937_64 rng(20261215);
   for (const Area& area : kAreas) {
@@ -166,9 +180,10 @@ TEST(GridToGeo, RoundTripOverEachUsefulArea) {
       const InverseOutcome outcome = GridToGeo(back, m, messages, stop);
       worst = std::max(worst, outcome.passes);
       passSum += outcome.passes;
-      const double dPhi = back.latitude - phi;
-      const double dLambda = LongitudeOffset(back.longitude, lambda) * std::cos(phi);
-      if (!outcome.solved || std::fabs(dPhi) > 1e-8 || std::fabs(dLambda) > 1e-8) {
+      // On the ground, metres.
+      const double dPhi = (back.latitude - phi) * area.a;
+      const double dLambda = LongitudeOffset(back.longitude, lambda) * std::cos(phi) * area.a;
+      if (!outcome.solved || std::fabs(dPhi) > kRoundTrip || std::fabs(dLambda) > kRoundTrip) {
         if (++failures <= 3) {
           ADD_FAILURE() << area.source << ": " << phi * DegPerRad << ", " << lambda * DegPerRad
                         << " came back as " << back.latitude * DegPerRad << ", " << back.longitude * DegPerRad
@@ -177,7 +192,9 @@ TEST(GridToGeo, RoundTripOverEachUsefulArea) {
       }
     }
     EXPECT_EQ(failures, 0) << area.source;
-    EXPECT_LE(worst, 8) << area.source << ": mean passes " << passSum / kPoints;
+    // The direct inverse verifies at every point: one forward pass, no
+    // iteration.
+    EXPECT_EQ(worst, 1) << area.source << ": mean passes " << passSum / kPoints;
   }
 }
 
@@ -238,13 +255,13 @@ TEST(GridToGeo, UnreachableEastingAsksWhetherToContinue) {
 
 TEST(GridToGeo, FaultInAPassEndsTheIterationWithTwoNotices) {
   // Skew Orthomorphic on a sphere: every trial point on the initial line's
-  // normal great circle makes the forward projection divide by zero. The
-  // start value for this grid point lands exactly there.
+  // normal great circle makes the forward projection divide by zero. A grid
+  // point 6.5 pi sphere radii across the initial line lies where tanh rounds
+  // to 1: the direct inverse's answer cannot be projected back, and the
+  // iteration's plate carree start value (longitude 6.5 pi, that is 90
+  // degrees) lands on that circle.
   const MapSystem m = Prepared({.projection = kSkewOrthomorphic, .rotation = 0}, TableWith(6378137, 1e300));
-  PointRecord p = Grid(0, 0);
-  // A trial at latitude 0, longitude 90 faults; aim the start value at it.
-  p.east = HalfPi * 6378137;
-  p.north = 0;
+  PointRecord p = Grid(6.5 * Pi * 6378137, 0);
   RecordingMessages messages;
   messages.answers.push_back(Answer::No);
   Bool16 stop = kFalse16;

@@ -6,6 +6,7 @@
 
 #include "core/angles.h"
 #include "core/fault.h"
+#include "core/kernels.h"
 #include "core/map_system_setup.h"
 #include "core/spheroid_functions.h"
 #include "support/core_fixtures.h"
@@ -77,7 +78,9 @@ TEST(SetupMapSystem, LambertConeConstants) {
     EXPECT_NEAR(m.coneRadius, c.bigF, 0.005) << c.source;
     EXPECT_NEAR(m.rotation, c.rho0, 0.005) << c.source;
     EXPECT_NEAR(m.scaleFactor, c.scale, 1e-9) << c.source;
-    if (!std::isnan(c.offset)) EXPECT_NEAR(m.coneOffset, c.offset, 1e-9) << c.source;
+    if (!std::isnan(c.offset)) {
+      EXPECT_NEAR(m.coneOffset, c.offset, 1e-9) << c.source;
+    }
   }
 }
 
@@ -91,6 +94,14 @@ TEST(SetupMapSystem, ImpossibleLambertDefinitionsEndTheProgram) {
        "Origin Latitude for Lambert Conic\r1 Standard Parallel is 0 illegal"},
       {"two equal parallels",
        {.projection = kLambertConic2, .originLatitude = 40, .lambertLatitude1 = 45, .lambertLatitude2 = 45},
+       "Origin Latitudes for Lambert Conic \r2 Standard Parallels are illegal"},
+      // Fault fixed: parallels at 30 N and 30 S make the cone a cylinder
+      // (n = 0) and preparation ended in a division by zero.
+      {"parallels symmetric about the equator",
+       {.projection = kLambertConic2, .originLatitude = 0, .lambertLatitude1 = 30, .lambertLatitude2 = -30},
+       "Origin Latitudes for Lambert Conic \r2 Standard Parallels are illegal"},
+      {"parallels symmetric about the equator, in minutes and seconds",
+       {.projection = kLambertConic2, .originLatitude = 10, .lambertLatitude1 = -12.3015, .lambertLatitude2 = 12.3015},
        "Origin Latitudes for Lambert Conic \r2 Standard Parallels are illegal"},
   };
   for (const Case& c : cases) {
@@ -124,14 +135,51 @@ TEST(SetupMapSystem, PolarStereographicOriginSitsOneMasInsideThePole) {
   }
 }
 
-TEST(ConformalSphere, RoundTripWithin21Passes) {
+TEST(ConformalSphere, RoundTripToFullPrecisionPolesIncluded) {
   const MapSystem m = Prepared({.projection = kStereographic, .originLatitude = 52.0921, .originLongitude = 5.2311});
-  for (double latDeg = -88.9; latDeg < 89; latDeg += 7.7) {
+  for (double latDeg = -90; latDeg <= 90; latDeg += 2.5) {
     const double phi = latDeg * RadPerDeg, lambda = 0.3;
     const SpherePoint s = ToConformalSphere(phi, lambda, m);
     const GeoPoint g = FromConformalSphere(s.chi, s.lambda, m);
-    EXPECT_NEAR(g.phi, phi, 1e-8) << latDeg;
-    EXPECT_NEAR(LongitudeOffset(g.lambda, lambda), 0, 1e-12) << latDeg;
+    // 1e-14 rad is 0.06 um on the ground.
+    EXPECT_NEAR(g.phi, phi, 1e-14) << latDeg;
+    EXPECT_NEAR(LongitudeOffset(g.lambda, lambda), 0, 1e-14) << latDeg;
+  }
+  // A pole of the spheroid is the pole of the sphere (it was taken one
+  // milli-arc-second inside, 31 mm from a polar grid's origin).
+  EXPECT_EQ(ToConformalSphere(HalfPi, 0, m).chi, HalfPi);
+  EXPECT_EQ(ToConformalSphere(-HalfPi, 0, m).chi, -HalfPi);
+}
+
+TEST(ConformalLatitude, SeriesAgreeWithTheLibraryFunctions) {
+  // sinh(e atanh(e x)) by the series against std::sinh and std::atanh, for
+  // the flattest and the roundest spheroids of the tables and one beyond;
+  // within 5 ulps (a 40-digit evaluation puts the library within 1 ulp and
+  // the series within 3 at their worst), which moves no point by a nanometre.
+  for (double invF : {293.465, 298.257223563, 300.8017, 150.0}) {
+    const double f = 1 / invF, e = std::sqrt(f * (2 - f));
+    for (double x = -1; x <= 1; x += 1.0 / 64) {
+      const double library = std::sinh(e * std::atanh(e * x));
+      EXPECT_NEAR(kernel::SinhEAtanhE(x, e), library, 1e-15 * std::fabs(library)) << invF << " " << x;
+    }
+  }
+}
+
+TEST(ConformalLatitude, TauFromTauPrimeInvertsTauPrime) {
+  // Within 4 ulps (2 seen) for the flattest and roundest spheroids of the
+  // tables, at every latitude (tan of 0 .. 90 degrees, the pole's included):
+  // 9e-16 relative in tan phi is under 6 nm on the ground.
+  for (double invF : {293.465, 298.257222101, 300.8017}) {
+    const double f = 1 / invF, e = std::sqrt(f * (2 - f));
+    for (double tau : {0.0, 1e-9, -0.3, 1.0, 5.7, -57.3, 1e4, 1.633123935319537e16}) {
+      const double back = kernel::TauFromTauPrime(kernel::TauPrime(tau, e), e);
+      EXPECT_NEAR(back, tau, 9e-16 * std::fmax(1.0, std::fabs(tau))) << invF << " " << tau;
+    }
+    for (double deg = 0.25; deg < 90; deg += 0.5) {
+      const double tau = std::tan(deg * RadPerDeg);
+      EXPECT_NEAR(kernel::TauFromTauPrime(kernel::TauPrime(tau, e), e), tau, 9e-16 * std::fmax(1.0, tau))
+          << invF << " " << deg;
+    }
   }
 }
 

@@ -1,0 +1,317 @@
+// zomerak-convert epsg and import --epsg: projected systems of PROJ's EPSG
+// dataset listed, and one taken into the configuration as a map system and
+// its spheroid after the check against PROJ.
+#include <cctype>
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "app/convert_command.h"
+#include "conversion/config_file.h"
+#include "conversion/number_format.h"
+#include "epsg/epsg_catalogue.h"
+
+namespace zomerak::convert {
+namespace {
+
+constexpr std::string_view kEpsgHelp =
+    "usage: zomerak-convert epsg [--limit N] WORDS... | CODE\n"
+    "\n"
+    "Lists the projected systems of PROJ's EPSG dataset whose name or area of use\n"
+    "holds every one of the words (case ignored), or the one with that code\n"
+    "(\"27572\" or \"EPSG:27572\"), tab-separated under a heading line: code, name,\n"
+    "method, \"ok\" with the check figure or why the system cannot be taken, and\n"
+    "the area of use. \"ok\" means the records built from it project within 1 mm\n"
+    "of PROJ (1 cm for Hotine oblique Mercator) at the centre and corners of its\n"
+    "area of use, both ways, and its datum has a Helmert shift to WGS 84.\n"
+    "\n"
+    "  --limit N    list at most N systems (1..1000, default 50)\n"
+    "\n"
+    "Such a system is used with \"import --epsg CODE\", or for one run of point or\n"
+    "file with \"--from EPSG:CODE\" or \"--to EPSG:CODE\" (add --allow-no-shift to\n"
+    "take a datum without a Helmert shift to WGS 84 as WGS 84); the run says on\n"
+    "stderr which system it uses and its check figure.\n";
+
+constexpr std::string_view kImportHelp =
+    "usage: zomerak-convert [--config FILE] import --epsg CODE --map-system N\n"
+    "                       --spheroid M [--allow-no-shift]\n"
+    "\n"
+    "Takes the projected system CODE of PROJ's EPSG dataset into the configuration:\n"
+    "its projection becomes map system N (1..30) and its datum spheroid entry M\n"
+    "(1..30), which map system N then uses. Nothing else in the file changes; the\n"
+    "file is replaced safely (a new file, flushed, renamed over the old one). The\n"
+    "configuration must be a file named ZOMERAK.CFG.\n"
+    "\n"
+    "The records are checked against PROJ first and refused when they differ by\n"
+    "more than 1 mm (1 cm for Hotine oblique Mercator). The datum shift is EPSG's\n"
+    "most accurate Helmert transformation to WGS 84 for the area, in the\n"
+    "position-vector form. When EPSG has none (only grid-based ones), the import\n"
+    "is refused unless --allow-no-shift takes a zero shift.\n"
+    "\n"
+    "Prints what it wrote and the check figure, and warns on stderr when other\n"
+    "map systems use spheroid entry M too (they take its new datum).\n";
+
+constexpr std::size_t kDefaultLimit = 50;
+
+void AddField(std::string& line, std::string_view field) {
+  line += '\t';
+  line += field;
+}
+
+std::string Figure(const epsg::Definition& d) {
+  return "check " + epsg::FormatDifference(d.worstDifference) + " (limit " + epsg::FormatDifference(d.limit) + ")";
+}
+
+std::string RunEpsg(std::span<const std::string> arguments, ToolContext&) {
+  std::size_t limit = kDefaultLimit;
+  std::string words;
+  for (std::size_t i = 0; i < arguments.size(); ++i) {
+    const std::string& a = arguments[i];
+    if (a == "--limit") {
+      if (i + 1 >= arguments.size()) throw ToolError{kExitUsage, "--limit needs a value"};
+      limit = static_cast<std::size_t>(ParseInteger(a, arguments[++i], 1, 1000));
+    } else if (!a.empty() && a[0] == '-' && a.size() > 1 && !std::isdigit(static_cast<unsigned char>(a[1]))) {
+      throw ToolError{kExitUsage, "epsg: unknown option \"" + a + "\" (see epsg --help)"};
+    } else {
+      if (!words.empty()) words += ' ';
+      words += a;
+    }
+  }
+  if (words.find_first_not_of(' ') == std::string::npos) {
+    throw ToolError{kExitUsage, "epsg: give words to look for or an EPSG code (see epsg --help)"};
+  }
+  epsg::Catalogue catalogue;
+  const std::vector<epsg::Candidate> rows = catalogue.Search(words, limit);
+  if (rows.empty()) throw ToolError{kExitFailed, "epsg: no projected system matches \"" + words + "\""};
+  std::string out = "code\tname\tmethod\tstatus\tarea of use\n";
+  for (const epsg::Candidate& c : rows) {
+    std::string status = c.status;
+    if (c.supported) {
+      // Only the whole build says whether the system can really be taken.
+      const epsg::Outcome o = catalogue.Build(c.code);
+      status = o.definition ? "ok, " + Figure(*o.definition) : o.refusal;
+      const std::string prefix = "EPSG:" + std::to_string(c.code) + ": ";
+      if (status.rfind(prefix, 0) == 0) status.erase(0, prefix.size());
+    }
+    std::string line = std::to_string(c.code);
+    AddField(line, c.name);
+    AddField(line, c.method);
+    AddField(line, status);
+    AddField(line, c.area);
+    out += line + '\n';
+  }
+  return out;
+}
+
+std::vector<std::uint8_t> ReadBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw ToolError{kExitConfig, "configuration file " + path + " cannot be read"};
+  return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The file's bytes with spheroid entry m and map-system entry n replaced:
+// what the safe write must produce, byte for byte.
+bool OnlyEntriesDiffer(const std::vector<std::uint8_t>& before, const std::vector<std::uint8_t>& after, int n,
+                       int m) {
+  constexpr std::size_t kSpheroidStart = 4, kSpheroidSize = 108;
+  constexpr std::size_t kMapStart = kSpheroidStart + 30 * kSpheroidSize, kMapSize = 314;
+  const std::size_t sFrom = kSpheroidStart + static_cast<std::size_t>(m - 1) * kSpheroidSize;
+  const std::size_t mFrom = kMapStart + static_cast<std::size_t>(n - 1) * kMapSize;
+  if (before.size() != after.size()) return false;
+  for (std::size_t i = 0; i < before.size(); ++i) {
+    const bool inSpheroid = i >= sFrom && i < sFrom + kSpheroidSize;
+    const bool inMap = i >= mFrom && i < mFrom + kMapSize;
+    if (!inSpheroid && !inMap && before[i] != after[i]) return false;
+  }
+  return true;
+}
+
+std::string RunImport(std::span<const std::string> arguments, ToolContext& context) {
+  std::optional<int> code, mapIndex, spheroidIndex;
+  bool allowNoShift = false;
+  for (std::size_t i = 0; i < arguments.size(); ++i) {
+    const std::string& a = arguments[i];
+    auto value = [&]() -> const std::string& {
+      if (i + 1 >= arguments.size()) throw ToolError{kExitUsage, a + " needs a value"};
+      return arguments[++i];
+    };
+    if (a == "--epsg") {
+      const std::string& v = value();
+      code = epsg::ParseEpsgCode(v);
+      if (!code) throw ToolError{kExitUsage, "--epsg: \"" + v + "\" is not an EPSG code"};
+    } else if (a == "--map-system") {
+      mapIndex = ParseInteger(a, value(), 1, kTableSize);
+    } else if (a == "--spheroid") {
+      spheroidIndex = ParseInteger(a, value(), 1, kTableSize);
+    } else if (a == "--allow-no-shift") {
+      allowNoShift = true;
+    } else {
+      throw ToolError{kExitUsage, "import: unexpected argument \"" + a + "\" (see import --help)"};
+    }
+  }
+  if (!code || !mapIndex || !spheroidIndex) {
+    throw ToolError{kExitUsage, "import needs --epsg CODE, --map-system N and --spheroid M"};
+  }
+  const std::string path = context.ConfigPath();
+  const std::size_t slash = path.find_last_of('/');
+  const std::string folder = slash == std::string::npos ? std::string(".") : path.substr(0, slash);
+  const std::string fileName = slash == std::string::npos ? path : path.substr(slash + 1);
+  if (fileName != kCfgFileName) {
+    throw ToolError{kExitUsage, "import: the configuration to change must be named " + std::string(kCfgFileName) +
+                                    " (it is replaced in its folder)"};
+  }
+
+  epsg::Catalogue catalogue;
+  const epsg::Outcome o = catalogue.Build(*code, {allowNoShift});
+  if (!o.definition) throw ToolError{kExitFailed, "import: " + o.refusal};
+  const epsg::Definition& d = *o.definition;
+
+  // The file as it is, decoded without the start-up repairs so that writing
+  // it back changes only the two entries.
+  const std::vector<std::uint8_t> before = ReadBytes(path);
+  Store store;
+  if (DecodeConfig(before, store) != CfgDecode::Ok) {
+    throw ToolError{kExitConfig, "configuration file " + path + " is corrupted (not a complete Zomerak configuration file)"};
+  }
+  store.AppFolder = folder;
+  store.Spheroids[static_cast<std::size_t>(*spheroidIndex - 1)] = d.spheroid;
+  MapSystem map = d.map;
+  map.spheroidIndex = static_cast<std::int16_t>(*spheroidIndex);
+  store.MapSystems[static_cast<std::size_t>(*mapIndex - 1)] = map;
+  if (!OnlyEntriesDiffer(before, EncodeConfig(store), *mapIndex, *spheroidIndex)) {
+    throw ToolError{kExitConfig, "import: writing " + path +
+                                     " back would change more than the two entries (an older or longer file,"
+                                     " or folders with blanks); open and close it in Zomerak first"};
+  }
+  // Other map systems on the replaced spheroid entry move to the new datum
+  // with it: say which, so that nobody finds out from a wrong point later.
+  std::string sharing;
+  for (int i = 1; i <= kTableSize; ++i) {
+    if (i != *mapIndex && store.MapSystems[static_cast<std::size_t>(i - 1)].spheroidIndex == *spheroidIndex) {
+      sharing += (sharing.empty() ? "" : ", ") + std::to_string(i);
+    }
+  }
+  if (!WriteConfig(store, context.messages())) {
+    throw ToolError{kExitFile, "import: " + path + " is unchanged"};
+  }
+
+  if (!sharing.empty()) {
+    context.messages().Notice("map systems " + sharing + " use spheroid entry " + std::to_string(*spheroidIndex) +
+                                  " too and now have its new datum, " + TrimmedText(d.spheroid.name),
+                              "", MessageIcon::Warning);
+  }
+  std::string out;
+  out += "EPSG:" + std::to_string(d.code) + "\t" + d.name + "\n";
+  out += "method\t" + d.method + "\n";
+  out += "area of use\t" + d.area + "\n";
+  out += "map system " + std::to_string(*mapIndex) + "\t" + DisplayText(TextOf(map.name)) + " [" +
+         DisplayText(TextOf(map.icon)) + "], " + ProjectionCaption(map.projection) + ", spheroid " +
+         std::to_string(*spheroidIndex) + "\n";
+  out += "  scale factor " + FormatGeneral(map.scaleFactor) + ", false easting " + FormatGeneral(map.falseEasting) +
+         " m, false northing " + FormatGeneral(map.falseNorthing) + " m\n";
+  out += "  origin latitude " + FormatGeneral(map.originLatitude) + ", origin longitude " +
+         FormatGeneral(map.originLongitude) + ", parallels " + FormatGeneral(map.lambertLatitude1) + " " +
+         FormatGeneral(map.lambertLatitude2) + ", rotation " + FormatGeneral(map.rotation) + " (DDD.MMSS)\n";
+  const Spheroid& s = d.spheroid;
+  out += "spheroid " + std::to_string(*spheroidIndex) + "\t" + DisplayText(TextOf(s.name)) + ", a " +
+         FormatGeneral(s.semiMajorAxis) + " m, 1/f " + FormatGeneral(s.inverseFlattening) + "\n";
+  out += "  to WGS 84 (position vector): dX " + FormatGeneral(s.toWgs84[0]) + " m, dY " +
+         FormatGeneral(s.toWgs84[1]) + " m, dZ " + FormatGeneral(s.toWgs84[2]) + " m, rX " +
+         FormatGeneral(s.toWgs84[3]) + "\", rY " + FormatGeneral(s.toWgs84[4]) + "\", rZ " +
+         FormatGeneral(s.toWgs84[5]) + "\", scale " + FormatGeneral(s.toWgs84[6]) + " ppm\n";
+  out += "  from " + d.shift.description + "\n";
+  out += Figure(d) + ", worst at " + d.worstAt + "\n";
+  return out;
+}
+
+bool IsEpsgValue(const std::string& text) {
+  return text.size() > 5 && (text.rfind("EPSG:", 0) == 0 || text.rfind("epsg:", 0) == 0);
+}
+
+}  // namespace
+
+std::vector<std::string> WithEpsgSystems(std::span<const std::string> arguments, ToolContext& context) {
+  std::vector<std::string> out;
+  bool allowNoShift = false;
+  bool any = false;
+  std::vector<std::size_t> named;  // positions in out of the sides named by index or name
+  for (std::size_t i = 0; i < arguments.size(); ++i) {
+    const std::string& a = arguments[i];
+    if (a == "--allow-no-shift") {
+      allowNoShift = true;
+      continue;
+    }
+    out.push_back(a);
+    if ((a == "--from" || a == "--to") && i + 1 < arguments.size()) {
+      if (IsEpsgValue(arguments[i + 1])) {
+        any = true;
+      } else {
+        named.push_back(out.size());  // the value, pushed next
+      }
+    }
+  }
+  if (!any) {
+    if (allowNoShift) throw ToolError{kExitUsage, "--allow-no-shift applies only to --from or --to EPSG:CODE"};
+    return out;
+  }
+  Store& store = context.LoadStore();
+  // An EPSG system takes an entry neither side names (by index or name), nor
+  // the stored defaults, nor their spheroids.
+  std::vector<int> keptMaps;
+  // They become indices now, before an EPSG name in the table could make a
+  // name part match two entries.
+  for (const std::size_t at : named) {
+    const int index = ResolveMapSystem(out[at - 1], out[at], store);
+    keptMaps.push_back(index);
+    out[at] = std::to_string(index);
+  }
+  keptMaps.push_back(store.FromSystemIndex);
+  keptMaps.push_back(store.ToSystemIndex);
+  std::vector<int> keptSpheroids;
+  for (int m : keptMaps) {
+    if (m >= 1 && m <= kTableSize) keptSpheroids.push_back(store.MapSystems[static_cast<std::size_t>(m - 1)].spheroidIndex);
+  }
+  auto freeSlot = [](std::vector<int>& kept) {
+    for (int slot = kTableSize; slot >= 1; --slot) {
+      if (std::find(kept.begin(), kept.end(), slot) == kept.end()) {
+        kept.push_back(slot);
+        return slot;
+      }
+    }
+    return 0;  // not reached: at most four entries are kept
+  };
+  epsg::Catalogue catalogue;
+  for (std::size_t i = 0; i + 1 < out.size(); ++i) {
+    if ((out[i] != "--from" && out[i] != "--to") || !IsEpsgValue(out[i + 1])) continue;
+    const auto code = epsg::ParseEpsgCode(out[i + 1]);
+    if (!code) throw ToolError{kExitUsage, out[i] + ": \"" + out[i + 1] + "\" is not an EPSG code"};
+    const epsg::Outcome o = catalogue.Build(*code, {allowNoShift});
+    if (!o.definition) throw ToolError{kExitFailed, out[i].substr(2) + ": " + o.refusal};
+    // For this run only: the store is never written by these commands.
+    const int mapSlot = freeSlot(keptMaps);
+    const int spheroidSlot = freeSlot(keptSpheroids);
+    MapSystem map = o.definition->map;
+    map.spheroidIndex = static_cast<std::int16_t>(spheroidSlot);
+    store.MapSystems[static_cast<std::size_t>(mapSlot - 1)] = map;
+    store.Spheroids[static_cast<std::size_t>(spheroidSlot - 1)] = o.definition->spheroid;
+    context.messages().Notice("EPSG:" + std::to_string(*code) + " " + epsg::Latin1Text(o.definition->name) +
+                                  " for this run, " + Figure(*o.definition) + "; datum shift from " +
+                                  epsg::Latin1Text(o.definition->shift.description),
+                              "", MessageIcon::Information);
+    out[i + 1] = std::to_string(mapSlot);
+  }
+  return out;
+}
+
+Command EpsgCommand() {
+  return {"epsg", "list projected systems of PROJ's EPSG dataset by words or code", kEpsgHelp, RunEpsg};
+}
+
+Command ImportCommand() {
+  return {"import", "take an EPSG projected system into a map system and spheroid entry", kImportHelp, RunImport};
+}
+
+}  // namespace zomerak::convert

@@ -1,0 +1,263 @@
+// zomerak-convert epsg and import --epsg, run as a process on a copy of the
+// shipped ZOMERAK.CFG: the import writes exactly the two entries it names,
+// and what it writes reads back as the records built from EPSG.
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "conversion/config_file.h"
+#include "epsg/epsg_catalogue.h"
+
+extern char** environ;
+
+namespace zomerak {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct ToolRun {
+  int exitCode;
+  std::string out;
+  std::string err;
+};
+
+std::vector<std::uint8_t> ReadBytes(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::string ReadText(const fs::path& path) {
+  const auto b = ReadBytes(path);
+  return std::string(b.begin(), b.end());
+}
+
+constexpr std::size_t kSpheroidStart = 4, kSpheroidSize = 108, kMapStart = 3244, kMapSize = 314;
+
+class ConvertEpsg : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "zomerak-epsg-test-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    folder_ = pattern;
+    config_ = folder_ / "ZOMERAK.CFG";
+    fs::copy_file(ZOMERAK_SHIPPED_CFG, config_);
+    shipped_ = ReadBytes(config_);
+    ASSERT_EQ(shipped_.size(), kCfgSize);
+  }
+  void TearDown() override { fs::remove_all(folder_); }
+
+  ToolRun Tool(std::vector<std::string> args) { return ToolOn(config_, std::move(args)); }
+
+  ToolRun ToolOn(const fs::path& config, std::vector<std::string> args) {
+    args.insert(args.begin(), {"--config", config.string()});
+    const std::string outPath = (folder_ / "stdout").string();
+    const std::string errPath = (folder_ / "stderr").string();
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    const std::string program = ZOMERAK_CONVERT;
+    std::vector<char*> argv{const_cast<char*>(program.c_str())};
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) {
+      ADD_FAILURE() << "cannot start " << program;
+      return {-1, "", ""};
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status)) << "the tool ended by a signal: a crash";
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadText(outPath), ReadText(errPath)};
+  }
+
+  fs::path folder_;
+  fs::path config_;
+  std::vector<std::uint8_t> shipped_;
+};
+
+// Imports into entries of the shipped file: every byte outside the two
+// entries stays, and the entries read back as the records EPSG gives.
+struct ImportCase {
+  int code;
+  int mapSystem, spheroid;
+  const char* source;
+};
+
+const ImportCase kImports[] = {
+    {27572, 30, 30, "EPSG:27572, grads and the Paris meridian, into the last entries"},
+    {28992, 1, 1, "EPSG:28992, coordinate-frame shift, over the first entries (WGS 84, which others use)"},
+    {2236, 17, 4, "EPSG:2236 in US survey feet, map system and spheroid at different indices"},
+};
+
+TEST_F(ConvertEpsg, ImportChangesOnlyTheTwoEntries) {
+  epsg::Catalogue catalogue;
+  for (const ImportCase& c : kImports) {
+    SCOPED_TRACE(c.source);
+    fs::copy_file(ZOMERAK_SHIPPED_CFG, config_, fs::copy_options::overwrite_existing);
+    const ToolRun run = Tool({"import", "--epsg", "EPSG:" + std::to_string(c.code), "--map-system",
+                              std::to_string(c.mapSystem), "--spheroid", std::to_string(c.spheroid)});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(run.out.find("check "), std::string::npos) << run.out;
+    // Other map systems of the shipped file on that spheroid entry are named.
+    Store shipped;
+    ASSERT_EQ(DecodeConfig(shipped_, shipped), CfgDecode::Ok);
+    bool shared = false;
+    for (int i = 1; i <= kTableSize; ++i) {
+      shared = shared || (i != c.mapSystem && shipped.MapSystems[i - 1].spheroidIndex == c.spheroid);
+    }
+    EXPECT_EQ(run.err.find("use spheroid entry " + std::to_string(c.spheroid) + " too") != std::string::npos, shared)
+        << run.err;
+    const std::vector<std::uint8_t> after = ReadBytes(config_);
+    ASSERT_EQ(after.size(), shipped_.size());
+    const std::size_t s0 = kSpheroidStart + (c.spheroid - 1) * kSpheroidSize;
+    const std::size_t m0 = kMapStart + (c.mapSystem - 1) * kMapSize;
+    std::size_t changedElsewhere = 0;
+    for (std::size_t i = 0; i < after.size(); ++i) {
+      const bool inEntries = (i >= s0 && i < s0 + kSpheroidSize) || (i >= m0 && i < m0 + kMapSize);
+      if (!inEntries && after[i] != shipped_[i]) ++changedElsewhere;
+    }
+    EXPECT_EQ(changedElsewhere, 0u);
+
+    Store store;
+    ASSERT_EQ(DecodeConfig(after, store), CfgDecode::Ok);
+    const epsg::Outcome o = catalogue.Build(c.code);
+    ASSERT_TRUE(o.definition) << o.refusal;
+    const MapSystem& m = store.MapSystems[c.mapSystem - 1];
+    const Spheroid& s = store.Spheroids[c.spheroid - 1];
+    EXPECT_EQ(m.spheroidIndex, c.spheroid);
+    EXPECT_EQ(m.projection, o.definition->map.projection);
+    EXPECT_EQ(m.originLongitude, o.definition->map.originLongitude);
+    EXPECT_EQ(m.falseEasting, o.definition->map.falseEasting);
+    EXPECT_EQ(m.scaleFactor, o.definition->map.scaleFactor);
+    EXPECT_EQ(TextOf(m.name), TextOf(o.definition->map.name));
+    EXPECT_EQ(s.semiMajorAxis, o.definition->spheroid.semiMajorAxis);
+    EXPECT_EQ(s.toWgs84, o.definition->spheroid.toWgs84);
+  }
+}
+
+TEST_F(ConvertEpsg, RefusedImportLeavesTheFileAlone) {
+  struct Refused {
+    std::vector<std::string> args;
+    int exitCode;
+    const char* says;
+  };
+  const Refused cases[] = {
+      {{"import", "--epsg", "3857", "--map-system", "3", "--spheroid", "3"}, 1, "Pseudo Mercator not supported"},
+      {{"import", "--epsg", "3375", "--map-system", "3", "--spheroid", "3"}, 1, "only on request"},
+      {{"import", "--epsg", "27572", "--map-system", "31", "--spheroid", "3"}, 2, "--map-system"},
+      {{"import", "--epsg", "27572", "--map-system", "3"}, 2, "--spheroid M"},
+      {{"import", "--epsg", "Lambert", "--map-system", "3", "--spheroid", "3"}, 2, "not an EPSG code"},
+  };
+  for (const Refused& r : cases) {
+    SCOPED_TRACE(r.says);
+    const ToolRun run = Tool(r.args);
+    EXPECT_EQ(run.exitCode, r.exitCode) << run.err;
+    EXPECT_NE(run.err.find(r.says), std::string::npos) << run.err;
+    EXPECT_TRUE(run.out.empty());
+    EXPECT_EQ(ReadBytes(config_), shipped_);
+  }
+}
+
+TEST_F(ConvertEpsg, NoShiftOnRequestIsImportedAndSaidSo) {
+  const ToolRun run =
+      Tool({"import", "--epsg", "3375", "--map-system", "3", "--spheroid", "3", "--allow-no-shift"});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_NE(run.out.find("no datum shift, taken on request"), std::string::npos) << run.out;
+}
+
+TEST_F(ConvertEpsg, ImportWritesOnlyAFileNamedLikeTheConfiguration) {
+  const fs::path other = folder_ / "copy.cfg";
+  fs::copy_file(config_, other);
+  const ToolRun run = ToolOn(other, {"import", "--epsg", "27572", "--map-system", "3", "--spheroid", "3"});
+  EXPECT_EQ(run.exitCode, 2);
+  EXPECT_EQ(ReadBytes(other), shipped_);
+}
+
+TEST_F(ConvertEpsg, ListsByWordsAndByCode) {
+  const ToolRun words = Tool({"epsg", "amersfoort", "rd", "new"});
+  ASSERT_EQ(words.exitCode, 0) << words.err;
+  EXPECT_NE(words.out.find("28992\tAmersfoort / RD New\tOblique Stereographic\tok, check "), std::string::npos)
+      << words.out;
+  const ToolRun code = Tool({"epsg", "EPSG:5514"});
+  ASSERT_EQ(code.exitCode, 0) << code.err;
+  EXPECT_NE(code.out.find("5514\tS-JTSK / Krovak East North\tKrovak (North Orientated)\tmethod Krovak (North "
+                          "Orientated) not supported"),
+            std::string::npos)
+      << code.out;
+  const ToolRun none = Tool({"epsg", "no", "such", "system", "anywhere"});
+  EXPECT_EQ(none.exitCode, 1);
+  EXPECT_TRUE(none.out.empty());
+}
+
+// --from and --to EPSG:CODE for one run: the point comes out as PROJ puts it
+// (both datums on WGS 84 here, so no shift enters), the figure is said on
+// stderr, and the configuration is not written.
+TEST_F(ConvertEpsg, PointFromAndToEpsgForOneRun) {
+  // PROJ 9.1: echo "48.85 2.35" | cs2cs -d 4 EPSG:4326 EPSG:32631, and EPSG:2154.
+  const ToolRun run = Tool({"point", "--from", "EPSG:32631", "--to", "epsg:2154", "--geo", "48.51", "2.21"});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  auto value = [&](const std::string& name) {
+    const auto at = run.out.find(name + "=");
+    EXPECT_NE(at, std::string::npos) << name << " in " << run.out;
+    return at == std::string::npos ? 0.0 : std::stod(run.out.substr(at + name.size() + 1));
+  };
+  EXPECT_NEAR(value("from.east"), 452314.8912, 0.001);
+  EXPECT_NEAR(value("from.north"), 5410984.8876, 0.001);
+  EXPECT_NEAR(value("to.east"), 652301.5648, 0.001);
+  EXPECT_NEAR(value("to.north"), 6861302.7259, 0.001);
+  EXPECT_NE(run.err.find("EPSG:32631 WGS 84 / UTM zone 31N for this run, check "), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("EPSG:2154 RGF93 v1 / Lambert-93 for this run, check "), std::string::npos) << run.err;
+  EXPECT_EQ(ReadBytes(config_), shipped_);
+}
+
+// The entry an EPSG system borrows for the run is never one the other side
+// names: shipped entry 30 (the first borrowed otherwise), named by a part of
+// its name, gives the same TO point as with the stored WGS 84 UTM entry on
+// the FROM side.
+TEST_F(ConvertEpsg, TheOtherSidesEntryIsNotBorrowed) {
+  const std::vector<std::string> point = {"--geo", "36", "139.3"};
+  std::vector<std::string> epsgRun = {"point", "--from", "EPSG:32654", "--to", "Japan Plane Rectangular IX"};
+  std::vector<std::string> storedRun = {"point", "--from", "WGS 84 / UTM north", "--to", "30"};
+  epsgRun.insert(epsgRun.end(), point.begin(), point.end());
+  storedRun.insert(storedRun.end(), point.begin(), point.end());
+  const ToolRun a = Tool(epsgRun);
+  const ToolRun b = Tool(storedRun);
+  ASSERT_EQ(a.exitCode, 0) << a.err;
+  ASSERT_EQ(b.exitCode, 0) << b.err;
+  auto toLines = [](const std::string& out) {
+    std::string lines;
+    std::size_t at = 0;
+    while ((at = out.find("\nto.", at)) != std::string::npos) {
+      const std::size_t end = out.find('\n', at + 1);
+      lines += out.substr(at, end - at);
+      at = end;
+    }
+    return lines;
+  };
+  EXPECT_FALSE(toLines(a.out).empty()) << a.out;
+  EXPECT_EQ(toLines(a.out), toLines(b.out));
+}
+
+TEST_F(ConvertEpsg, PointRefusesASystemThatCannotBeTaken) {
+  const ToolRun run = Tool({"point", "--from", "EPSG:3857", "--to", "1", "--geo", "48.51", "2.21"});
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_NE(run.err.find("from: EPSG:3857: method Popular Visualisation Pseudo Mercator not supported"),
+            std::string::npos)
+      << run.err;
+  EXPECT_TRUE(run.out.empty());
+}
+
+}  // namespace
+}  // namespace zomerak

@@ -1,0 +1,360 @@
+// Map systems from EPSG codes: the records built for each supported method
+// against the parameters the EPSG dataset publishes, the check figure against
+// PROJ within its limit, the datum shift against PROJ's own transformation,
+// the refusals, and the search.
+#include "epsg/epsg_catalogue.h"
+
+#include <gtest/gtest.h>
+#include <proj.h>
+
+#include <cmath>
+#include <string>
+
+#include "conversion/datum.h"
+#include "core/angles.h"
+#include "core/map_system_setup.h"
+#include "core/projection.h"
+#include "support/recording_messages.h"
+
+namespace zomerak::epsg {
+namespace {
+
+constexpr double kMm = 0.001;
+constexpr double kPackedTol = 1e-9;  // packed DDD.MMSS: 1e-5 arc-second
+
+Catalogue& Shared() {
+  static Catalogue catalogue;
+  return catalogue;
+}
+
+// A row: the EPSG code, where the expected values come from, and the record
+// EPSG's parameters must give (angles packed DDD.MMSS, lengths metres, the
+// prime meridian folded into the origin longitude).
+struct RecordCase {
+  int code;
+  const char* source;
+  std::int16_t projection;
+  double scaleFactor;
+  double falseEasting, falseNorthing;
+  double originLatitude, originLongitude;
+  double lambertLatitude1, lambertLatitude2;
+  double rotation;
+  double limit;  // metres, the check's limit for this method
+  bool allowNoShift;
+};
+
+const RecordCase kRecordCases[] = {
+    {32631, "EPSG:32631 WGS 84 / UTM zone 31N, Transverse Mercator 9807", 1, 0.9996, 500000, 0, 0, 3, 0, 0, 0,
+     kCheckLimit, false},
+    {27700, "EPSG:27700 British National Grid, 9807", 1, 0.9996012717, 400000, -100000, 49, -2, 0, 0, 0,
+     kCheckLimit, false},
+    {31467, "EPSG:31467 DHDN 3-degree Gauss-Kruger zone 3, 9807, axes northing first", 1, 1, 3500000, 0, 0, 9, 0,
+     0, 0, kCheckLimit, false},
+    {2236, "EPSG:2236 NAD83 / Florida East (ftUS): FE 656166.667 US ft, 24 20 N, 81 W, k0 1 - 1/17000", 1,
+     0.999941177, 656166.667 * 1200 / 3937, 0, 24.2, -81, 0, 0, 0, kCheckLimit, false},
+    {3395, "EPSG:3395 WGS 84 / World Mercator, Mercator variant A 9804", 2, 1, 0, 0, 0, 0, 0, 0, 0, kCheckLimit,
+     false},
+    {27572, "EPSG:27572 NTF (Paris) / Lambert zone II, 9801: 52 gr N, 0 gr of Paris (2.5969213 gr, 2 20 14.025012 E)", 3,
+     0.99987742, 600000, 2200000, 46.48, 2.2014025012, 0, 0, 0, kCheckLimit, false},
+    {2154, "EPSG:2154 RGF93 v1 / Lambert-93, 9802", 4, 1, 700000, 6600000, 46.3, 3, 49, 44, 0, kCheckLimit, false},
+    {28992, "EPSG:28992 Amersfoort / RD New, Oblique Stereographic 9809", 5, 0.9999079, 155000, 463000,
+     52.0922178, 5.23155, 0, 0, 0, kCheckLimit, false},
+    {32661, "EPSG:32661 WGS 84 / UPS North (N,E), Polar Stereographic variant A 9810, axes northing first", 5, 0.994,
+     2000000, 2000000, 90, 0, 0, 0, 0, kCheckLimit, false},
+    {3388, "EPSG:3388 Pulkovo 1942 / Caspian Sea Mercator, variant B 9805, standard parallel 42 N", 2, 0, 0, 0, 0,
+     51, 0, 0, 0, kCheckLimit, false},
+    {3031, "EPSG:3031 WGS 84 / Antarctic Polar Stereographic, variant B 9829, standard parallel 71 S", 5, 0, 0, 0,
+     -90, 0, 0, 0, 0, kCheckLimit, false},
+    {3375, "EPSG:3375 GDM2000 / Peninsula RSO, Hotine variant A 9812, rectified grid angle 323 07 48.3685", 7,
+     0.99984, 804671, 0, 4, 102.15, 0, 0, 323.0748368, kHotineCheckLimit, true},
+    {29873, "EPSG:29873 Timbalai 1948 / RSO Borneo (m), Hotine variant B 9815", 7, 0.99984, 0, 0, 4, 115, 0, 0,
+     53.0748368, kHotineCheckLimit, false},
+    {3068, "EPSG:3068 DHDN / Soldner Berlin, Cassini-Soldner 9806", 8, 1, 40000, 10000, 52.25071338, 13.37379332,
+     0, 0, 0, kCheckLimit, false},
+    {27200, "EPSG:27200 NZGD49 / New Zealand Map Grid 9811", 9, 1, 2510000, 6023150, -41, 173, 0, 0, 0,
+     kCheckLimit, false},
+};
+
+class RecordTest : public ::testing::TestWithParam<RecordCase> {};
+
+TEST_P(RecordTest, BuildsTheRecordsAndPassesTheCheck) {
+  const RecordCase& c = GetParam();
+  SCOPED_TRACE(c.source);
+  const Outcome o = Shared().Build(c.code, {c.allowNoShift});
+  ASSERT_TRUE(o.definition.has_value()) << o.refusal;
+  const Definition& d = *o.definition;
+  const MapSystem& m = d.map;
+  EXPECT_EQ(m.projection, c.projection);
+  EXPECT_EQ(m.autoZone, kFalse16);
+  EXPECT_EQ(m.prepared, kFalse16);
+  if (c.scaleFactor != 0) {
+    EXPECT_NEAR(m.scaleFactor, c.scaleFactor, 1e-10);
+  }
+  // Hotine variant B's false origin moves to the natural origin: its own row
+  // checks it below.
+  if (c.code != 29873) {
+    EXPECT_NEAR(m.falseEasting, c.falseEasting, kMm);
+    EXPECT_NEAR(m.falseNorthing, c.falseNorthing, kMm);
+  }
+  EXPECT_NEAR(m.originLatitude, c.originLatitude, kPackedTol);
+  EXPECT_NEAR(m.originLongitude, c.originLongitude, kPackedTol);
+  EXPECT_NEAR(m.lambertLatitude1, c.lambertLatitude1, kPackedTol);
+  EXPECT_NEAR(m.lambertLatitude2, c.lambertLatitude2, kPackedTol);
+  if (c.projection == kSkewOrthomorphic) {
+    EXPECT_NEAR(m.rotation, c.rotation, 1e-6);
+  }
+  EXPECT_EQ(d.limit, c.limit);
+  EXPECT_LE(d.worstDifference, c.limit) << d.worstAt;
+  EXPECT_EQ(TrimmedText(m.name), d.name.substr(0, 36));
+  EXPECT_FALSE(TrimmedText(m.icon).empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Methods, RecordTest, ::testing::ValuesIn(kRecordCases));
+
+// Variant B's scale factors, from the formulas of the EPSG Guidance Note 7-2
+// worked examples: Mercator B (Pulkovo 1942 / Caspian Sea, standard parallel
+// 42 N on Krassowsky) k0 = 0.744260894; polar B (Antarctic, 71 S on WGS 84)
+// k0 = 0.9727690.
+TEST(VariantB, ScaleFromTheStandardParallel) {
+  const Outcome mercator = Shared().Build(3388);
+  ASSERT_TRUE(mercator.definition) << mercator.refusal;
+  EXPECT_NEAR(mercator.definition->map.scaleFactor, 0.744260894, 1e-9);
+  const Outcome polar = Shared().Build(3031);
+  ASSERT_TRUE(polar.definition) << polar.refusal;
+  EXPECT_NEAR(polar.definition->map.scaleFactor, 0.972769, 1e-6);
+}
+
+// Hotine variant B gives its false origin at the projection centre (EPSG:29873:
+// Ec 590476.87 m, Nc 442857.65 m at 4 N 115 E); our records count from the
+// natural origin, so the centre must come out at Ec, Nc in our own projection.
+TEST(HotineVariantB, TheCentreKeepsItsGridPosition) {
+  const Outcome o = Shared().Build(29873);
+  ASSERT_TRUE(o.definition) << o.refusal;
+  SpheroidTable t{};
+  t[0] = o.definition->spheroid;
+  MapSystem m = o.definition->map;
+  m.spheroidIndex = 1;
+  testing::RecordingMessages messages;
+  SetupMapSystem(m, t, messages);
+  PointRecord centre = BlankPoint();
+  centre.latitude = 4 * RadPerDeg;
+  centre.longitude = 115 * RadPerDeg;
+  GeoToGrid(centre, m);
+  EXPECT_NEAR(centre.east, 590476.87, 0.01);
+  EXPECT_NEAR(centre.north, 442857.65, 0.01);
+}
+
+// The datum shift: EPSG's published parameters (dX, dY, dZ m; rX, rY, rZ ";
+// ppm) in our position-vector form; a coordinate-frame transformation's
+// rotations change sign.
+struct ShiftCase {
+  int code;
+  const char* source;
+  ShiftKind kind;
+  int operation;  // the EPSG transformation expected; 0 for none
+  double toWgs84[7];
+};
+
+const ShiftCase kShiftCases[] = {
+    {27700, "EPSG:1314 OSGB36 to WGS 84 (6), position vector", ShiftKind::Helmert, 1314,
+     {446.448, -125.157, 542.06, 0.15, 0.247, 0.842, -20.489}},
+    {28992, "EPSG:4833 Amersfoort to WGS 84 (4), coordinate frame 0.398957 -0.343988 1.87740", ShiftKind::Helmert,
+     4833, {565.4171, 50.3319, 465.5524, -0.398957, 0.343988, -1.8774, 4.0725}},
+    {27572, "EPSG:8094 NTF (Paris) to WGS 84 (1): Paris longitude rotation, then NTF's geocentric translations",
+     ShiftKind::Helmert, 8094, {-168, -60, 320, 0, 0, 0, 0}},
+    {2154, "EPSG:1671 RGF93 v1 to WGS 84 (1): a datum aligned to WGS 84, zero translations", ShiftKind::Helmert,
+     1671, {0, 0, 0, 0, 0, 0, 0}},
+    {32631, "the datum is WGS 84 itself", ShiftKind::Wgs84Itself, 0, {0, 0, 0, 0, 0, 0, 0}},
+};
+
+class ShiftTest : public ::testing::TestWithParam<ShiftCase> {};
+
+TEST_P(ShiftTest, PositionVectorParametersInOurUnits) {
+  const ShiftCase& c = GetParam();
+  SCOPED_TRACE(c.source);
+  const Outcome o = Shared().Build(c.code);
+  ASSERT_TRUE(o.definition) << o.refusal;
+  const DatumShift& s = o.definition->shift;
+  EXPECT_EQ(s.kind, c.kind);
+  EXPECT_EQ(s.operationCode, c.operation) << s.description;
+  for (int i = 0; i < 7; ++i) {
+    EXPECT_NEAR(s.toWgs84[i], c.toWgs84[i], 1e-5) << "parameter " << i;
+    EXPECT_EQ(o.definition->spheroid.toWgs84[i], s.toWgs84[i]);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Datums, ShiftTest, ::testing::ValuesIn(kShiftCases));
+
+// Our datum shift carries a point to the same WGS 84 position as PROJ's own
+// transformation (which takes latitude, longitude in degrees here): a sign
+// error in the coordinate-frame rotations moves a Dutch point by about 0.1 m.
+struct CarryCase {
+  int code;
+  const char* source;
+  double lat, lon;  // degrees on the system's datum
+};
+
+const CarryCase kCarryCases[] = {
+    {27700, "PROJ 9 EPSG:1314, position vector, London", 51.5, -0.1},
+    {28992, "PROJ 9 EPSG:4833, coordinate frame, Amersfoort", 52.155, 5.387},
+    {2326, "PROJ 9 EPSG:1825, coordinate frame, Hong Kong", 22.3, 114.17},
+    {3068, "PROJ 9 EPSG:15869, position vector, Berlin", 52.52, 13.40},
+};
+
+class CarryTest : public ::testing::TestWithParam<CarryCase> {};
+
+TEST_P(CarryTest, OurShiftAgreesWithPROJsTransformation) {
+  const CarryCase& c = GetParam();
+  SCOPED_TRACE(c.source);
+  const Outcome o = Shared().Build(c.code);
+  ASSERT_TRUE(o.definition) << o.refusal;
+  ASSERT_NE(o.definition->shift.operationCode, 0);
+
+  SpheroidTable t{};
+  t[0] = o.definition->spheroid;
+  t[1] = BlankSpheroid();
+  t[1].semiMajorAxis = 6378137;
+  t[1].inverseFlattening = 298.257223563;
+  MapSystem from = o.definition->map;
+  from.spheroidIndex = 1;
+  MapSystem to = from;
+  to.spheroidIndex = 2;
+  testing::RecordingMessages messages;
+  SetupMapSystem(from, t, messages);
+  SetupMapSystem(to, t, messages);
+  PointRecord src = BlankPoint();
+  src.latitude = c.lat * RadPerDeg;
+  src.longitude = c.lon * RadPerDeg;
+  PointRecord dst = BlankPoint();
+  TransformDatum(src, from, dst, to, kFalse16);
+
+  PJ_CONTEXT* ctx = proj_context_create();
+  PJ* op = proj_create_from_database(ctx, "EPSG", std::to_string(o.definition->shift.operationCode).c_str(),
+                                     PJ_CATEGORY_COORDINATE_OPERATION, 0, nullptr);
+  ASSERT_NE(op, nullptr);
+  PJ_COORD in = proj_coord(c.lat, c.lon, 0, 0);
+  PJ_COORD out = proj_trans(op, PJ_FWD, in);
+  proj_destroy(op);
+  proj_context_destroy(ctx);
+  double lon = dst.longitude * DegPerRad;
+  if (lon > 180) lon -= 360;
+  const double dn = (dst.latitude * DegPerRad - out.v[0]) * RadPerDeg * 6378137;
+  const double de = (lon - out.v[1]) * RadPerDeg * 6378137 * std::cos(c.lat * RadPerDeg);
+  EXPECT_LT(std::hypot(dn, de), kMm) << "ours " << dst.latitude * DegPerRad << " " << lon << ", PROJ "
+                                      << out.v[0] << " " << out.v[1];
+}
+
+INSTANTIATE_TEST_SUITE_P(Datums, CarryTest, ::testing::ValuesIn(kCarryCases));
+
+// Refusals name their reason.
+struct RefusalCase {
+  int code;
+  const char* source;
+  const char* reason;  // a part of the refusal text
+  bool allowNoShift;
+};
+
+const RefusalCase kRefusalCases[] = {
+    {3857, "EPSG:3857 WGS 84 / Pseudo-Mercator", "method Popular Visualisation Pseudo Mercator not supported",
+     false},
+    {5514, "EPSG:5514 S-JTSK / Krovak East North", "method Krovak (North Orientated) not supported", false},
+    {3035, "EPSG:3035 ETRS89-extended / LAEA Europe", "method Lambert Azimuthal Equal Area not supported", false},
+    {31300, "EPSG:31300 Belge 1972 / Belge Lambert 72", "method Lambert Conic Conformal (2SP Belgium) not supported",
+     false},
+    {22275, "EPSG:22275 Cape / Lo15, south-oriented", "method Transverse Mercator (South Orientated) not supported",
+     false},
+    {4326, "EPSG:4326 WGS 84 is geographic", "is not a projected system", false},
+    {999999, "a code EPSG does not have", "is not a system in PROJ's EPSG dataset", false},
+    {3375, "EPSG:3375: GDM2000 has no transformation to WGS 84 in EPSG", "a zero shift is taken only on request",
+     false},
+    {2056, "EPSG:2056 CH1903+ / LV95: Hotine B with a 90 degree azimuth, which our formulas cannot take",
+     "our inverse does not solve", false},
+    {3078, "EPSG:3078 Michigan Oblique Mercator: our one Hotine angle cannot stand for both", "differs from PROJ's",
+     false},
+};
+
+class RefusalTest : public ::testing::TestWithParam<RefusalCase> {};
+
+TEST_P(RefusalTest, SaysWhy) {
+  const RefusalCase& c = GetParam();
+  SCOPED_TRACE(c.source);
+  const Outcome o = Shared().Build(c.code, {c.allowNoShift});
+  EXPECT_FALSE(o.definition.has_value());
+  EXPECT_NE(o.refusal.find(c.reason), std::string::npos) << o.refusal;
+  EXPECT_NE(o.refusal.find("EPSG:" + std::to_string(c.code)), std::string::npos) << o.refusal;
+}
+
+INSTANTIATE_TEST_SUITE_P(Refusals, RefusalTest, ::testing::ValuesIn(kRefusalCases));
+
+TEST(NoShift, TakenOnlyOnRequestAndThenSaidSo) {
+  const Outcome o = Shared().Build(3375, {true});
+  ASSERT_TRUE(o.definition) << o.refusal;
+  EXPECT_EQ(o.definition->shift.kind, ShiftKind::NoneAllowed);
+  EXPECT_NE(o.definition->shift.description.find("no datum shift"), std::string::npos);
+  for (double v : o.definition->spheroid.toWgs84) EXPECT_EQ(v, 0);
+}
+
+// Search by code and by words.
+TEST(Search, ByCodeWithOrWithoutPrefix) {
+  for (const char* text : {"27572", "EPSG:27572", " epsg:27572 "}) {
+    SCOPED_TRACE(text);
+    const auto rows = Shared().Search(text);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].code, 27572);
+    EXPECT_EQ(rows[0].name, "NTF (Paris) / Lambert zone II");
+    EXPECT_EQ(rows[0].status, "ok");
+    EXPECT_TRUE(rows[0].supported);
+  }
+}
+
+TEST(Search, ByWordsAllMustMatchCaseIgnored) {
+  const auto rows = Shared().Search("amersfoort rd");
+  bool rdNew = false;
+  for (const Candidate& c : rows) {
+    const std::string text = c.name + " " + c.area;
+    EXPECT_NE(text.find("Amersfoort"), std::string::npos) << c.name;
+    rdNew = rdNew || c.code == 28992;
+  }
+  EXPECT_TRUE(rdNew);
+}
+
+TEST(Search, ListsUnsupportedMethodsWithTheReason) {
+  const auto rows = Shared().Search("3857");
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_FALSE(rows[0].supported);
+  EXPECT_EQ(rows[0].status, "method Popular Visualisation Pseudo Mercator not supported");
+}
+
+TEST(Search, NothingForAGeographicCodeOrNoWords) {
+  EXPECT_TRUE(Shared().Search("4326").empty());
+  EXPECT_TRUE(Shared().Search("   ").empty());
+}
+
+TEST(Search, KeepsToTheLimit) { EXPECT_EQ(Shared().Search("UTM", 7).size(), 7u); }
+
+struct IconCase {
+  const char* name;
+  const char* icon;
+};
+const IconCase kIconCases[] = {
+    {"WGS 84 / UTM zone 31N", "UTM31N"},
+    {"OSGB36 / British National Grid", "BNG"},
+    {"NTF (Paris) / Lambert zone II", "LII"},
+    {"NZGD49 / New Zealand Map Grid", "NZMG"},
+};
+
+TEST(Icon, ShortFormOfTheName) {
+  for (const IconCase& c : kIconCases) EXPECT_EQ(IconText(c.name, 1), c.icon) << c.name;
+  EXPECT_EQ(IconText("/ ---", 4242), "E4242");
+}
+
+TEST(Codes, Parse) {
+  EXPECT_EQ(ParseEpsgCode("EPSG:2193"), 2193);
+  EXPECT_EQ(ParseEpsgCode("2193"), 2193);
+  EXPECT_FALSE(ParseEpsgCode("ESRI:102100"));
+  EXPECT_FALSE(ParseEpsgCode("UTM"));
+  EXPECT_FALSE(ParseEpsgCode("-5"));
+}
+
+}  // namespace
+}  // namespace zomerak::epsg
