@@ -10,9 +10,9 @@
 
 #include <bit>
 #include <cerrno>
-#include <filesystem>
 #include <string_view>
-#include <system_error>
+
+#include "conversion/file_system.h"
 
 namespace zomerak {
 
@@ -181,7 +181,7 @@ void ReportWriteFailure(MessageService& messages, const std::string& path, const
                         int error) {
   const std::string text =
       std::string("Zomerak configuration file\r") + path + "\rnot saved: cannot " + step + ".\r" +
-      std::generic_category().message(error) + "\rThe file as it was before is left unchanged.";
+      SystemReason(error) + "\rThe file as it was before is left unchanged.";
   messages.Notice(text, kCfgErrorTitle, MessageIcon::Warning);
 }
 
@@ -221,30 +221,37 @@ CfgDecode DecodeConfig(std::span<const std::uint8_t> bytes, Store& store) {
 }
 
 std::string ConfigPath(const Store& store) {
-  return store.AppFolder + static_cast<char>(std::filesystem::path::preferred_separator) +
-         kCfgFileName;
+  return JoinPath(store.AppFolder, kCfgFileName);
 }
 
-void ReadConfig(Store& store, MessageService& messages) {
-  const std::string path = ConfigPath(store);
+CfgLoad LoadConfig(const std::string& path, Store& store) {
   struct stat info {};
-  if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) EndWith(messages, kCfgNotFound);
+  if (::stat(path.c_str(), &info) != 0) return {CfgLoadStatus::NotAFile, errno};
+  if (!S_ISREG(info.st_mode)) return {CfgLoadStatus::NotAFile, S_ISDIR(info.st_mode) ? EISDIR : 0};
 
   std::vector<std::uint8_t> bytes(kCfgSize);
   std::size_t got = 0;
-  {
-    FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (file.get() < 0) EndWith(messages, kCfgCorrupted);
-    while (got < bytes.size()) {
-      const ssize_t n = ::read(file.get(), bytes.data() + got, bytes.size() - got);
-      if (n < 0 && errno == EINTR) continue;
-      if (n < 0) EndWith(messages, kCfgCorrupted);  // the file is closed on the way out
-      if (n == 0) break;
-      got += static_cast<std::size_t>(n);
-    }
+  FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  if (file.get() < 0) return {CfgLoadStatus::Unreadable, errno};
+  while (got < bytes.size()) {
+    const ssize_t n = ::read(file.get(), bytes.data() + got, bytes.size() - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return {CfgLoadStatus::Unreadable, errno};  // the file is closed on the way out
+    if (n == 0) break;
+    got += static_cast<std::size_t>(n);
   }
   bytes.resize(got);
-  if (DecodeConfig(bytes, store) != CfgDecode::Ok) EndWith(messages, kCfgCorrupted);
+  if (DecodeConfig(bytes, store) != CfgDecode::Ok) return {CfgLoadStatus::Corrupted, 0};
+  return {CfgLoadStatus::Ok, 0};
+}
+
+void ReadConfig(Store& store, MessageService& messages) {
+  switch (LoadConfig(ConfigPath(store), store).status) {
+    case CfgLoadStatus::Ok: return;
+    case CfgLoadStatus::NotAFile: EndWith(messages, kCfgNotFound);
+    case CfgLoadStatus::Unreadable:
+    case CfgLoadStatus::Corrupted: EndWith(messages, kCfgCorrupted);
+  }
 }
 
 bool WriteConfig(const Store& store, MessageService& messages) {

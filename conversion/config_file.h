@@ -54,6 +54,24 @@ CfgDecode DecodeConfig(std::span<const std::uint8_t> bytes, Store& store);
 // AppFolder, the platform's path separator and "ZOMERAK.CFG".
 std::string ConfigPath(const Store& store);
 
+// What LoadConfig found at a path.
+enum class CfgLoadStatus {
+  Ok,          // the store holds the file's tables and settings
+  NotAFile,    // nothing at the path, or a folder or other non-regular file
+  Unreadable,  // a file that could not be opened or read
+  Corrupted,   // a file whose bytes are no configuration (DecodeConfig)
+};
+struct CfgLoad {
+  CfgLoadStatus status;
+  int error;  // errno of the failed call for NotAFile and Unreadable (EISDIR
+              // for a folder, 0 for another non-regular file); 0 otherwise
+};
+
+// Reads the file at path (metres and packed angles as stored, no repair)
+// into the store; the store changes only when the result is Ok. Never
+// changes the file and shows nothing: the caller words the failure.
+CfgLoad LoadConfig(const std::string& path, Store& store);
+
 // Loads ConfigPath into the store. A missing file shows kCfgNotFound, an
 // unreadable or damaged one kCfgCorrupted (title kCfgErrorTitle, warning
 // icon), then calls messages.End() and throws ProgramEnded if End returns.

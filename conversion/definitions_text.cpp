@@ -3,6 +3,10 @@
 // and the projection decides which of them a map system must have.
 #include "conversion/definitions_text.h"
 
+#include "conversion/config_file.h"
+#include "conversion/field_limits.h"
+#include "conversion/settings.h"
+
 #include <charconv>
 #include <cmath>
 #include <map>
@@ -21,7 +25,6 @@ namespace {
 
 constexpr std::size_t kNameWidth = std::tuple_size_v<decltype(Spheroid::name)>;
 constexpr std::size_t kIconWidth = std::tuple_size_v<decltype(MapSystem::icon)>;
-constexpr std::size_t kFolderWidth = 30;
 
 struct Field {
   std::string value;
@@ -59,6 +62,7 @@ class Block {
   std::string Title() const {
     return number_ > 0 ? kind_ + " " + std::to_string(number_) : kind_;
   }
+  const std::string& kind() const { return kind_; }
   int number() const { return number_; }
   int line() const { return line_; }
   int endLine = 0;
@@ -137,6 +141,17 @@ long Integer(const Field& f, const std::string& key, long low, long high) {
   return x;
 }
 
+// A number inside range, the editor's limits for the field.
+double NumberIn(const Field& f, const std::string& key, ValueRange range, const char* unit) {
+  const double x = Number(f, key);
+  if (!range.Holds(x)) {
+    throw DefinitionsError(f.line, key,
+                           "\"" + f.value + "\" outside " + std::to_string(long(range.low)) + ".." +
+                               std::to_string(long(range.high)) + " " + unit);
+  }
+  return x;
+}
+
 // An EPSG code, or 0 for "none".
 int EpsgCode(const Field& f, const std::string& key) {
   if (f.value == "none") return 0;
@@ -186,16 +201,15 @@ SpheroidDefinition ReadSpheroid(Block& b) {
   SetText(d.spheroid.name, BoundedText(b.Get("name"), "name", kNameWidth));
   d.ellipsoidEpsg = EpsgCode(b.Get("ellipsoidEpsg"), "ellipsoidEpsg");
   d.transformationEpsg = EpsgCode(b.Get("transformationEpsg"), "transformationEpsg");
-  d.spheroid.semiMajorAxis = Number(b.Get("semiMajorAxis"), "semiMajorAxis");
-  if (d.spheroid.semiMajorAxis < 6e6 || d.spheroid.semiMajorAxis > 7e6) {
-    throw DefinitionsError(b.Get("semiMajorAxis").line, "semiMajorAxis", "not an Earth ellipsoid (metres)");
-  }
-  d.spheroid.inverseFlattening = Number(b.Get("inverseFlattening"), "inverseFlattening");
-  if (d.spheroid.inverseFlattening < 250 || d.spheroid.inverseFlattening > 350) {
-    throw DefinitionsError(b.Get("inverseFlattening").line, "inverseFlattening", "not an Earth ellipsoid's 1/f");
-  }
+  d.spheroid.semiMajorAxis = NumberIn(b.Get("semiMajorAxis"), "semiMajorAxis", kSemiMajorAxisRange, "metres");
+  d.spheroid.inverseFlattening =
+      NumberIn(b.Get("inverseFlattening"), "inverseFlattening", kInverseFlatteningRange, "(1/f)");
   static const char* const kShift[7] = {"dX", "dY", "dZ", "rX", "rY", "rZ", "scale"};
-  for (int i = 0; i < 7; ++i) d.spheroid.toWgs84[i] = Number(b.Get(kShift[i]), kShift[i]);
+  static const char* const kShiftUnit[7] = {"metres", "metres", "metres", "arc-seconds",
+                                            "arc-seconds", "arc-seconds", "ppm"};
+  for (int i = 0; i < 7; ++i) {
+    d.spheroid.toWgs84[i] = NumberIn(b.Get(kShift[i]), kShift[i], kShiftParameterRange, kShiftUnit[i]);
+  }
 
   if (d.transformationEpsg == 0) {
     for (int i = 0; i < 7; ++i) {
@@ -289,11 +303,14 @@ MapSystemDefinition ReadMapSystem(Block& b, const std::map<std::string, int>& sp
 void ReadSettings(Block& b, Definitions& d) {
   d.fromSystem = static_cast<std::int16_t>(Integer(b.Get("fromSystem"), "fromSystem", 1, kTableSize));
   d.toSystem = static_cast<std::int16_t>(Integer(b.Get("toSystem"), "toSystem", 1, kTableSize));
-  d.lengthDecimals = static_cast<std::int16_t>(Integer(b.Get("lengthDecimals"), "lengthDecimals", 0, 8));
-  d.secondsDecimals = static_cast<std::int16_t>(Integer(b.Get("secondsDecimals"), "secondsDecimals", 0, 8));
-  d.footDefinition = static_cast<std::int16_t>(Integer(b.Get("footDefinition"), "footDefinition", 0, 4));
-  d.inputFolder = BoundedText(b.Get("inputFolder"), "inputFolder", kFolderWidth);
-  d.outputFolder = BoundedText(b.Get("outputFolder"), "outputFolder", kFolderWidth);
+  d.lengthDecimals =
+      static_cast<std::int16_t>(Integer(b.Get("lengthDecimals"), "lengthDecimals", 0, kMaxDecimals));
+  d.secondsDecimals =
+      static_cast<std::int16_t>(Integer(b.Get("secondsDecimals"), "secondsDecimals", 0, kMaxDecimals));
+  d.footDefinition = static_cast<std::int16_t>(
+      Integer(b.Get("footDefinition"), "footDefinition", 0, kFootDefinitionCount - 1));
+  d.inputFolder = BoundedText(b.Get("inputFolder"), "inputFolder", kCfgFolderWidth);
+  d.outputFolder = BoundedText(b.Get("outputFolder"), "outputFolder", kCfgFolderWidth);
   b.RejectUnread("not a setting");
 }
 
@@ -314,15 +331,90 @@ void ReadUkooa(Block& b, Definitions& d) {
   b.RejectUnread("not a header entry (header 1 .. header 40)");
 }
 
-}  // namespace
+// The text cut into its blocks, each holding its fields unread, and the
+// line each numbered entry was opened on (0 for an entry not given).
+struct SourceBlocks {
+  std::vector<Block> spheroids;
+  std::vector<Block> mapSystems;
+  std::optional<Block> settings;
+  std::optional<Block> ukooa;
+  std::array<int, kTableSize> spheroidLine{};
+  std::array<int, kTableSize> mapSystemLine{};
+};
 
-Definitions ParseDefinitions(std::string_view text) {
-  Definitions d{};
-  std::vector<Block> spheroidBlocks, mapBlocks;
-  std::optional<Block> settings, ukooa;
+// Opens the block that line (outside any block) starts; faults on anything
+// else and on an entry given twice.
+Block OpenBlock(std::string_view line, int lineNo, SourceBlocks& blocks) {
+  const std::size_t sp = line.find(' ');
+  const std::string word(line.substr(0, sp));
+  const std::string_view rest = sp == std::string_view::npos ? std::string_view() : Trim(line.substr(sp));
+  if (word == "spheroid" || word == "mapsystem") {
+    int n = 0;
+    const auto [end, ec] = std::from_chars(rest.data(), rest.data() + rest.size(), n);
+    if (ec != std::errc() || end != rest.data() + rest.size() || n < 1 || n > kTableSize) {
+      throw DefinitionsError(lineNo, "", word + " needs an entry number 1.." + std::to_string(kTableSize));
+    }
+    auto& opened = word == "spheroid" ? blocks.spheroidLine : blocks.mapSystemLine;
+    if (opened[n - 1] != 0) {
+      throw DefinitionsError(lineNo, "", word + " " + std::to_string(n) + " already given on line " +
+                                             std::to_string(opened[n - 1]));
+    }
+    opened[n - 1] = lineNo;
+    return Block(word, n, lineNo);
+  }
+  if ((word == "settings" || word == "ukooa") && rest.empty()) {
+    if ((word == "settings" ? blocks.settings : blocks.ukooa).has_value()) {
+      throw DefinitionsError(lineNo, "", word + " given twice");
+    }
+    return Block(word, 0, lineNo);
+  }
+  throw DefinitionsError(lineNo, "", "expected spheroid N, mapsystem N, settings or ukooa, not \"" +
+                                         std::string(line) + "\"");
+}
+
+// Files a block whose "end" is on line lineNo.
+void CloseBlock(Block&& block, int lineNo, SourceBlocks& blocks) {
+  block.endLine = lineNo;
+  if (block.kind() == "spheroid") {
+    blocks.spheroids.push_back(std::move(block));
+  } else if (block.kind() == "mapsystem") {
+    blocks.mapSystems.push_back(std::move(block));
+  } else if (block.kind() == "settings") {
+    blocks.settings = std::move(block);
+  } else {
+    blocks.ukooa = std::move(block);
+  }
+}
+
+// The field name left of "=", runs of blanks made one: "header  7" and
+// "header 7" are the same key.
+std::string FieldKey(std::string_view written) {
+  std::string key;
+  for (char c : Trim(written)) {
+    if (c == ' ' || c == '\t') {
+      if (!key.empty() && key.back() != ' ') key += ' ';
+    } else {
+      key += c;
+    }
+  }
+  return key;
+}
+
+// Adds the "name = value" on line lineNo to the open block.
+void AddFieldLine(std::string_view line, int lineNo, Block& block) {
+  const std::size_t eq = line.find('=');
+  if (eq == std::string_view::npos) {
+    throw DefinitionsError(lineNo, "", "expected name = value or end in " + block.Title());
+  }
+  const std::string key = FieldKey(line.substr(0, eq));
+  if (key.empty()) throw DefinitionsError(lineNo, "", "a value without a field name");
+  block.Add(key, std::string(Trim(line.substr(eq + 1))), lineNo);
+}
+
+// Cuts the text into blocks, line by line, without reading any value.
+SourceBlocks SplitIntoBlocks(std::string_view text) {
+  SourceBlocks blocks;
   std::optional<Block> open;
-  std::array<int, kTableSize> spheroidLine{}, mapLine{};
-
   int lineNo = 0;
   std::size_t pos = 0;
   while (pos <= text.size()) {
@@ -332,97 +424,68 @@ Definitions ParseDefinitions(std::string_view text) {
     ++lineNo;
     const std::string_view line = Trim(StripComment(raw));
     if (line.empty()) continue;
-
     if (!open) {
-      const std::size_t sp = line.find(' ');
-      const std::string word(line.substr(0, sp));
-      const std::string_view rest = sp == std::string_view::npos ? std::string_view() : Trim(line.substr(sp));
-      if (word == "spheroid" || word == "mapsystem") {
-        int n = 0;
-        const auto [end, ec] = std::from_chars(rest.data(), rest.data() + rest.size(), n);
-        if (ec != std::errc() || end != rest.data() + rest.size() || n < 1 || n > kTableSize) {
-          throw DefinitionsError(lineNo, "", word + " needs an entry number 1..30");
-        }
-        auto& seen = word == "spheroid" ? spheroidLine : mapLine;
-        if (seen[n - 1] != 0) {
-          throw DefinitionsError(lineNo, "", word + " " + std::to_string(n) + " already given on line " +
-                                                 std::to_string(seen[n - 1]));
-        }
-        seen[n - 1] = lineNo;
-        open.emplace(word, n, lineNo);
-      } else if ((word == "settings" || word == "ukooa") && rest.empty()) {
-        if ((word == "settings" ? settings : ukooa).has_value()) {
-          throw DefinitionsError(lineNo, "", word + " given twice");
-        }
-        open.emplace(word, 0, lineNo);
-      } else {
-        throw DefinitionsError(lineNo, "", "expected spheroid N, mapsystem N, settings or ukooa, not \"" +
-                                               std::string(line) + "\"");
-      }
-      continue;
-    }
-
-    if (line == "end") {
-      open->endLine = lineNo;
-      const std::string title = open->Title();
-      if (title.rfind("spheroid", 0) == 0) {
-        spheroidBlocks.push_back(std::move(*open));
-      } else if (title.rfind("mapsystem", 0) == 0) {
-        mapBlocks.push_back(std::move(*open));
-      } else if (title == "settings") {
-        settings = std::move(*open);
-      } else {
-        ukooa = std::move(*open);
-      }
+      open.emplace(OpenBlock(line, lineNo, blocks));
+    } else if (line == "end") {
+      CloseBlock(std::move(*open), lineNo, blocks);
       open.reset();
-      continue;
+    } else {
+      AddFieldLine(line, lineNo, *open);
     }
-
-    const std::size_t eq = line.find('=');
-    if (eq == std::string_view::npos) {
-      throw DefinitionsError(lineNo, "", "expected name = value or end in " + open->Title());
-    }
-    // "header  7" and "header 7" are the same key.
-    std::string key;
-    for (char c : Trim(line.substr(0, eq))) {
-      if (c == ' ' || c == '\t') {
-        if (!key.empty() && key.back() != ' ') key += ' ';
-      } else {
-        key += c;
-      }
-    }
-    if (key.empty()) throw DefinitionsError(lineNo, "", "a value without a field name");
-    open->Add(key, std::string(Trim(line.substr(eq + 1))), lineNo);
   }
   if (open) throw DefinitionsError(open->line(), "", open->Title() + " has no end");
+  return blocks;
+}
 
+// Faults on the first table entry, or block, that the text does not give.
+void CheckEveryBlockGiven(const SourceBlocks& blocks) {
   for (int i = 0; i < kTableSize; ++i) {
-    if (spheroidLine[i] == 0) throw DefinitionsError(0, "", "spheroid " + std::to_string(i + 1) + " is missing");
-    if (mapLine[i] == 0) throw DefinitionsError(0, "", "mapsystem " + std::to_string(i + 1) + " is missing");
+    if (blocks.spheroidLine[i] == 0) throw DefinitionsError(0, "", "spheroid " + std::to_string(i + 1) + " is missing");
+    if (blocks.mapSystemLine[i] == 0) throw DefinitionsError(0, "", "mapsystem " + std::to_string(i + 1) + " is missing");
   }
-  if (!settings) throw DefinitionsError(0, "", "the settings block is missing");
-  if (!ukooa) throw DefinitionsError(0, "", "the ukooa block is missing");
+  if (!blocks.settings) throw DefinitionsError(0, "", "the settings block is missing");
+  if (!blocks.ukooa) throw DefinitionsError(0, "", "the ukooa block is missing");
+}
 
-  std::map<std::string, int> spheroidByName;
-  for (Block& b : spheroidBlocks) {
+// Reads every spheroid entry into d; gives each entry's number by its name,
+// which must be unique.
+std::map<std::string, int> ReadSpheroids(std::vector<Block>& blocks, Definitions& d) {
+  std::map<std::string, int> byName;
+  for (Block& b : blocks) {
     SpheroidDefinition s = ReadSpheroid(b);
     const std::string name = TrimmedText(s.spheroid.name);
-    if (!spheroidByName.emplace(name, b.number()).second) {
+    if (!byName.emplace(name, b.number()).second) {
       throw DefinitionsError(b.Get("name").line, "name", "two spheroids are named \"" + name + "\"");
     }
     d.spheroids[b.number() - 1] = s;
   }
-  std::map<std::string, int> mapNames;
-  for (Block& b : mapBlocks) {
+  return byName;
+}
+
+// Reads every map-system entry into d; names must be unique.
+void ReadMapSystems(std::vector<Block>& blocks, const std::map<std::string, int>& spheroidByName,
+                    Definitions& d) {
+  std::map<std::string, int> byName;
+  for (Block& b : blocks) {
     MapSystemDefinition m = ReadMapSystem(b, spheroidByName);
     const std::string name = TrimmedText(m.map.name);
-    if (!mapNames.emplace(name, b.number()).second) {
+    if (!byName.emplace(name, b.number()).second) {
       throw DefinitionsError(b.Get("name").line, "name", "two map systems are named \"" + name + "\"");
     }
     d.mapSystems[b.number() - 1] = m;
   }
-  ReadSettings(*settings, d);
-  ReadUkooa(*ukooa, d);
+}
+
+}  // namespace
+
+Definitions ParseDefinitions(std::string_view text) {
+  SourceBlocks blocks = SplitIntoBlocks(text);
+  CheckEveryBlockGiven(blocks);
+  Definitions d{};
+  const std::map<std::string, int> spheroidByName = ReadSpheroids(blocks.spheroids, d);
+  ReadMapSystems(blocks.mapSystems, spheroidByName, d);
+  ReadSettings(*blocks.settings, d);
+  ReadUkooa(*blocks.ukooa, d);
   return d;
 }
 

@@ -67,7 +67,9 @@ class DefinitionsError : public std::runtime_error {
 // Reads the whole text. Every spheroid and map-system entry 1..30, the
 // settings and all 40 UKOOA entries must be there exactly once; a map system
 // names its spheroid by the spheroid's name and must give every field its
-// projection uses and no other. Throws DefinitionsError on the first fault.
+// projection uses and no other. A spheroid's numbers must lie in the
+// spheroid editor's limits (field_limits.h), the settings in the ranges the
+// configuration file holds. Throws DefinitionsError on the first fault.
 Definitions ParseDefinitions(std::string_view text);
 
 // Puts the tables, the persisted settings and the UKOOA table into store.

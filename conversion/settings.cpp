@@ -59,4 +59,12 @@ void RepairSettings(Store& store) {
   for (MapSystem& m : store.MapSystems) m.prepared = kFalse16;
 }
 
+void PrepareLoadedSettings(Store& store) {
+  SetFootUnit(store);
+  RepairSettings(store);
+  SetPrecisionFormats(store);
+  store.InputFolder.clear();
+  store.OutputFolder.clear();
+}
+
 }  // namespace zomerak

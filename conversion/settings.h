@@ -1,7 +1,7 @@
-// The settings routines every part of the program shares: the number
-// patterns built from the two precision settings, the foot definitions and
-// the lengths of foot, yard and chain, the length units and their factors,
-// and the repair of stored settings at start-up.
+// Settings that the windows and the command line read alike: how many
+// decimals lengths and seconds show, which foot is in use and what a foot,
+// yard and chain are then worth in metres, and the mending of a damaged
+// configuration file's settings when the program starts.
 #pragma once
 
 #include <array>
@@ -70,5 +70,11 @@ double UnitFactor(const Store& store, std::int16_t unitCode);
 // map-system entry's prepared flag is cleared (table entries are never
 // prepared). Nothing else changes (SetFootUnit repairs FootDefinition).
 void RepairSettings(Store& store);
+
+// What every start does with the settings it has just read from the
+// configuration file, in order: SetFootUnit, RepairSettings,
+// SetPrecisionFormats, and both data folders emptied, since a run starts
+// in the program's folder whatever the file remembers.
+void PrepareLoadedSettings(Store& store);
 
 }  // namespace zomerak

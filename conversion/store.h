@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "conversion/field_mask.h"
 #include "core/records.h"
 
 namespace zomerak {
@@ -66,8 +67,8 @@ struct Store {
   std::int16_t OutputFileType = 0;
   std::string InputFileName;
   std::string OutputFileName;
-  std::uint16_t InputFieldMask = 51;
-  std::uint16_t OutputFieldMask = 51;
+  std::uint16_t InputFieldMask = kDefaultFieldMask;
+  std::uint16_t OutputFieldMask = kDefaultFieldMask;
 
   // Working records.
   MapSystem FromSystem{};

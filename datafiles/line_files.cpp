@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <type_traits>
 
 namespace zomerak {
 namespace {
@@ -17,27 +16,6 @@ constexpr char kCarriageReturn = '\r';
 constexpr char kLineFeed = '\n';
 
 }  // namespace
-
-std::string JoinPath(std::string_view folder, std::string_view name) {
-  std::string path;
-  path.reserve(folder.size() + 1 + name.size());
-  path.append(folder);
-  path.push_back(kPathSeparator);
-  path.append(name);
-  return path;
-}
-
-std::string SystemReason(int error) {
-  char text[256];
-  // The GNU strerror_r returns its text (maybe a static one), the POSIX one
-  // fills the buffer; both forms are handled.
-  auto result = strerror_r(error, text, sizeof text);
-  if constexpr (std::is_same_v<decltype(result), char*>) {
-    return result;
-  } else {
-    return result == 0 ? text : "Unknown error " + std::to_string(error);
-  }
-}
 
 // ---------------------------------------------------------------- reading
 

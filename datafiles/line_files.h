@@ -10,18 +10,9 @@
 #include <string_view>
 #include <vector>
 
+#include "conversion/file_system.h"
+
 namespace zomerak {
-
-// The platform's path separator, and folder + separator + name.
-#ifdef _WIN32
-inline constexpr char kPathSeparator = '\\';
-#else
-inline constexpr char kPathSeparator = '/';
-#endif
-std::string JoinPath(std::string_view folder, std::string_view name);
-
-// The system's description of an errno value ("No space left on device").
-std::string SystemReason(int error);
 
 // Where the engine and the format readers put finished lines.
 class LineSink {

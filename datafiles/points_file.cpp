@@ -1,5 +1,6 @@
 #include "datafiles/points_file.h"
 
+#include "conversion/field_mask.h"
 #include "conversion/file_types.h"
 #include "conversion/number_reader.h"
 #include "datafiles/text_helpers.h"
@@ -7,7 +8,6 @@
 namespace zomerak {
 namespace {
 
-constexpr std::uint16_t kNameBit = 1;
 constexpr std::string_view kSideFileFixedPart = ",0,0,5,998,";
 constexpr char kQuote = '"';
 
@@ -55,7 +55,7 @@ void WritePointsLine(LineContext& line) {
     AppendInteger(side, line.run.PointCounter);
     side.append(kSideFileFixedPart);
     side.push_back(kQuote);
-    if ((line.store.InputFieldMask & kNameBit) != 0) side.append(line.run.PointName);
+    if ((line.store.InputFieldMask & kNameField) != 0) side.append(line.run.PointName);
     side.push_back(kQuote);
     line.sideFile->WriteLine(side);
   }

@@ -23,7 +23,6 @@ namespace {
 constexpr std::size_t kShortLine = 3;  // a line text of this length or less is no data
 constexpr char kCommentMark = ';';
 constexpr std::string_view kEndMark = "EOF";
-constexpr char kEndCharacter = 26;
 constexpr int kEventInterval = 100;  // events are processed when the counter passes this
 constexpr double kProgressPerBlock = 12800;  // 100 percent x 128-byte blocks
 constexpr std::int64_t kProgressBlock = 128;
@@ -88,8 +87,8 @@ std::string FileMessage(const Store& store, int error, std::string_view what, st
 // blanks, character 26): the closing record this program writes must end
 // the input when the file is read back, not pass for a position record "E".
 bool IsEndMark(std::string_view text) {
-  if (text.size() == 1 && text[0] == kEndCharacter) return true;
-  if (!text.empty() && text.back() == kEndCharacter) text = TrimBlanks(text.substr(0, text.size() - 1));
+  if (text.size() == 1 && text[0] == kEndOfFileCharacter) return true;
+  if (!text.empty() && text.back() == kEndOfFileCharacter) text = TrimBlanks(text.substr(0, text.size() - 1));
   return text == kEndMark;
 }
 

@@ -5,19 +5,10 @@
 
 #include <cstdint>
 
+#include "conversion/field_mask.h"
 #include "datafiles/run_state.h"
 
 namespace zomerak {
-
-// Bits of InputFieldMask and OutputFieldMask: the items of a text data line.
-enum FieldBit : std::uint16_t {
-  kNameField = 1,       // point name, any text without ","
-  kLatLonField = 2,     // latitude, longitude as packed DDD.MMSS, south and west negative
-  kEastNorthField = 4,  // easting, northing in the length unit
-  kXyzField = 8,        // geocentric X, Y, Z in the length unit
-  kHeightField = 16,    // height in the length unit
-  kRestField = 32,      // the rest of the line, carried over unchanged
-};
 
 // The name given to points of lines that carry none.
 inline constexpr const char* kUnnamedPoint = "Un-named Point";

@@ -14,6 +14,9 @@
 namespace zomerak {
 
 inline constexpr char kBlank = ' ';
+// Character 26, the old end-of-file mark: a line of it alone ends the input,
+// and a UKOOA file's closing record ends in it.
+inline constexpr char kEndOfFileCharacter = 26;
 
 // text without leading and trailing blanks.
 std::string_view TrimBlanks(std::string_view text);

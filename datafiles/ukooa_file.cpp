@@ -14,20 +14,19 @@ namespace {
 constexpr std::string_view kPositionLetters = "SGQATCVEZ";
 constexpr char kHeaderLetter = 'H';
 constexpr double kRadPerGrad = 0.9 * RadPerDeg;
-constexpr char kEndOfFileCharacter = 26;
 
 // Field columns (first column counted from 1, width).
 struct Field {
   std::size_t first, width;
 };
-constexpr Field kLatitudeField{26, 10};
-constexpr Field kLongitudeField{36, 11};
-constexpr Field kEastField{47, 9};
-constexpr Field kNorthField{56, 9};
-constexpr Field kHeightField{65, 6};
-constexpr Field kLineNameField{2, 12};
-constexpr Field kPointNumberField{20, 6};
-constexpr Field kTimeField{74, 6};
+constexpr Field kLatitudeColumns{26, 10};
+constexpr Field kLongitudeColumns{36, 11};
+constexpr Field kEastColumns{47, 9};
+constexpr Field kNorthColumns{56, 9};
+constexpr Field kHeightColumns{65, 6};
+constexpr Field kLineNameColumns{2, 12};
+constexpr Field kPointNumberColumns{20, 6};
+constexpr Field kTimeColumns{74, 6};
 constexpr std::size_t kRecordTypeColumn = 17;
 constexpr std::size_t kLatitudeHemisphereColumn = 35;
 constexpr std::size_t kLongitudeHemisphereColumn = 46;
@@ -68,12 +67,12 @@ bool Blank(std::string_view field) { return TrimBlanks(field).empty(); }
 // coordinates (latitude and longitude, or easting and northing), or with
 // both pairs blank. Empty when it holds one.
 std::string_view MissingCoordinates(std::string_view raw) {
-  const bool geographic = raw.size() >= kLongitudeField.first + kLongitudeField.width - 1 &&
-                          !Blank(ColumnsOf(raw, kLatitudeField)) && !Blank(ColumnsOf(raw, kLongitudeField));
-  const bool grid = raw.size() >= kNorthField.first + kNorthField.width - 1 &&
-                    !Blank(ColumnsOf(raw, kEastField)) && !Blank(ColumnsOf(raw, kNorthField));
+  const bool geographic = raw.size() >= kLongitudeColumns.first + kLongitudeColumns.width - 1 &&
+                          !Blank(ColumnsOf(raw, kLatitudeColumns)) && !Blank(ColumnsOf(raw, kLongitudeColumns));
+  const bool grid = raw.size() >= kNorthColumns.first + kNorthColumns.width - 1 &&
+                    !Blank(ColumnsOf(raw, kEastColumns)) && !Blank(ColumnsOf(raw, kNorthColumns));
   if (geographic || grid) return {};
-  return raw.size() < kNorthField.first + kNorthField.width - 1 ? kCutShort : kNoCoordinates;
+  return raw.size() < kNorthColumns.first + kNorthColumns.width - 1 ? kCutShort : kNoCoordinates;
 }
 
 void AppendTwoDigits(std::string& out, int v) {
@@ -126,15 +125,15 @@ void ReadUkooaLine(LineContext& line) {
     line.LineValid = false;
     return;
   }
-  ReadStep(line, [&] { p.east = ReadLength(ColumnsOf(raw, kEastField), s); });
-  ReadStep(line, [&] { p.north = ReadLength(ColumnsOf(raw, kNorthField), s); });
-  const std::string_view f = ColumnsOf(raw, kLatitudeField);
+  ReadStep(line, [&] { p.east = ReadLength(ColumnsOf(raw, kEastColumns), s); });
+  ReadStep(line, [&] { p.north = ReadLength(ColumnsOf(raw, kNorthColumns), s); });
+  const std::string_view f = ColumnsOf(raw, kLatitudeColumns);
   ReadStep(line, [&] { p.latitude = ReadUkooaAngle(f, 2, 9); });
   if (f.find('S') != std::string_view::npos) RunStep([&] { p.latitude = TwoPi - p.latitude; });
-  const std::string_view g = ColumnsOf(raw, kLongitudeField);
+  const std::string_view g = ColumnsOf(raw, kLongitudeColumns);
   ReadStep(line, [&] { p.longitude = ReadUkooaAngle(g, 3, 10); });
   if (g.find('W') != std::string_view::npos) RunStep([&] { p.longitude = TwoPi - p.longitude; });
-  ReadStep(line, [&] { p.height = ReadLength(ColumnsOf(raw, kHeightField), s); });
+  ReadStep(line, [&] { p.height = ReadLength(ColumnsOf(raw, kHeightColumns), s); });
   // A southern latitude held as 2pi - phi has the sine and cosine of -phi,
   // which is all the datum shift uses, and stays above the 1 mas test here.
   if (p.latitude < RadPerMas && p.longitude < RadPerMas) SolveFromGrid(line);
@@ -156,18 +155,18 @@ void WriteUkooaLine(LineContext& line) {
     AdvancePointCounter(run);
     std::string& t = line.scratch;
     t.clear();
-    AppendPointNumber(t, run.PointCounter, static_cast<int>(kPointNumberField.width), "UKOOA point-number field",
+    AppendPointNumber(t, run.PointCounter, static_cast<int>(kPointNumberColumns.width), "UKOOA point-number field",
                       line);
-    PutColumns(rec, kPointNumberField.first, t);
+    PutColumns(rec, kPointNumberColumns.first, t);
     t.clear();
-    AppendPadLeft(t, "0", static_cast<int>(kLineNameField.width));
-    PutColumns(rec, kLineNameField.first, t);
+    AppendPadLeft(t, "0", static_cast<int>(kLineNameColumns.width));
+    PutColumns(rec, kLineNameColumns.first, t);
     const LocalTime now = line.clock.Now();
     t.clear();
     AppendTwoDigits(t, now.hour);
     AppendTwoDigits(t, now.minute);
     AppendTwoDigits(t, now.second);
-    PutColumns(rec, kTimeField.first, t);
+    PutColumns(rec, kTimeColumns.first, t);
   }
   if (p.longitude > Pi) {
     p.longitude = TwoPi - p.longitude;
@@ -180,17 +179,17 @@ void WriteUkooaLine(LineContext& line) {
   RunStep([&] {
     t.clear();
     AppendFormatDms(t, DegToDms(p.latitude * DegPerRad, kSecondsDecimals), kSecondsDecimals, 2, true);
-    PutColumns(rec, kLatitudeField.first, std::string_view(t).substr(0, kLatitudeDmsWidth));
+    PutColumns(rec, kLatitudeColumns.first, std::string_view(t).substr(0, kLatitudeDmsWidth));
   });
   RunStep([&] {
     t.clear();
     AppendFormatDms(t, DegToDms(p.longitude * DegPerRad, kSecondsDecimals), kSecondsDecimals, 3, false);
-    PutColumns(rec, kLongitudeField.first, std::string_view(t).substr(0, kLongitudeDmsWidth));
+    PutColumns(rec, kLongitudeColumns.first, std::string_view(t).substr(0, kLongitudeDmsWidth));
   });
   const double unit = s.UnitsPerMetre;
-  PutNumber(rec, kEastField, p.east * unit, line);
-  PutNumber(rec, kNorthField, p.north * unit, line);
-  PutNumber(rec, kHeightField, p.height * unit, line);
+  PutNumber(rec, kEastColumns, p.east * unit, line);
+  PutNumber(rec, kNorthColumns, p.north * unit, line);
+  PutNumber(rec, kHeightColumns, p.height * unit, line);
 }
 
 }  // namespace zomerak

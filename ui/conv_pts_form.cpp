@@ -22,9 +22,9 @@
 #include "core/projection.h"
 #include "ui/list_controls.h"
 #include "ui/editor_fields.h"
-#include "ui/qt_services.h"
 #include "ui/qt_text.h"
 #include "ui/services.h"
+#include "ui/window_places.h"
 
 namespace zomerak {
 
@@ -69,13 +69,13 @@ ConvPtsForm::ConvPtsForm(Store& store, MessageService& messages, QWidget* parent
 
   for (int i = 0; i < 2; ++i) {
     auto* map = new QComboBox(this);
-    map->setObjectName(QStringLiteral("MapList(%1)").arg(i));
+    map->setObjectName(IndexedName("MapList", i));
     map->setMinimumContentsLength(36);
     map->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     map->setMaxVisibleItems(kTableSize);
     mapLists_[static_cast<std::size_t>(i)] = map;
     auto* unit = new QComboBox(this);
-    unit->setObjectName(QStringLiteral("UnitList(%1)").arg(i));
+    unit->setObjectName(IndexedName("UnitList", i));
     unitLists_[static_cast<std::size_t>(i)] = unit;
   }
   zone_ = new QLineEdit(QStringLiteral("0"), this);
@@ -89,7 +89,7 @@ ConvPtsForm::ConvPtsForm(Store& store, MessageService& messages, QWidget* parent
   const char* heightCaptions[] = {"&Spheroidal", "&Geoidal"};
   for (int i = 0; i < 2; ++i) {
     auto* b = new QRadioButton(QString::fromLatin1(heightCaptions[i]), heights);
-    b->setObjectName(QStringLiteral("GeoidHgt(%1)").arg(i));
+    b->setObjectName(IndexedName("GeoidHgt", i));
     heightLayout->addWidget(b);
     heights_[static_cast<std::size_t>(i)] = b;
   }

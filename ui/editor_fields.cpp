@@ -123,7 +123,7 @@ bool FieldKeyFilter::eventFilter(QObject* watched, QEvent* event) {
 QLineEdit* MakeIndexedField(const char* group, int index, bool numberField,
                             std::function<void()> onEscape, QWidget* parent) {
   auto* field = new QLineEdit(parent);
-  field->setObjectName(QStringLiteral("%1(%2)").arg(QLatin1String(group)).arg(index));
+  field->setObjectName(IndexedName(group, index));
   field->installEventFilter(new FieldKeyFilter(numberField, std::move(onEscape), field));
   return field;
 }
@@ -147,7 +147,7 @@ std::array<QPushButton*, 2> AddOkCancel(QWidget* parent, QHBoxLayout* row) {
   std::array<QPushButton*, 2> buttons{};
   for (int i = 0; i < 2; ++i) {
     auto* b = new QPushButton(QString::fromLatin1(captions[i]), parent);
-    b->setObjectName(QStringLiteral("Command1(%1)").arg(i));
+    b->setObjectName(IndexedName("Command1", i));
     row->addWidget(b);
     buttons[static_cast<std::size_t>(i)] = b;
   }

@@ -11,8 +11,8 @@
 
 #include "conversion/file_types.h"
 #include "ui/editor_fields.h"
-#include "ui/qt_services.h"
 #include "ui/qt_text.h"
+#include "ui/window_places.h"
 
 namespace zomerak {
 
@@ -24,9 +24,9 @@ struct PreviewItem {
 };
 // In the order the writer puts the items in a line.
 constexpr PreviewItem kPreviewItems[] = {
-    {kMaskName, "Name, "},       {kMaskLatLon, "Latitude, Longitude, "},
-    {kMaskEastNorth, "East, North, "}, {kMaskHeight, "Height, "},
-    {kMaskGeocentric, "Xg, Yg, Zg, "}, {kMaskRestOfLine, "RestOfLine.."},
+    {kNameField, "Name, "},       {kLatLonField, "Latitude, Longitude, "},
+    {kEastNorthField, "East, North, "}, {kHeightField, "Height, "},
+    {kXyzField, "Xg, Yg, Zg, "}, {kRestField, "RestOfLine.."},
 };
 
 // Out_Chk(0)..Out_Chk(5): captions, mask bits 1, 2, 4, 8, 16, 32 in order.
@@ -74,20 +74,20 @@ std::string LineFormatText(std::uint16_t mask) {
 InputMask InputMaskOf(const InputChoices& choices) {
   InputMask result{0, false};
   bool height = choices.height;
-  if (choices.name) result.mask |= kMaskName;
+  if (choices.name) result.mask |= kNameField;
   if (choices.latLon) {
-    result.mask |= kMaskLatLon;
+    result.mask |= kLatLonField;
   } else if (choices.geocentric) {
     if (height) {
       height = false;
       result.heightDropped = true;
     }
-    result.mask |= kMaskGeocentric;
+    result.mask |= kXyzField;
   } else {
-    result.mask |= kMaskEastNorth;
+    result.mask |= kEastNorthField;
   }
-  if (height) result.mask |= kMaskHeight;
-  if (choices.restOfLine) result.mask |= kMaskRestOfLine;
+  if (height) result.mask |= kHeightField;
+  if (choices.restOfLine) result.mask |= kRestField;
   return result;
 }
 
@@ -103,11 +103,11 @@ FileConvForm::FileConvForm(Store& store, Beeper& beeper, QWidget* parent)
   const char* inOptionCaptions[] = {"&Latitude, Longitude", "&Easting, Northing", "&Geocentric X, Y, Z"};
   for (int i = 0; i < 3; ++i) {
     auto* c = new QCheckBox(QString::fromLatin1(inCheckCaptions[i]), inFrame_);
-    c->setObjectName(QStringLiteral("In_Chk(%1)").arg(i));
+    c->setObjectName(IndexedName("In_Chk", i));
     inChecks_[static_cast<std::size_t>(i)] = c;
     connect(c, &QCheckBox::clicked, this, &FileConvForm::ChoiceClicked);
     auto* o = new QRadioButton(QString::fromLatin1(inOptionCaptions[i]), inFrame_);
-    o->setObjectName(QStringLiteral("In_Opt(%1)").arg(i));
+    o->setObjectName(IndexedName("In_Opt", i));
     inOptions_[static_cast<std::size_t>(i)] = o;
     connect(o, &QRadioButton::clicked, this, &FileConvForm::ChoiceClicked);
   }
@@ -123,7 +123,7 @@ FileConvForm::FileConvForm(Store& store, Beeper& beeper, QWidget* parent)
   auto* outLayout = new QVBoxLayout(outFrame_);
   for (int i = 0; i < kOutputItems; ++i) {
     auto* c = new QCheckBox(QString::fromLatin1(kOutputCaptions[i]), outFrame_);
-    c->setObjectName(QStringLiteral("Out_Chk(%1)").arg(i));
+    c->setObjectName(IndexedName("Out_Chk", i));
     outChecks_[static_cast<std::size_t>(i)] = c;
     connect(c, &QCheckBox::clicked, this, &FileConvForm::ChoiceClicked);
     outLayout->addWidget(c);
@@ -158,12 +158,12 @@ FileConvForm::FileConvForm(Store& store, Beeper& beeper, QWidget* parent)
   if (store_.InputFieldMask < 2) store_.InputFieldMask = kDefaultFieldMask;
   if (store_.OutputFieldMask < 2) store_.OutputFieldMask = kDefaultFieldMask;
   const std::uint16_t in = store_.InputFieldMask;
-  inputCheck(kInName)->setChecked((in & kMaskName) != 0);
-  inputCheck(kInHeight)->setChecked((in & kMaskHeight) != 0);
-  inputCheck(kInRest)->setChecked((in & kMaskRestOfLine) != 0);
+  inputCheck(kInName)->setChecked((in & kNameField) != 0);
+  inputCheck(kInHeight)->setChecked((in & kHeightField) != 0);
+  inputCheck(kInRest)->setChecked((in & kRestField) != 0);
   // One button of the three, the one the rebuild reads the mask as.
-  const int position = (in & kMaskLatLon) != 0       ? kInLatLon
-                       : (in & kMaskGeocentric) != 0 ? kInGeocentric
+  const int position = (in & kLatLonField) != 0       ? kInLatLon
+                       : (in & kXyzField) != 0 ? kInGeocentric
                                                      : kInEastNorth;
   inputOption(position)->setChecked(true);
   for (int i = 0; i < kOutputItems; ++i) {

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <string>
 
+#include "conversion/field_mask.h"
 #include "conversion/store.h"
 #include "ui/services.h"
 
@@ -20,19 +21,6 @@ class QPushButton;
 class QRadioButton;
 
 namespace zomerak {
-
-// Bits of a field mask.
-enum FieldMaskBit : std::uint16_t {
-  kMaskName = 1,
-  kMaskLatLon = 2,
-  kMaskEastNorth = 4,
-  kMaskGeocentric = 8,
-  kMaskHeight = 16,
-  kMaskRestOfLine = 32,
-};
-// Name, latitude and longitude, height, rest of line: the layout a mask
-// below 2 is replaced by when the dialog opens.
-inline constexpr std::uint16_t kDefaultFieldMask = 51;
 
 // The preview of a line laid out by mask: "Name, ", "Latitude, Longitude, ",
 // "East, North, ", "Height, ", "Xg, Yg, Zg, ", "RestOfLine.." for its bits in

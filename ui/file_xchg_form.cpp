@@ -7,7 +7,8 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-#include "ui/qt_services.h"
+#include "ui/qt_text.h"
+#include "ui/window_places.h"
 
 namespace zomerak {
 
@@ -36,7 +37,7 @@ QGroupBox* TypeFrame(const char* caption, const char* frameName, const char* opt
   auto* group = new QButtonGroup(frame);
   for (int t = 1; t <= kFileTypeCount; ++t) {
     auto* b = new QRadioButton(QString::fromLatin1(kTypeCaptions[static_cast<std::size_t>(t)]), frame);
-    b->setObjectName(QStringLiteral("%1(%2)").arg(QLatin1String(optionName)).arg(t));
+    b->setObjectName(IndexedName(optionName, t));
     group->addButton(b, t);
     layout->addWidget(b);
     options[static_cast<std::size_t>(t)] = b;
@@ -59,7 +60,7 @@ FileXchgForm::FileXchgForm(Store& store, QWidget* parent) : QDialog(parent), sto
   commands->addStretch(1);
   for (int i = 0; i < 2; ++i) {
     auto* b = new QPushButton(QString::fromLatin1(captions[i]), this);
-    b->setObjectName(QStringLiteral("Command1(%1)").arg(i));
+    b->setObjectName(IndexedName("Command1", i));
     commands->addWidget(b);
     commands_[static_cast<std::size_t>(i)] = b;
   }

@@ -23,7 +23,6 @@
 #include "ui/map_param_form.h"
 #include "ui/plot_window.h"
 #include "ui/process_command.h"
-#include "ui/qt_services.h"
 #include "ui/qt_text.h"
 #include "ui/window_places.h"
 #include "ui/settings_forms.h"
@@ -87,7 +86,7 @@ const char* GroupName(MenuGroup group) {
 }
 
 QString ItemName(MenuGroup group, int index) {
-  return QStringLiteral("%1(%2)").arg(QLatin1String(GroupName(group))).arg(index);
+  return IndexedName(GroupName(group), index);
 }
 
 constexpr int kEditFirstDataFileItem = 4;  // Edit_menu(4..9) are FileType 1..6

@@ -27,7 +27,6 @@
 #include "ui/editor_fields.h"
 #include "ui/list_controls.h"
 #include "ui/manual_clipboard.h"
-#include "ui/qt_services.h"
 #include "ui/qt_text.h"
 #include "ui/window_places.h"
 
@@ -94,10 +93,6 @@ QLabel* BorderedLabel(QWidget* parent, const QString& name, Qt::Alignment alignm
   label->setMargin(0);
   label->setIndent(3);
   return label;
-}
-
-QString Indexed(const char* group, int index) {
-  return QStringLiteral("%1(%2)").arg(QLatin1String(group)).arg(index);
 }
 
 }  // namespace
@@ -180,44 +175,44 @@ void ManualForm::BuildControls() {
   toFrame_->setObjectName(QStringLiteral("Frame1(9)"));
 
   for (int i = 0; i < 8; ++i) {
-    labels_[i] = BorderedLabel(fromFrame_, Indexed("Label1", i), Qt::AlignHCenter);
+    labels_[i] = BorderedLabel(fromFrame_, IndexedName("Label1", i), Qt::AlignHCenter);
     labels_[i]->setText(QString::fromLatin1(kFromCaptions[i]));
     texts_[i] = new QLineEdit(fromFrame_);
-    texts_[i]->setObjectName(Indexed("Text1", i));
+    texts_[i]->setObjectName(IndexedName("Text1", i));
     texts_[i]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     labels_[i]->setBuddy(texts_[i]);
   }
-  labels_[8] = BorderedLabel(fromFrame_, Indexed("Label1", 8), Qt::AlignHCenter);
+  labels_[8] = BorderedLabel(fromFrame_, IndexedName("Label1", 8), Qt::AlignHCenter);
   labels_[8]->setText(QStringLiteral("Point Scale"));
-  labels_[9] = BorderedLabel(fromFrame_, Indexed("Label1", 9), Qt::AlignHCenter);
+  labels_[9] = BorderedLabel(fromFrame_, IndexedName("Label1", 9), Qt::AlignHCenter);
   labels_[9]->setText(QStringLiteral("Grid Conv"));
-  labels_[10] = BorderedLabel(fromFrame_, Indexed("Label1", 10), Qt::AlignHCenter);
+  labels_[10] = BorderedLabel(fromFrame_, IndexedName("Label1", 10), Qt::AlignHCenter);
   labels_[10]->setText(QStringLiteral("T&M Zone"));
   texts_[8] = new QLineEdit(fromFrame_);
-  texts_[8]->setObjectName(Indexed("Text1", 8));
+  texts_[8]->setObjectName(IndexedName("Text1", 8));
   texts_[8]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   labels_[10]->setBuddy(texts_[8]);
-  labels_[22] = BorderedLabel(fromFrame_, Indexed("Label1", 22), Qt::AlignRight);
-  labels_[23] = BorderedLabel(fromFrame_, Indexed("Label1", 23), Qt::AlignRight);
+  labels_[22] = BorderedLabel(fromFrame_, IndexedName("Label1", 22), Qt::AlignRight);
+  labels_[23] = BorderedLabel(fromFrame_, IndexedName("Label1", 23), Qt::AlignRight);
 
   for (int i = 0; i < 8; ++i) {
-    labels_[11 + i] = BorderedLabel(toFrame_, Indexed("Label1", 11 + i), Qt::AlignHCenter);
+    labels_[11 + i] = BorderedLabel(toFrame_, IndexedName("Label1", 11 + i), Qt::AlignHCenter);
     labels_[11 + i]->setText(QString::fromLatin1(kToCaptions[i]));
-    labels_[24 + i] = BorderedLabel(toFrame_, Indexed("Label1", 24 + i), Qt::AlignRight);
+    labels_[24 + i] = BorderedLabel(toFrame_, IndexedName("Label1", 24 + i), Qt::AlignRight);
   }
-  labels_[19] = BorderedLabel(toFrame_, Indexed("Label1", 19), Qt::AlignHCenter);
+  labels_[19] = BorderedLabel(toFrame_, IndexedName("Label1", 19), Qt::AlignHCenter);
   labels_[19]->setText(QStringLiteral("Point Scale"));
-  labels_[20] = BorderedLabel(toFrame_, Indexed("Label1", 20), Qt::AlignHCenter);
+  labels_[20] = BorderedLabel(toFrame_, IndexedName("Label1", 20), Qt::AlignHCenter);
   labels_[20]->setText(QStringLiteral("Grid Conv"));
-  labels_[21] = BorderedLabel(toFrame_, Indexed("Label1", 21), Qt::AlignHCenter);
+  labels_[21] = BorderedLabel(toFrame_, IndexedName("Label1", 21), Qt::AlignHCenter);
   labels_[21]->setText(QStringLiteral("TM Zone"));
-  labels_[32] = BorderedLabel(toFrame_, Indexed("Label1", 32), Qt::AlignRight);
-  labels_[33] = BorderedLabel(toFrame_, Indexed("Label1", 33), Qt::AlignRight);
-  labels_[34] = BorderedLabel(toFrame_, Indexed("Label1", 34), Qt::AlignRight);
+  labels_[32] = BorderedLabel(toFrame_, IndexedName("Label1", 32), Qt::AlignRight);
+  labels_[33] = BorderedLabel(toFrame_, IndexedName("Label1", 33), Qt::AlignRight);
+  labels_[34] = BorderedLabel(toFrame_, IndexedName("Label1", 34), Qt::AlignRight);
 
   for (int m = 1; m <= 3; ++m) {
     markers_[m] = new QLabel(fromFrame_);
-    markers_[m]->setObjectName(Indexed("Label3", m));
+    markers_[m]->setObjectName(IndexedName("Label3", m));
     markers_[m]->setFrameShape(QFrame::Box);
     markers_[m]->setAutoFillBackground(true);
     QPalette palette = markers_[m]->palette();

@@ -2,6 +2,7 @@
 
 #include <QWidget>
 
+#include "conversion/field_mask.h"
 #include "conversion/file_types.h"
 #include "datafiles/line_files.h"
 #include "ui/conv_pts_form.h"
@@ -54,16 +55,6 @@ class RunScope {
 };
 
 }  // namespace
-
-std::optional<std::uint16_t> FieldMaskPreset(std::int16_t fileType) {
-  switch (fileType) {
-    case kPointsFile: return 52;
-    case kCoastFile: return 4;
-    case kFieldFile: return 21;
-    case kXyzPointsFile: return 20;
-    default: return std::nullopt;
-  }
-}
 
 std::vector<FileFilter> ChooserFilters(std::int16_t fileType) {
   const FileTypeText info = FileTypeInfo(fileType);

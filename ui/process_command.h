@@ -54,10 +54,6 @@ struct ProcessCommandServices {
   PointSink* points = nullptr;
 };
 
-// The field-mask preset of a file type: 52 points file, 4 coast file, 21
-// field file, 20 XYZ points file; nothing for the text data file and UKOOA.
-std::optional<std::uint16_t> FieldMaskPreset(std::int16_t fileType);
-
 // The chooser filters of a file type: title (*.EXT) with *.EXT, then
 // "Any File (*.*)" with *.*.
 std::vector<FileFilter> ChooserFilters(std::int16_t fileType);

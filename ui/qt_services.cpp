@@ -211,13 +211,4 @@ ScreenSize QtScreen::Size() const {
   return {r.width(), r.height()};
 }
 
-void CentreOnScreen(QWidget& window) {
-  const QScreen* screen = window.screen() != nullptr ? window.screen() : QGuiApplication::primaryScreen();
-  if (screen == nullptr) return;
-  const QRect area = screen->geometry();
-  const QSize size = window.frameGeometry().size().expandedTo(window.size());
-  window.move(area.left() + (area.width() - size.width()) / 2,
-              area.top() + (area.height() - size.height()) / 2);
-}
-
 }  // namespace zomerak

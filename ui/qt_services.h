@@ -99,8 +99,4 @@ struct DesktopServices {
   UiServices All() { return {messages, busy, chooser, help, editor, pending, beeper, screen}; }
 };
 
-// Moves window to the middle of the screen it is on: left = (screen width -
-// window width) / 2 with the remainder dropped; top likewise.
-void CentreOnScreen(QWidget& window);
-
 }  // namespace zomerak

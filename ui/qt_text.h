@@ -1,5 +1,5 @@
 // Texts between the store (single-byte ISO 8859-1, CR or CR LF line breaks)
-// and Qt's strings.
+// and Qt's strings, and the names the windows give their controls.
 #pragma once
 
 #include <QFile>
@@ -36,6 +36,12 @@ inline QString MessageText(std::string_view text) {
   s.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
   s.replace(QLatin1Char('\r'), QLatin1Char('\n'));
   return s;
+}
+
+// The object name of control index of a group of like controls, the name
+// the tests find it by: IndexedName("Text1", 3) is "Text1(3)".
+inline QString IndexedName(std::string_view group, int index) {
+  return QStringLiteral("%1(%2)").arg(FromLatin1(group)).arg(index);
 }
 
 }  // namespace zomerak

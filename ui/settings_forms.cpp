@@ -12,7 +12,6 @@
 
 #include "conversion/number_format.h"
 #include "conversion/settings.h"
-#include "ui/qt_services.h"
 #include "ui/qt_text.h"
 #include "ui/window_places.h"
 
@@ -150,10 +149,10 @@ MetricUnitsForm::MetricUnitsForm(Store& store, QWidget* parent)
   auto* group = new QButtonGroup(this);
   for (int i = 0; i < kFootDefinitionCount; ++i) {
     auto* option = new QRadioButton(FromLatin1(kFootDefinitions[static_cast<std::size_t>(i)].name), this);
-    option->setObjectName(QStringLiteral("Option1(%1)").arg(i));
+    option->setObjectName(IndexedName("Option1", i));
     group->addButton(option, i);
     auto* yard = new QLineEdit(FromLatin1(YardText(i)), this);
-    yard->setObjectName(QStringLiteral("Text1(%1)").arg(i));
+    yard->setObjectName(IndexedName("Text1", i));
     yard->setReadOnly(true);
     yard->setFocusPolicy(Qt::NoFocus);
     yard->setAlignment(Qt::AlignRight | Qt::AlignVCenter);

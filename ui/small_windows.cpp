@@ -11,7 +11,7 @@
 #include <QVBoxLayout>
 
 #include "ui/artwork.h"
-#include "ui/qt_services.h"
+#include "ui/window_places.h"
 
 namespace zomerak {
 

@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "conversion/busy_pointer.h"
+#include "conversion/field_limits.h"
 #include "conversion/store.h"
 #include "core/message_service.h"
 
@@ -33,7 +34,8 @@ enum class SpheroidPattern {
 };
 
 // The rule of field Text1(i), i = 1..9: its pattern and the inclusive range
-// a value left in it must lie in.
+// a value left in it must lie in, the ranges the definitions reader holds
+// the shipped table to.
 struct SpheroidFieldRule {
   SpheroidPattern pattern;
   double low;
@@ -45,15 +47,15 @@ inline constexpr int kLastSpheroidField = 9;
 // Indexed by field number; [0] is unused.
 inline constexpr std::array<SpheroidFieldRule, kLastSpheroidField + 1> kSpheroidFields = {{
     {SpheroidPattern::General, 0, 0},
-    {SpheroidPattern::Length, 6300000, 6500000},         // semi-major axis, metres
-    {SpheroidPattern::General, 250, 350},                // inverse flattening
-    {SpheroidPattern::Length, -999999, 999999},          // dX, metres
-    {SpheroidPattern::Length, -999999, 999999},          // dY
-    {SpheroidPattern::Length, -999999, 999999},          // dZ
-    {SpheroidPattern::FiveDecimals, -999999, 999999},    // rX, arc-seconds
-    {SpheroidPattern::FiveDecimals, -999999, 999999},    // rY
-    {SpheroidPattern::FiveDecimals, -999999, 999999},    // rZ
-    {SpheroidPattern::FiveDecimals, -999999, 999999},    // scale difference, ppm
+    {SpheroidPattern::Length, kSemiMajorAxisRange.low, kSemiMajorAxisRange.high},  // metres
+    {SpheroidPattern::General, kInverseFlatteningRange.low, kInverseFlatteningRange.high},
+    {SpheroidPattern::Length, kShiftParameterRange.low, kShiftParameterRange.high},        // dX, metres
+    {SpheroidPattern::Length, kShiftParameterRange.low, kShiftParameterRange.high},        // dY
+    {SpheroidPattern::Length, kShiftParameterRange.low, kShiftParameterRange.high},        // dZ
+    {SpheroidPattern::FiveDecimals, kShiftParameterRange.low, kShiftParameterRange.high},  // rX, arc-seconds
+    {SpheroidPattern::FiveDecimals, kShiftParameterRange.low, kShiftParameterRange.high},  // rY
+    {SpheroidPattern::FiveDecimals, kShiftParameterRange.low, kShiftParameterRange.high},  // rZ
+    {SpheroidPattern::FiveDecimals, kShiftParameterRange.low, kShiftParameterRange.high},  // scale, ppm
 }};
 
 // The number that field i (1..9) edits in a spheroid.

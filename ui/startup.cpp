@@ -28,11 +28,7 @@ StartupOutcome PrepareRun(Store& store, const std::string& programFolder, Messag
     busy.SetBusy(false);
     return StartupOutcome::Ended;
   }
-  SetFootUnit(store);
-  RepairSettings(store);
-  SetPrecisionFormats(store);
-  store.InputFolder.clear();
-  store.OutputFolder.clear();
+  PrepareLoadedSettings(store);
   return StartupOutcome::Ready;
 }
 

@@ -26,8 +26,8 @@ enum class StartupOutcome { Ready, Ended };
 
 // Everything of start-up that needs no window, in order: the screen check,
 // AppFolder = programFolder and the fixed texts, the busy pointer,
-// ReadConfig, SetFootUnit, RepairSettings, SetPrecisionFormats, and the
-// folders emptied. On Ready the busy pointer is still showing (the main
+// ReadConfig and PrepareLoadedSettings (the foot, the mended settings, the
+// number patterns, the folders emptied). On Ready the busy pointer is still showing (the main
 // window's showing ends it). Ended: a message was shown and the message
 // service asked to end the program (a double that returns gets here, with
 // the normal pointer back); nothing was written.

@@ -1,4 +1,5 @@
-// Where each window was and how large, kept between runs with QSettings (the
+// Where windows open: in the middle of their screen at first, and where each
+// was last closed and how large, kept between runs with QSettings (the
 // configuration file has a fixed layout and no room for it). A window placed
 // by KeepWindowPlace opens where it was last closed, as long as that place
 // still lies on a screen; otherwise it opens where it would have anyway.
@@ -20,5 +21,10 @@ QString WindowPlacesFile();
 // whenever it is hidden or closed. A window of fixed size gets back only its
 // position.
 void KeepWindowPlace(QWidget& window, const QString& key);
+
+// Moves window to the middle of the screen it is on: left = (screen width -
+// window width) / 2 with the remainder dropped; top likewise. Does nothing
+// without a screen.
+void CentreOnScreen(QWidget& window);
 
 }  // namespace zomerak

@@ -8,10 +8,12 @@
 #include <sys/stat.h>
 
 #include <bit>
+#include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <set>
 #include <string>
@@ -333,6 +335,42 @@ TEST_F(ConfigFileTest, DamagedFilesEndTheProgramWithCorruptedAndStayUntouched) {
     SCOPED_TRACE(d.source);
     ExpectEndWith("Zomerak configuration file\rZOMERAK.CFG corrupted");
     EXPECT_EQ(ReadFile(CfgPath()), d.bytes);
+  }
+}
+
+// What LoadConfig reports for each kind of path, the status the desktop and
+// the command line word their messages from.
+TEST_F(ConfigFileTest, LoadTellsWhatItFoundAtThePath) {
+  Bytes cut = EncodeConfig(SampleStore());
+  cut.resize(kCfgSizeWithoutFoot - 1);
+  struct LoadCase {
+    const char* source;
+    std::function<void(const fs::path&)> make;
+    CfgLoadStatus status;
+    int error;
+  };
+  const LoadCase cases[] = {
+      {"a complete file", [](const fs::path& p) { WriteFile(p, EncodeConfig(SampleStore())); },
+       CfgLoadStatus::Ok, 0},
+      {"nothing at the path", [](const fs::path&) {}, CfgLoadStatus::NotAFile, ENOENT},
+      {"a folder named like the file", [](const fs::path& p) { fs::create_directory(p); },
+       CfgLoadStatus::NotAFile, EISDIR},
+      {"a file two bytes short of the oldest layout", [&](const fs::path& p) { WriteFile(p, cut); },
+       CfgLoadStatus::Corrupted, 0},
+  };
+  for (const LoadCase& c : cases) {
+    SCOPED_TRACE(c.source);
+    const fs::path path = folder.path() / c.source;
+    c.make(path);
+    Store loaded;
+    const CfgLoad result = LoadConfig(path.string(), loaded);
+    EXPECT_EQ(result.status, c.status);
+    EXPECT_EQ(result.error, c.error);
+    if (c.status == CfgLoadStatus::Ok) {
+      EXPECT_EQ(EncodeConfig(loaded), EncodeConfig(SampleStore()));
+    } else {
+      EXPECT_EQ(EncodeConfig(loaded), EncodeConfig(Store{})) << "the store changed";
+    }
   }
 }
 

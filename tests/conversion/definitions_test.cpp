@@ -497,6 +497,10 @@ const FaultCase kFaults[] = {
      "  falseNorthing   = -100000\n  falseNorthing   = 0\n", "falseNorthing"},
     {"an unknown projection", "projection      = Cassini-Soldner", "projection      = Cassini", "projection"},
     {"automatic zones without a zone width", "  zoneWidth       = 6\n", "", "zoneWidth"},
+    {"a semi-major axis just below the spheroid editor's 6300000 m, which the editor would refuse",
+     "semiMajorAxis      = 6378137", "semiMajorAxis      = 6299999.99", "semiMajorAxis"},
+    {"a shift beyond the spheroid editor's 999999, which the editor would refuse", "dZ = 176\n",
+     "dZ = 1000000\n", "dZ"},
 };
 
 TEST(DefinitionsReader, NamesTheLineAndFieldOfAFault) {

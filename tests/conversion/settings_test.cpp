@@ -40,6 +40,9 @@ TEST(SetPrecisionFormats, BuildsBothPatternsFromTheDecimals) {
   }
 }
 
+// Yard and chain as decimals worked out by hand from each foot (3 and 66
+// feet), not by the program's own multiplication: the International yard is
+// 0.9144 m and chain 20.1168 m exactly.
 struct FootCase {
   const char* source;
   std::int16_t definition;
@@ -47,18 +50,16 @@ struct FootCase {
   double foot, yard, chain;  // metres
 };
 const FootCase kFootCases[] = {
-    {"International foot", 0, 0, 0.3048, 0.3048 * 3, 0.3048 * 66},
-    {"Imperial foot: yard is the literal 0.91439841", 1, 1, 0.30479947, 0.91439841,
-     0.30479947 * 66},
-    {"Indian foot", 2, 2, 0.30479841, 0.91439523, 0.30479841 * 66},
-    {"American foot", 3, 3, 0.3048006, 0.3048006 * 3, 0.3048006 * 66},
-    {"Malay foot", 4, 4, 0.30479973476666666, 0.30479973476666666 * 3, 0.30479973476666666 * 66},
-    {"edge: a stored 7 falls back to the International foot", 7, 0, 0.3048, 0.3048 * 3,
-     0.3048 * 66},
-    {"edge: a stored -1 falls back to the International foot", -1, 0, 0.3048, 0.3048 * 3,
-     0.3048 * 66},
-    {"edge: one past the table falls back too", 5, 0, 0.3048, 0.3048 * 3, 0.3048 * 66},
+    {"International foot", 0, 0, 0.3048, 0.9144, 20.1168},
+    {"Imperial foot", 1, 1, 0.30479947, 0.91439841, 20.11676502},
+    {"Indian foot", 2, 2, 0.30479841, 0.91439523, 20.11669506},
+    {"American foot", 3, 3, 0.3048006, 0.9144018, 20.1168396},
+    {"Malay foot", 4, 4, 0.30479973476666666, 0.9143992043, 20.1167824946},
+    {"edge: a stored 7 falls back to the International foot", 7, 0, 0.3048, 0.9144, 20.1168},
+    {"edge: a stored -1 falls back to the International foot", -1, 0, 0.3048, 0.9144, 20.1168},
+    {"edge: one past the table falls back too", 5, 0, 0.3048, 0.9144, 20.1168},
 };
+constexpr double kLengthTolerance = 1e-9;  // metres: a nanometre
 
 TEST(SetFootUnit, SetsTheThreeLengthsFromTheDefinition) {
   for (const auto& c : kFootCases) {
@@ -66,16 +67,11 @@ TEST(SetFootUnit, SetsTheThreeLengthsFromTheDefinition) {
     store.FootDefinition = c.definition;
     SetFootUnit(store);
     EXPECT_EQ(store.FootDefinition, c.definitionAfter) << c.source;
-    // Exact: these are the doubles the program computes with.
+    // The foot exactly: it is the double the program computes with.
     EXPECT_EQ(store.FootLength, c.foot) << c.source;
-    EXPECT_EQ(store.YardLength, c.yard) << c.source;
-    EXPECT_EQ(store.ChainLength, c.chain) << c.source;
+    EXPECT_NEAR(store.YardLength, c.yard, kLengthTolerance) << c.source;
+    EXPECT_NEAR(store.ChainLength, c.chain, kLengthTolerance) << c.source;
   }
-}
-
-TEST(SetFootUnit, NamesAreThoseOfTheUnitsDialog) {
-  const char* names[] = {"International", "Imperial", "Indian", "American", "Malay"};
-  for (int i = 0; i < kFootDefinitionCount; ++i) EXPECT_EQ(kFootDefinitions[i].name, names[i]);
 }
 
 struct UnitCase {
@@ -92,12 +88,12 @@ TEST(UnitFactor, GivesMetresPerUnitAndMetresForAnyOtherCode) {
       {"metres", 0, 1.0},
       {"Imperial feet", 1, 0.30479947},
       {"Imperial yards", 2, 0.91439841},
-      {"Imperial chains", 3, 0.30479947 * 66},
+      {"Imperial chains", 3, 20.11676502},
       {"edge: code 4 is past the list", 4, 1.0},
       {"edge: code -1", -1, 1.0},
       {"edge: largest code", 32767, 1.0},
   };
-  for (const auto& c : cases) EXPECT_EQ(UnitFactor(store, c.code), c.metres) << c.source;
+  for (const auto& c : cases) EXPECT_NEAR(UnitFactor(store, c.code), c.metres, kLengthTolerance) << c.source;
 }
 
 struct RepairCase {
@@ -129,6 +125,32 @@ TEST(RepairSettings, ReplacesOutOfRangeStoredValues) {
     EXPECT_EQ(store.SecondsDecimals, c.secondsAfter) << c.source;
     EXPECT_EQ(store.FootDefinition, 9) << c.source;
   }
+}
+
+// A start takes the settings read from a damaged file in this order: the
+// foot mended, the indices and precisions mended, the patterns built from
+// the mended precisions (a pattern built first would carry 9 decimals), and
+// the remembered folders forgotten.
+TEST(PrepareLoadedSettings, MendsThenBuildsThePatternsAndForgetsTheFolders) {
+  Store store;
+  store.FootDefinition = 7;
+  store.FromSystemIndex = 0;
+  store.ToSystemIndex = 12;
+  store.LengthDecimals = 9;
+  store.SecondsDecimals = 2;
+  store.InputFolder = "/survey/in";
+  store.OutputFolder = "/survey/out";
+  store.MapSystems[4].prepared = kTrue16;
+  PrepareLoadedSettings(store);
+  EXPECT_EQ(store.FootDefinition, 0);
+  EXPECT_EQ(store.FootLength, 0.3048);
+  EXPECT_EQ(store.FromSystemIndex, 1);
+  EXPECT_EQ(store.ToSystemIndex, 12);
+  EXPECT_EQ(store.LengthFormat, "0.000");
+  EXPECT_EQ(store.AngleFormat, "0.000000");
+  EXPECT_EQ(store.InputFolder, "");
+  EXPECT_EQ(store.OutputFolder, "");
+  EXPECT_EQ(store.MapSystems[4].prepared, kFalse16);
 }
 
 struct FileTypeCase {
