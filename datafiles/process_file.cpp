@@ -228,8 +228,15 @@ class RunTally {
   // Counts the lines whose output is whole in the file.
   void Settle(std::int64_t linesInFile) {
     while (head_ < pending_.size() && pending_[head_].outputEnd <= linesInFile) Count(pending_[head_++]);
+    // The writer flushes before it takes a line, so the newest line is
+    // nearly always still pending here: drop the counted front once it is
+    // half the list, or the list would grow by a record a line for the
+    // whole run (24 MB a million lines).
     if (head_ == pending_.size()) {
       pending_.clear();
+      head_ = 0;
+    } else if (head_ >= 512 && 2 * head_ >= pending_.size()) {
+      pending_.erase(pending_.begin(), pending_.begin() + static_cast<std::ptrdiff_t>(head_));
       head_ = 0;
     }
   }
