@@ -102,10 +102,46 @@ std::int64_t DecimalMagnitude(std::string_view number) {
   return magnitude + expSign * exponent;
 }
 
+// The common short number, digits with at most one point and no exponent,
+// whose digits make a whole number m of at most 2^53 with d <= 22 digits
+// after the point: m and 10^d are exact doubles and one division rounds
+// m / 10^d correctly, to the same double that from_chars gives. False for
+// anything else, which from_chars then reads.
+bool ShortDecimal(std::string_view digits, double& value) {
+  constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                     1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                     1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+  constexpr std::uint64_t kExactLimit = std::uint64_t{1} << 53;
+  std::size_t i = 0;
+  const bool negative = !digits.empty() && digits.front() == '-';
+  if (negative) i = 1;
+  std::uint64_t m = 0;
+  int places = -1;  // digits after the point, -1 before it
+  bool anyDigit = false;
+  for (; i < digits.size(); ++i) {
+    const char c = digits[i];
+    if (Digit(c)) {
+      m = m * 10 + static_cast<std::uint64_t>(c - '0');
+      if (m > kExactLimit) return false;
+      if (places >= 0) ++places;
+      anyDigit = true;
+    } else if (c == '.' && places < 0) {
+      places = 0;
+    } else {
+      return false;
+    }
+  }
+  if (!anyDigit || places > 22) return false;
+  const double magnitude = places > 0 ? static_cast<double>(m) / kPowersOfTen[places] : static_cast<double>(m);
+  value = negative ? -magnitude : magnitude;
+  return true;
+}
+
 double Convert(std::string_view number) {
   std::string_view digits = number;
   if (!digits.empty() && digits.front() == '+') digits.remove_prefix(1);
   double value = 0;
+  if (ShortDecimal(digits, value)) return value;
   const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value,
                                             std::chars_format::general);
   (void)end;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <limits>
 #include <random>
@@ -128,6 +129,32 @@ TEST(LeadingNumber, AgreesWithStrtodOnTextsWithoutBlanks) {
       if (random() % 3 == 0) spread += " \t\n"[random() % 3];
     }
     ASSERT_EQ(LeadingNumber(spread), expected) << '"' << spread << '"';
+  }
+}
+
+// Plain decimals, the numbers of nearly every data file, read to the same
+// double as strtod: random eastings and northings to 1 mm .. 1 nm, and the
+// edges of an exact short reading (a whole part of 2^53 and one more, 22 and
+// 23 digits after the point, 17 significant digits, a signed zero).
+TEST(LeadingNumber, PlainDecimalsAgreeWithStrtod) {
+  const std::string edges[] = {"9007199254740992",  "9007199254740993",  "-9007199254740993",
+                               "900719925474099.3", "0.1234567890123456789012",
+                               "0.12345678901234567890123", "1.0000000000000000000001",
+                               "12345678.123456789", "0.30000000000000004", "-0", "-0.000",
+                               "5.",                "000000000000000000000000012.5"};
+  for (const std::string& text : edges) {
+    const double expected = std::strtod(text.c_str(), nullptr);
+    const double read = LeadingNumber(text);
+    EXPECT_EQ(read, expected) << text;
+    EXPECT_EQ(std::signbit(read), std::signbit(expected)) << text;
+  }
+  std::mt19937_64 random(2024);
+  std::uniform_real_distribution<double> coordinate(-1e7, 1e7);
+  std::uniform_int_distribution<int> places(0, 9);
+  char text[64];
+  for (int i = 0; i < 200000; ++i) {
+    std::snprintf(text, sizeof text, "%.*f", places(random), coordinate(random));
+    ASSERT_EQ(LeadingNumber(text), std::strtod(text, nullptr)) << text;
   }
 }
 
