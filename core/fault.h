@@ -44,12 +44,29 @@ inline constexpr int kFaultFlags = FE_DIVBYZERO | FE_OVERFLOW | FE_INVALID;
 // invalid, then overflow: the flag nearest the cause).
 [[noreturn]] void ThrowFault(int raisedFlags);
 
+// The fault flags raised now, as std::fetestexcept(kFaultFlags) gives them:
+// on x86-64 read inline from the SSE and x87 status words (the flags have
+// the same bits in both), which spares the library call every guard makes
+// twice.
+inline int RaisedFaultFlags() noexcept {
+#if defined(__x86_64__) && defined(__GNUC__)
+  static_assert(FE_INVALID == 0x01 && FE_DIVBYZERO == 0x04 && FE_OVERFLOW == 0x08);
+  unsigned short x87Status;
+  unsigned int sseStatus;
+  asm volatile("fnstsw %0" : "=am"(x87Status)::"memory");
+  asm volatile("stmxcsr %0" : "=m"(sseStatus)::"memory");
+  return static_cast<int>(x87Status | sseStatus) & kFaultFlags;
+#else
+  return std::fetestexcept(kFaultFlags);
+#endif
+}
+
 // Watches the floating-point flags over a stretch of computation. Flags that
 // were already raised when it starts are set aside and raised again when it
 // ends, so guards nest and the caller's own flags survive.
 class FaultGuard {
  public:
-  FaultGuard() noexcept : saved_(std::fetestexcept(kFaultFlags)) {
+  FaultGuard() noexcept : saved_(RaisedFaultFlags()) {
     if (saved_ != 0) std::feclearexcept(saved_);
   }
   ~FaultGuard() {
@@ -61,7 +78,7 @@ class FaultGuard {
   // Throws ArithmeticFault when a fault flag was raised since the guard (or
   // the last Check) began; the flag is cleared first.
   void Check() const {
-    const int raised = std::fetestexcept(kFaultFlags);
+    const int raised = RaisedFaultFlags();
     if (raised != 0) {
       std::feclearexcept(raised);
       ThrowFault(raised);
