@@ -3,6 +3,7 @@
 // spheroid_functions.h; both follow the same formulas.
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/angles.h"
@@ -86,7 +87,12 @@ inline double SinhEAtanhE(double x, double e) {
   double sum = 1.0 / 19;
   for (int k = 8; k >= 0; --k) sum = sum * z2 + 1.0 / (2 * k + 1);
   const double y = e * z * sum, y2 = y * y;
-  return y * (1 + y2 / 6 * (1 + y2 / 20 * (1 + y2 / 42 * (1 + y2 / 72))));
+  // Products with the reciprocals, not quotients: four divisions cost more
+  // than the rest of the function, and the terms they scale are below 2e-5
+  // of the sum, so the reciprocals' rounding moves the result by at most
+  // its last bit, and seldom that.
+  constexpr double k6 = 1.0 / 6, k20 = 1.0 / 20, k42 = 1.0 / 42, k72 = 1.0 / 72;
+  return y * (1 + y2 * k6 * (1 + y2 * k20 * (1 + y2 * k42 * (1 + y2 * k72))));
 }
 
 // tan chi of the conformal latitude chi of the latitude whose tangent is tau
@@ -109,7 +115,8 @@ inline double TauPrime(double tau, double e) {
 // would make it 1 ulp, costs a fifth of a Transverse Mercator inverse.
 inline double TauFromTauPrime(double taup, double e) {
   const double e2m = 1 - e * e;
-  const double tol = 2e-5 * std::fmax(1.0, std::fabs(taup));
+  // std::max rather than fmax, which is a library call; both give 1 for a NaN.
+  const double tol = 2e-5 * std::max(1.0, std::fabs(taup));
   double tau = taup / e2m;
   for (int i = 0; i < 6; ++i) {
     const double taupa = TauPrime(tau, e);
