@@ -8,6 +8,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <stdexcept>
 #include <string_view>
 
@@ -139,6 +140,57 @@ char* WriteGeneral(char* out, Decimal d) {
   return out;
 }
 
+// The fixed layout without the digit string, for the usual coordinate: a
+// finite value with at most 15 decimals whose scaled magnitude
+// x = |value| 10^decimals is below 2^52 and not within 8 units of its last
+// place of a half. The shortest digits lie within half a unit of the value's
+// last place, so there they round to the same whole number of the last
+// shown place as the value itself does, and that number is written
+// directly. False, with nothing written, when the value is not such a one.
+bool WriteFixedDirect(char*& out, double value, const NumberPattern& p) {
+  constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                     1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+  constexpr std::uint64_t kIntegerPowers[] = {1ULL,
+                                              10ULL,
+                                              100ULL,
+                                              1000ULL,
+                                              10000ULL,
+                                              100000ULL,
+                                              1000000ULL,
+                                              10000000ULL,
+                                              100000000ULL,
+                                              1000000000ULL,
+                                              10000000000ULL,
+                                              100000000000ULL,
+                                              1000000000000ULL,
+                                              10000000000000ULL,
+                                              100000000000000ULL,
+                                              1000000000000000ULL};
+  constexpr double kUnitOfLastPlace = 0x1p-52;
+  if (p.decimals < 0 || p.decimals > 15 || !std::isfinite(value)) return false;
+  const double x = std::fabs(value) * kPowersOfTen[p.decimals];
+  if (!(x < 0x1p52)) return false;
+  const double whole = std::floor(x);
+  const double fraction = x - whole;  // exact below 2^52
+  if (std::fabs(fraction - 0.5) <= 8 * x * kUnitOfLastPlace) return false;
+  const std::uint64_t k = static_cast<std::uint64_t>(whole) + (fraction > 0.5 ? 1 : 0);
+  const std::uint64_t integerPart = k / kIntegerPowers[p.decimals];
+  std::uint64_t fractionPart = k % kIntegerPowers[p.decimals];
+  if (k != 0 && std::signbit(value)) *out++ = '-';  // no "-0.000"
+  char digits[20];
+  int n = 0;
+  for (std::uint64_t i = integerPart; i != 0; i /= 10) digits[n++] = static_cast<char>('0' + i % 10);
+  for (int i = n; i < p.minIntegerDigits; ++i) *out++ = '0';
+  while (n > 0) *out++ = digits[--n];
+  if (p.showPoint || p.decimals > 0) *out++ = '.';
+  for (int i = p.decimals - 1; i >= 0; --i) {
+    out[i] = static_cast<char>('0' + fractionPart % 10);
+    fractionPart /= 10;
+  }
+  out += p.decimals;
+  return true;
+}
+
 }  // namespace
 
 NumberPattern ParsePattern(std::string_view pattern) {
@@ -163,8 +215,12 @@ NumberPattern ParsePattern(std::string_view pattern) {
 }
 
 std::string_view FormatNumberTo(NumberBuffer& buffer, double value, const NumberPattern& pattern) {
-  const Decimal d = ShortestDecimal(value);
   char* const begin = buffer.data();
+  if (!pattern.general) {
+    char* out = begin;
+    if (WriteFixedDirect(out, value, pattern)) return std::string_view(begin, static_cast<std::size_t>(out - begin));
+  }
+  const Decimal d = ShortestDecimal(value);
   const char* end = pattern.general ? WriteGeneral(begin, d)
                                     : WriteFixed(begin, d, pattern.minIntegerDigits,
                                                  pattern.decimals, pattern.showPoint);

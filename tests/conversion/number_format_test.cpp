@@ -246,6 +246,34 @@ Shortest ShortestOf(double v) {
 // shortest decimal text. They must agree except where that text ends in a 5
 // exactly at the first hidden place (there the pattern is the one away from
 // zero), or where the pattern asks for more digits than that text has.
+// Fixed patterns near the edges of the layout written straight from the
+// scaled value (a decimal tie that the double lies just below, a carry into
+// a new integer digit, a rounded-away sign, zeros before the point, the
+// largest scaled value written that way and the first beyond it). Expected
+// texts: the decimal rounding by hand.
+TEST(FormatNumber, FixedLayoutEdges) {
+  struct Case {
+    double value;
+    const char* pattern;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {2.675, "0.00", "2.68"},           {1.005, "0.00", "1.01"},
+      {-0.0004, "0.000", "0.000"},       {-0.0005, "0.000", "-0.001"},
+      {0.5, "000", "001"},               {123.4, "0000.00", "0123.40"},
+      {0.25, "#.0", ".3"},               {999.9996, "0.000", "1000.000"},
+      {-1e-300, "0.000", "0.000"},       {7, "0.", "7."},
+      {4503599627370495.0, "0", "4503599627370495"},
+      {4503599627370497.0, "0.0", "4503599627370497.0"},
+      {450359962737.0495, "0.000", "450359962737.050"},
+      {0.123456789012345, "0.000000000000000", "0.123456789012345"},
+      {5876543.2105, "0.000", "5876543.211"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(FormatNumber(c.value, c.pattern), c.expected) << c.value << " with " << c.pattern;
+  }
+}
+
 TEST(FormatNumber, AgreesWithBinaryRoundingExceptOnDecimalTies) {
   std::mt19937_64 random(20240611);
   std::uniform_real_distribution<double> mantissa(-1, 1);
