@@ -158,6 +158,9 @@ double Convert(std::string_view number) {
 }  // namespace
 
 double LeadingNumber(std::string_view text) {
+  // A text that is a short plain decimal and nothing else (a field of a data
+  // file, as a rule) is its own leading number: read it without the scan.
+  if (double value; ShortDecimal(text, value)) return value;
   const Prefix prefix = ScanNumber(text);
   if (prefix.end == 0) return 0;
   if (!prefix.hasIgnored) return Convert(text.substr(0, prefix.end));
