@@ -149,14 +149,19 @@ bool InSeriesDomain(const Angles& x, const MapSystem& m) {
   return std::fabs(kernel::LongitudeOffset(x.lambda, m.originLongitude)) < HalfPi;
 }
 
-// The direct inverse of the projection, or nothing when it faults.
-std::optional<Angles> DirectInverse(double e, double n, const MapSystem& m) {
+// The direct inverse of the projection and its one verifying forward
+// projection (check), under one guard: nothing when either faults, the
+// inverse lies beyond a pole or the forward projection has no answer. A
+// fault of either is not the iteration's and is forgotten.
+std::optional<Angles> DirectInverse(double e, double n, const MapSystem& m, kernel::GridXY& check) {
   FaultGuard guard;
   try {
     GeoPoint g{};
     if (!kernel::Inverse(e, n, m, g)) return std::nullopt;
     guard.Check(g.phi, g.lambda);
     if (std::fabs(g.phi) > HalfPi) return std::nullopt;  // a series beyond its pole
+    if (!kernel::Forward(g.phi, g.lambda, m, check)) return std::nullopt;
+    guard.Check(check.east, check.north);
     return Angles{g.phi, g.lambda};
   } catch (const ArithmeticFault&) {
     return std::nullopt;
@@ -258,12 +263,9 @@ InverseOutcome GridToGeo(PointRecord& point, const MapSystem& m, MessageService&
   Angles x{0, 0};
   int passes = 0;
   bool started = false;
-  if (const std::optional<Angles> direct = DirectInverse(e, n, m)) {
-    // One forward pass verifies the direct inverse; its fault, if any, is
-    // not the iteration's and is forgotten.
-    std::optional<FaultKind> ignored;
-    kernel::GridXY check{};
-    if (Project(direct->phi, direct->lambda, m, check, ignored) && InSeriesDomain(*direct, m)) {
+  kernel::GridXY check{};
+  if (const std::optional<Angles> direct = DirectInverse(e, n, m, check)) {
+    if (InSeriesDomain(*direct, m)) {
       Angles y = *direct;
       if (std::fabs(y.lambda) > TwoPi) y.lambda = kernel::ReduceRadians(y.lambda);
       const double dE = std::fabs(e - check.east), dN = std::fabs(n - check.north);
