@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -41,7 +42,8 @@ constexpr std::string_view kFileHelp =
     "same bytes as a file would get); messages and the summary go to stderr.\n"
     "\n"
     "  --from SYSTEM, --to SYSTEM  the map systems: an index 1..30 or a part of\n"
-    "                  one entry's name (\"list\" shows them)\n"
+    "                  one entry's name (\"list\" shows them), or EPSG:CODE for a\n"
+    "                  projected system of the EPSG dataset, for this run only\n"
     "  --in-type T, --out-type T  pts (points file), cst (coast file), txt (text\n"
     "                  data file), uko (UKOOA P1/90), fld (field file), xyz (XYZ\n"
     "                  points file); their lines are shown below\n"
@@ -99,7 +101,9 @@ constexpr std::string_view kFileHelp =
     "lists the first 20 lines not converted as points with their reasons; a\n"
     "progress bar is shown when stderr is a terminal. A run with unsolved or\n"
     "failed points still writes its whole output, and exits with status 1;\n"
-    "--stop-on-unsolved stops with status 5.\n";
+    "--stop-on-unsolved stops with status 5, as does Ctrl-C (SIGINT) or\n"
+    "SIGTERM: the run ends after its line, keeping whole lines and the summary\n"
+    "(a second Ctrl-C ends the tool at once).\n";
 
 // How many of the lines not converted as points stderr lists.
 constexpr std::size_t kListedLines = 20;
@@ -374,6 +378,37 @@ std::string ReportLines(const ProcessResult& r) {
   return s;
 }
 
+// Ctrl-C (SIGINT) or SIGTERM during a run asks it to stop: the engine ends
+// after the line it is on (it looks every 101 lines), the output keeps only
+// whole lines, the summary is printed and the status is 5. The handler is
+// taken back by the first signal, so a second one ends the tool at once.
+volatile std::sig_atomic_t stopSignalled = 0;
+
+extern "C" void OnStopSignal(int) { stopSignalled = 1; }
+
+class SignalledStop final : public PendingEvents {
+ public:
+  SignalledStop() {
+    struct sigaction action {};
+    action.sa_handler = OnStopSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART | SA_RESETHAND;  // a read from a pipe goes on
+    ::sigaction(SIGINT, &action, &oldInt_);
+    ::sigaction(SIGTERM, &action, &oldTerm_);
+  }
+  ~SignalledStop() override {
+    ::sigaction(SIGINT, &oldInt_, nullptr);
+    ::sigaction(SIGTERM, &oldTerm_, nullptr);
+  }
+  SignalledStop(const SignalledStop&) = delete;
+  SignalledStop& operator=(const SignalledStop&) = delete;
+  RunRequest Process() override { return stopSignalled != 0 ? RunRequest::Stop : RunRequest::Continue; }
+
+ private:
+  struct sigaction oldInt_ {};
+  struct sigaction oldTerm_ {};
+};
+
 int ExitStatusOf(const ProcessResult& r) {
   switch (r.outcome) {
     case RunOutcome::Cancelled:
@@ -443,7 +478,7 @@ std::string RunFile(std::span<const std::string> arguments, ToolContext& context
 
   TerminalProgress bar;
   NoProgress none;
-  NoPendingEvents events;
+  SignalledStop events;
   SystemClock clock;
   const auto start = std::chrono::steady_clock::now();
   EngineServices services{messages, ::isatty(STDERR_FILENO) ? static_cast<ProgressSink&>(bar) : none, events,

@@ -347,8 +347,9 @@ void MainWindow::ConvertDataFile(int index) {
                              services_.beeper,   events,         progress,
                              clock,              [this](bool running) { SetRunning(running); }};
   run.editor = &services_.editor;  // the end-of-run summary, with "Open output"
+  run.showPoints = [this] { ShowPoints(); };  // and "Show points"
   activeRun_ = &events;
-  const auto result = RunProcessCommand(index, store_, run, this);
+  const auto result = processCommand_.Run(index, store_, run, this);
   activeRun_ = nullptr;
   if (result) {
     const std::string summary = RunSummary(*result, store_);
@@ -360,13 +361,13 @@ void MainWindow::ConvertDataFile(int index) {
 
 void MainWindow::UpdateShowPoints() {
   if (QAction* item = menuItem(MenuGroup::Calc, kShowPointsItem)) {
-    item->setEnabled(!lastRunPoints_.points().empty());
+    item->setEnabled(!lastRunPoints().points().empty());
   }
 }
 
 void MainWindow::ShowPoints() {
-  if (lastRunPoints_.points().empty()) return;
-  ShowPointsWindow(lastRunPoints_, this);
+  if (lastRunPoints().points().empty()) return;
+  ShowPointsWindow(lastRunPoints(), this);
 }
 
 void MainWindow::ShowPrecision() {

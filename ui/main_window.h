@@ -10,6 +10,7 @@
 
 #include "conversion/store.h"
 #include "datafiles/run_points.h"
+#include "ui/process_command.h"
 #include "ui/manual_form.h"
 #include "ui/services.h"
 #include "ui/settings_forms.h"
@@ -51,7 +52,7 @@ class MainWindow : public QMainWindow {
   bool insertOn() const { return insert_; }
 
   // The points of the last file run, for "Show &Points"; a run fills them.
-  RunPoints& lastRunPoints() { return lastRunPoints_; }
+  RunPoints& lastRunPoints() { return processCommand_.lastRunPoints(); }
   // Turns "Show &Points" on when the last run left points, off otherwise.
   void UpdateShowPoints();
   // Opens the plot of the last run's points (nothing when there are none).
@@ -95,7 +96,8 @@ class MainWindow : public QMainWindow {
   // window closes once the run has ended.
   class StoppableEvents* activeRun_ = nullptr;
   bool closeAfterRun_ = false;
-  RunPoints lastRunPoints_;
+  // The Process command, which keeps the points of its last run.
+  ProcessCommand processCommand_;
 };
 
 // The Process menu's item that opens the plot of the last run's points.

@@ -87,6 +87,7 @@ class ProcessCommand {
   // RunProcessCommand, the run's points kept here.
   std::optional<ProcessResult> Run(int index, Store& store, ProcessCommandServices& services, QWidget* parent);
   const RunPoints& lastRunPoints() const { return points_; }
+  RunPoints& lastRunPoints() { return points_; }
 
  private:
   RunPoints points_;

@@ -2,7 +2,9 @@
 // ends, decimal-degree angle fields, a fixed TO zone and systems by name, run
 // through /bin/sh as a user's pipeline runs it.
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
+#include <unistd.h>
 #include <sys/wait.h>
 
 #include <gtest/gtest.h>
@@ -372,6 +374,69 @@ TEST_F(ConvertStream, TheHelpsExampleLinesAreWhatTheToolWrites) {
       EXPECT_EQ(written, example);
     }
   }
+}
+
+// Ctrl-C during a run: the tool used to die at once, leaving a cut line and
+// no summary. Now the run ends after its line with whole lines written, the
+// summary on stderr and status 5. The pipe's capacity makes the test
+// deterministic: a write of far more than a pipe holds returns only once the
+// tool is reading, so its handler is in place before the signal is sent.
+TEST_F(ConvertStream, InterruptStopsTheRunAfterItsLineWithWholeLines) {
+  const std::string outPath = (folder / "stopped.dat").string();
+  const std::string errPath = (folder / "stopped.err").string();
+  int toTool[2];
+  ASSERT_EQ(pipe(toTool), 0);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, toTool[0], 0);
+  posix_spawn_file_actions_addclose(&actions, toTool[1]);
+  posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  const std::string config = (folder / "test.cfg").string();
+  std::vector<std::string> args = {ZOMERAK_CONVERT, "--config", config, "file", "--from", "1", "--to", "2",
+                                   "--in-type", "txt", "--out-type", "txt", "-", outPath};
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  pid_t pid = 0;
+  ASSERT_EQ(posix_spawn(&pid, ZOMERAK_CONVERT, &actions, nullptr, argv.data(), environ), 0);
+  posix_spawn_file_actions_destroy(&actions);
+  close(toTool[0]);
+
+  const std::string line = "P, -37.3, 144.06, 20\r\n";
+  auto feed = [&](int lines) {
+    std::string chunk;
+    for (int i = 0; i < lines; ++i) chunk += line;
+    std::size_t done = 0;
+    while (done < chunk.size()) {
+      const ssize_t n = write(toTool[1], chunk.data() + done, chunk.size() - done);
+      if (n <= 0) return false;
+      done += static_cast<std::size_t>(n);
+    }
+    return true;
+  };
+  // The tool may stop reading and close the pipe while more is written.
+  struct sigaction ignore {}, previous {};
+  ignore.sa_handler = SIG_IGN;
+  sigaction(SIGPIPE, &ignore, &previous);
+  constexpr int kBefore = 20000;  // about 440 kB, several times what a pipe holds
+  ASSERT_TRUE(feed(kBefore));
+  ASSERT_EQ(kill(pid, SIGINT), 0);
+  feed(20000);  // the tool may stop reading at any point of this
+  close(toTool[1]);
+  sigaction(SIGPIPE, &previous, nullptr);
+  int status = 0;
+  waitpid(pid, &status, 0);
+
+  ASSERT_TRUE(WIFEXITED(status)) << "ended by the signal instead of stopping";
+  EXPECT_EQ(WEXITSTATUS(status), 5);
+  const std::string out = ReadFile(outPath);
+  const std::string err = ReadFile(errPath);
+  ASSERT_FALSE(out.empty());
+  EXPECT_EQ(out.substr(out.size() - 2), "\r\n") << "only whole lines";
+  std::size_t lines = 0;
+  for (std::size_t at = out.find("\r\n"); at != std::string::npos; at = out.find("\r\n", at + 2)) ++lines;
+  EXPECT_LT(lines, 40000u) << "the run stopped before the end of its input";
+  EXPECT_NE(err.find("(stopped)"), std::string::npos) << err;
 }
 
 }  // namespace

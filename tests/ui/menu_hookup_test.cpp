@@ -149,6 +149,9 @@ TEST(MenuHookup, ConversionRunsWithTheMenusOffAndTellsItsOutcome) {
   EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
   EXPECT_EQ(w.window.statusBar()->currentMessage().toStdString(),
             "250 points written, 0 unsolved, to " + out);
+  // The run's points reach the main window's plot ("Show Points").
+  EXPECT_EQ(w.window.lastRunPoints().points().size(), 250u);
+  EXPECT_TRUE(w.window.menuItem(MenuGroup::Calc, kShowPointsItem)->isEnabled());
 }
 
 // Closing the main window while a conversion runs: the program used to end at
