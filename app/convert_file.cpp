@@ -12,6 +12,7 @@
 #include <string>
 
 #include "app/convert_command.h"
+#include "conversion/field_mask.h"
 #include "conversion/file_types.h"
 #include "conversion/number_reader.h"
 #include "conversion/settings.h"
@@ -110,20 +111,21 @@ constexpr std::size_t kListedLines = 20;
 struct TypeName {
   std::string_view name;
   std::int16_t type;
-  std::optional<std::uint16_t> preset;  // the field-mask preset of the type
 };
 constexpr std::array<TypeName, 6> kTypes = {{
-    {"pts", kPointsFile, 52},
-    {"cst", kCoastFile, 4},
-    {"txt", kTextFile, std::nullopt},
-    {"uko", kUkooaFile, std::nullopt},
-    {"fld", kFieldFile, 21},
-    {"xyz", kXyzPointsFile, 20},
+    {"pts", kPointsFile},
+    {"cst", kCoastFile},
+    {"txt", kTextFile},
+    {"uko", kUkooaFile},
+    {"fld", kFieldFile},
+    {"xyz", kXyzPointsFile},
 }};
-constexpr std::uint16_t kMaskWithoutPreset = 51;
-constexpr std::uint16_t kEastNorthBit = 4;
-constexpr std::uint16_t kPositionBits = 2 | kEastNorthBit | 8;
-constexpr int kLargestMask = 63;
+constexpr std::uint16_t kPositionBits = kLatLonField | kEastNorthField | kXyzField;
+
+// The mask given, else the type's preset, else the default layout.
+std::uint16_t MaskOf(const std::optional<std::uint16_t>& given, const TypeName& type) {
+  return given.value_or(FieldMaskPreset(type.type).value_or(kDefaultFieldMask));
+}
 
 constexpr std::array<std::string_view, kUnitCount> kUnitOptions = {"metres", "feet", "yards", "chains"};
 
@@ -188,9 +190,9 @@ FileArguments Parse(std::span<const std::string> args) {
     } else if (a == "--zone") {
       f.zone = CheckedNumberText(a, value());
     } else if (a == "--in-mask") {
-      f.inMask = static_cast<std::uint16_t>(ParseInteger(a, value(), 0, kLargestMask));
+      f.inMask = static_cast<std::uint16_t>(ParseInteger(a, value(), 0, kAllFields));
     } else if (a == "--out-mask") {
-      f.outMask = static_cast<std::uint16_t>(ParseInteger(a, value(), 0, kLargestMask));
+      f.outMask = static_cast<std::uint16_t>(ParseInteger(a, value(), 0, kAllFields));
     } else if (a == "--new-header") {
       f.newHeader = true;
     } else if (a == "--stop-on-unsolved") {
@@ -282,14 +284,14 @@ class TerminalProgress : public ProgressSink {
 };
 
 std::uint16_t InputMask(const FileArguments& f) {
-  return f.inMask.value_or(f.inType->preset.value_or(kMaskWithoutPreset));
+  return MaskOf(f.inMask, *f.inType);
 }
 
 // Whether the input's points come as eastings and northings, which need the
 // FROM zone: every type but the text data file reads them (UKOOA records
 // may hold them alone), and a text data file when its mask says so.
 bool GridInput(const FileArguments& f) {
-  return f.inType->type != kTextFile || (InputMask(f) & kEastNorthBit) != 0;
+  return f.inType->type != kTextFile || (InputMask(f) & kEastNorthField) != 0;
 }
 
 // The Conversion Parameters dialog's "Ok": unit factors, heights, both
@@ -338,7 +340,7 @@ void SetMasks(Store& store, const FileArguments& f) {
   store.InputFileType = f.inType->type;
   store.OutputFileType = f.outType->type;
   store.InputFieldMask = InputMask(f);
-  store.OutputFieldMask = f.outMask.value_or(f.outType->preset.value_or(kMaskWithoutPreset));
+  store.OutputFieldMask = MaskOf(f.outMask, *f.outType);
 }
 
 std::string Plural(std::int64_t n, std::string_view one, std::string_view many) {

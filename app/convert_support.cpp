@@ -8,12 +8,12 @@
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 #include <vector>
 
 #include "app/convert_command.h"
 #include "conversion/config_file.h"
+#include "conversion/file_system.h"
 #include "conversion/number_format.h"
 #include "conversion/settings.h"
 
@@ -60,34 +60,6 @@ std::string ExecutableFolder() {
   return slash == std::string::npos ? std::string(".") : path.substr(0, slash);
 }
 
-// The whole file, or a ToolError naming path.
-std::vector<std::uint8_t> ReadWholeFile(const std::string& path) {
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (file == nullptr) {
-    const int error = errno;
-    if (error == ENOENT) {
-      throw ToolError{kExitConfig, "configuration file " + path + " not found"};
-    }
-    throw ToolError{kExitConfig,
-                    "cannot read configuration file " + path + ": " + std::strerror(error)};
-  }
-  std::vector<std::uint8_t> bytes;
-  std::uint8_t chunk[4096];
-  std::size_t n;
-  // A configuration file is 14094 bytes; reading stops well after that.
-  while ((n = std::fread(chunk, 1, sizeof chunk, file)) > 0 && bytes.size() <= kCfgSize) {
-    bytes.insert(bytes.end(), chunk, chunk + n);
-  }
-  const bool failed = std::ferror(file) != 0;
-  const int error = errno;
-  std::fclose(file);
-  if (failed) {
-    throw ToolError{kExitConfig,
-                    "cannot read configuration file " + path + ": " + std::strerror(error)};
-  }
-  return bytes;
-}
-
 }  // namespace
 
 void StderrMessages::Notice(std::string_view text, std::string_view title, MessageIcon icon) {
@@ -113,29 +85,34 @@ void StderrMessages::End() {
 
 std::string ToolContext::ConfigPath() const {
   if (!options_.configPath.empty()) return options_.configPath;
-  return ExecutableFolder() + "/" + kCfgFileName;
+  return JoinPath(ExecutableFolder(), kCfgFileName);
 }
 
 Store& ToolContext::LoadStore() {
   if (store_) return *store_;
   const std::string path = ConfigPath();
-  const std::vector<std::uint8_t> bytes = ReadWholeFile(path);
   Store store;
-  if (DecodeConfig(bytes, store) != CfgDecode::Ok) {
-    throw ToolError{kExitConfig, "configuration file " + path +
-                                     " is corrupted (not a complete Zomerak configuration file)"};
+  const CfgLoad load = LoadConfig(path, store);
+  switch (load.status) {
+    case CfgLoadStatus::Ok: break;
+    case CfgLoadStatus::NotAFile:
+      if (load.error == ENOENT) throw ToolError{kExitConfig, "configuration file " + path + " not found"};
+      [[fallthrough]];
+    case CfgLoadStatus::Unreadable:
+      throw ToolError{kExitConfig, "cannot read configuration file " + path + ": " +
+                                       (load.error != 0 ? SystemReason(load.error) : "not a regular file")};
+    case CfgLoadStatus::Corrupted:
+      throw ToolError{kExitConfig, "configuration file " + path +
+                                       " is corrupted (not a complete Zomerak configuration file)"};
   }
-  const std::size_t slash = path.rfind('/');
+  const std::size_t slash = path.rfind(kPathSeparator);
   store.AppFolder = slash == std::string::npos ? std::string(".") : path.substr(0, slash);
-  // As at start-up: the foot, the repaired settings, then the patterns.
-  SetFootUnit(store);
-  RepairSettings(store);
+  // As at every start; the command line's precisions then replace the stored ones.
+  PrepareLoadedSettings(store);
   if (options_.lengthDecimals) store.LengthDecimals = *options_.lengthDecimals;
   if (options_.secondsDecimals) store.SecondsDecimals = *options_.secondsDecimals;
   store.DecimalDegrees = options_.decimalDegrees ? kTrue16 : kFalse16;
   SetPrecisionFormats(store);
-  store.InputFolder.clear();
-  store.OutputFolder.clear();
   store_ = std::move(store);
   return *store_;
 }

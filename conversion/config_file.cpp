@@ -138,7 +138,7 @@ class Decoder {
 };
 
 [[noreturn]] void EndWith(MessageService& messages, const char* text) {
-  messages.Notice(text, kCfgErrorTitle, MessageIcon::Warning);
+  messages.Notice(text, kErrorTitle, MessageIcon::Warning);
   messages.End();
   throw ProgramEnded{};
 }
@@ -182,7 +182,7 @@ void ReportWriteFailure(MessageService& messages, const std::string& path, const
   const std::string text =
       std::string("Zomerak configuration file\r") + path + "\rnot saved: cannot " + step + ".\r" +
       SystemReason(error) + "\rThe file as it was before is left unchanged.";
-  messages.Notice(text, kCfgErrorTitle, MessageIcon::Warning);
+  messages.Notice(text, kErrorTitle, MessageIcon::Warning);
 }
 
 // Makes a rename in folder durable; a failure here loses nothing already

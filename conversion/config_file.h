@@ -31,10 +31,10 @@ inline constexpr std::size_t kCfgSizeWithoutFoot = 14092;
 inline constexpr std::size_t kCfgFolderWidth = 30;
 inline constexpr const char* kCfgFileName = "ZOMERAK.CFG";
 
-// The messages of a configuration file that cannot be read, and their title.
+// The messages of a configuration file that cannot be read (title
+// kErrorTitle).
 inline constexpr const char* kCfgNotFound = "Zomerak configuration file\rZOMERAK.CFG not found.";
 inline constexpr const char* kCfgCorrupted = "Zomerak configuration file\rZOMERAK.CFG corrupted";
-inline constexpr const char* kCfgErrorTitle = "Zomerak Error";
 
 // The whole file for the store's tables and persisted settings: always
 // kCfgSize bytes. InputFolder and OutputFolder are cut or blank-padded to 30
@@ -73,7 +73,7 @@ struct CfgLoad {
 CfgLoad LoadConfig(const std::string& path, Store& store);
 
 // Loads ConfigPath into the store. A missing file shows kCfgNotFound, an
-// unreadable or damaged one kCfgCorrupted (title kCfgErrorTitle, warning
+// unreadable or damaged one kCfgCorrupted (title kErrorTitle, warning
 // icon), then calls messages.End() and throws ProgramEnded if End returns.
 // The file is never changed.
 void ReadConfig(Store& store, MessageService& messages);

@@ -113,28 +113,6 @@ double ArcSin(double x) {
 
 double ArcCos(double x) { return HalfPi - ArcSin(x); }
 
-double Cosh(double x) {
-  FaultGuard guard;
-  const double r = (std::exp(x) + std::exp(-x)) / 2;
-  guard.Check(r);
-  return r;
-}
-
-double Sinh(double x) {
-  FaultGuard guard;
-  const double r = (std::exp(x) - std::exp(-x)) / 2;
-  guard.Check(r);
-  return r;
-}
-
-double Tanh(double x) {
-  FaultGuard guard;
-  const double e = std::exp(x);
-  const double r = (e - 1 / e) / (e + 1 / e);
-  guard.Check(r);
-  return r;
-}
-
 double Bearing(double dE, double dN) {
   FaultGuard guard;
   double theta;

@@ -62,10 +62,6 @@ double ArcSin(double x);
 // pi/2 - ArcSin(x), in 0..pi.
 double ArcCos(double x);
 
-double Cosh(double x);
-double Sinh(double x);
-double Tanh(double x);
-
 // Grid bearing of the direction (dE, dN) in 0..2pi, clockwise from grid north;
 // 0 for a zero vector.
 double Bearing(double dE, double dN);

@@ -1,29 +1,26 @@
 // The inverse projection. Each projection has its own direct inverse (closed
-// form, or a series refined to nanometres); one forward projection of its
-// result verifies it. Within a micrometre it is the answer. Otherwise the
-// general iteration below takes over, exactly as it once solved every
-// point, so that the 0.3 mm misclosure, the failure question and the fault
-// notices are those of that iteration: it starts from the direct answer when
-// that can be projected and lies in the projection's domain (far out on a
-// series it is still the nearest start; a 0.3 mm miss closes in one pass),
-// and from the iteration's own start values when the direct inverse faults
-// or the iteration from its answer fails.
+// form, or a series refined to nanometres), and one forward projection of its
+// answer checks it: within a micrometre it is the answer. Otherwise Newton's
+// iteration below solves the point, so that every grid point meets the same
+// 0.3 mm misclosure and fails with the same question and fault notices. It
+// starts from the direct answer when that can be projected and lies in the
+// projection's domain (far out on a series it is still the nearest start; a
+// 0.3 mm miss closes in one pass), and from its own start values when the
+// direct inverse faults or the iteration from its answer fails.
 //
-// The general iteration: Newton's method on the forward projection. Each
-// pass projects the current (phi, lambda), takes the grid misclosure and
-// corrects both angles by solving the 2x2 system of the forward projection's
-// local Jacobian. The Jacobian comes from forward differences of the forward
-// projection itself: that serves all nine projections alike (conformal or
-// not, the polynomial New Zealand grid included) with no second set of
-// formulas to keep in step, and converges quadratically. Once the misclosure
-// is below a metre the last Jacobian is reused (a chord step), which is then
-// as good and saves two projections a pass.
+// Newton's iteration on the forward projection: each pass projects the
+// current (phi, lambda), takes the grid misclosure and corrects both angles
+// by solving the 2x2 system of the forward projection's local Jacobian. The
+// Jacobian comes from forward differences of the forward projection itself,
+// which serves all nine projections alike (conformal or not, the polynomial
+// New Zealand grid included) with no second set of formulas to keep in step,
+// and converges quadratically. Below a metre of misclosure the last Jacobian
+// is reused (a chord step): as good there, and two projections a pass fewer.
 //
-// Departures of the iteration from a plain fixed-point iteration with scale
-// k0 and no grid rotation, which overshoots wherever the point scale is far
-// from k0 or the grid is turned against the meridians (high-latitude
-// Mercator, polar and oblique stereographic grids):
-// - the Newton step above;
+// A simpler fixed-point step with scale k0 and no grid rotation would
+// overshoot wherever the point scale is far from k0 or the grid is turned
+// against the meridians (high-latitude Mercator, polar and oblique
+// stereographic grids); hence:
 // - start values: the plate carree start at the origin's meridian-arc scale
 //   where it describes the grid (Transverse Mercator, Cassini-Soldner, Skew
 //   Orthomorphic, New Zealand Map Grid), otherwise the projection's own
@@ -37,8 +34,7 @@
 //   90 degrees of longitude from the central meridian is no solution: the
 //   series mean nothing there, and such a grid point is reported like one
 //   that does not converge.
-// The pass limit (31), the 0.3 mm criterion, the fault handling and the
-// failure question are kept.
+// More than kPassLimit passes is a failure.
 //
 // Point scale and convergence use each projection's closed formulas; only
 // the Cassini-Soldner, which has none worth the name, takes a central

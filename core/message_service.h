@@ -25,6 +25,10 @@ class MessageService {
   virtual void End() = 0;
 };
 
+// The title of a notice that something could not be done: a file that
+// cannot be read or written, a run refused.
+inline constexpr const char* kErrorTitle = "Zomerak Error";
+
 // Thrown by a routine after MessageService::End returned.
 struct ProgramEnded {};
 

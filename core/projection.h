@@ -31,6 +31,12 @@ double TmPointScale(double phi, double lambda, const MapSystem& map);
 // ArithmeticFault on a non-finite input.
 double TmConvergence(double phi, double lambda, const MapSystem& map);
 
+// The zone holding a longitude (degrees) when zones are width degrees wide
+// and zone 1 is centred on zone1Longitude (degrees); a boundary belongs to
+// the zone to its east. A whole number, not yet fitted to any integer type;
+// NaN or infinite when an input is.
+double ZoneNumber(double degrees, double width, double zone1Longitude);
+
 // For a Transverse Mercator system with automatic zones: the zone of
 // longitude lambda (radians; a boundary belongs to the zone to its east) into
 // zone, and the zone's central meridian into map.originLongitude (radians when

@@ -170,13 +170,17 @@ void SetCentralMeridian(MapSystem& m, double degrees) {
 }
 }  // namespace
 
+double ZoneNumber(double degrees, double width, double zone1Longitude) {
+  return std::floor((degrees - (zone1Longitude - width / 2)) / width) + 1;
+}
+
 void ZoneFromLongitude(MapSystem& m, double lambda, std::int16_t& zone) {
   if (m.projection != kTransverseMercator || m.autoZone == 0) return;
   FaultGuard guard;
   double l = lambda * DegPerRad;
   NormAngle(l, 1);
   const double w = m.zoneWidth, z0 = m.zone0Longitude;
-  const double raw = std::floor((l - (z0 - w / 2)) / w) + 1;
+  const double raw = ZoneNumber(l, w, z0);
   guard.Check(raw);
   const std::int16_t z = CheckedInt16(raw);
   const double central = (z - 1) * w + z0;

@@ -4,6 +4,7 @@
 
 #include "conversion/store.h"
 #include "core/angles.h"
+#include "core/projection.h"
 #include "core/records.h"
 #include "datafiles/text_helpers.h"
 #include "datafiles/ukooa_file.h"
@@ -97,7 +98,7 @@ double SignedDegrees(double radians) {
 std::string ZoneLine(const MapSystem& to) {
   double centralMeridian = to.originLongitude * DegPerRad;
   if (centralMeridian > 180) centralMeridian -= 360;
-  const double raw = std::floor((centralMeridian - (to.zone0Longitude - to.zoneWidth / 2)) / to.zoneWidth) + 1;
+  const double raw = ZoneNumber(centralMeridian, to.zoneWidth, to.zone0Longitude);
   if (!std::isfinite(raw) || std::fabs(raw) > 1e15) throw ArithmeticFault(FaultKind::Overflow);
   std::string v = "ZONE NO:";
   AppendInteger(v, static_cast<long long>(raw));

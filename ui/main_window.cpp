@@ -16,6 +16,7 @@
 #include <QVBoxLayout>
 
 #include "conversion/config_file.h"
+#include "conversion/file_system.h"
 #include "conversion/file_types.h"
 #include "ui/artwork.h"
 #include "ui/help_viewer.h"
@@ -95,7 +96,7 @@ constexpr int kClockMilliseconds = 1000;
 }  // namespace
 
 std::string HelpFolder(const Store& store) {
-  return store.AppFolder + std::string(1, QDir::separator().toLatin1()) + kHelpFolderName;
+  return JoinPath(store.AppFolder, kHelpFolderName);
 }
 
 MainWindow::MainWindow(Store& store, UiServices& services, QWidget* parent)

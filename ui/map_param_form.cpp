@@ -21,7 +21,6 @@
 #include "ui/epsg_dialog.h"
 #endif
 #include "ui/list_controls.h"
-#include "ui/qt_services.h"
 #include "ui/qt_text.h"
 #include "ui/window_places.h"
 
@@ -116,7 +115,7 @@ MapParamForm::MapParamForm(Store& store, MessageService& messages, QWidget* pare
   for (int i = 1; i <= kProjectionCount; ++i) {
     auto* b = new QRadioButton(QString::fromLatin1(ProjectionCaption(i)),
                                projectionFrame);
-    b->setObjectName(QStringLiteral("Option1(%1)").arg(i));
+    b->setObjectName(IndexedName("Option1", i));
     projectionGroup_->addButton(b, i);
     projectionLayout->addWidget(b);
     projections_[static_cast<std::size_t>(i)] = b;
@@ -130,7 +129,7 @@ MapParamForm::MapParamForm(Store& store, MessageService& messages, QWidget* pare
     f->setMinimumWidth(fieldWidth);
     f->setAlignment(Qt::AlignRight);
     auto* label = new QLabel(QString::fromLatin1(kFields[static_cast<std::size_t>(i)].caption), this);
-    label->setObjectName(QStringLiteral("Label1(%1)").arg(i));
+    label->setObjectName(IndexedName("Label1", i));
     label->setBuddy(f);
     // A hidden field keeps its place, so the dialog does not jump about.
     QSizePolicy keep = f->sizePolicy();
@@ -155,7 +154,7 @@ MapParamForm::MapParamForm(Store& store, MessageService& messages, QWidget* pare
   auto* zoneButtons = new QHBoxLayout;
   for (int i = 0; i < 2; ++i) {
     auto* b = new QRadioButton(QString::fromLatin1(zoneCaptions[i]), zoneFrame_);
-    b->setObjectName(QStringLiteral("Option2(%1)").arg(i));
+    b->setObjectName(IndexedName("Option2", i));
     zoneGroup_->addButton(b, i);
     zoneButtons->addWidget(b);
     zoneButtons_[static_cast<std::size_t>(i)] = b;
@@ -176,7 +175,7 @@ MapParamForm::MapParamForm(Store& store, MessageService& messages, QWidget* pare
   commands->addStretch(1);
   for (int i = 0; i < 2; ++i) {
     auto* b = new QPushButton(QString::fromLatin1(commandCaptions[i]), this);
-    b->setObjectName(QStringLiteral("Command1(%1)").arg(i));
+    b->setObjectName(IndexedName("Command1", i));
     b->setAutoDefault(false);
     connect(b, &QPushButton::clicked, this, [this, i] { CommandClicked(i); });
     commands->addWidget(b);

@@ -177,7 +177,7 @@ std::optional<ProcessResult> RunProcessCommand(int index, Store& store,
   // Writing the output, or the string side file of a points-file output,
   // would destroy the input before it is read, or the side file the output.
   if (const FileClash clash = FindFileClash(store); clash != FileClash::None) {
-    services.messages.Notice(FileClashMessage(clash, store, store.CrLf), kSameFileTitle, MessageIcon::Warning);
+    services.messages.Notice(FileClashMessage(clash, store, store.CrLf), kErrorTitle, MessageIcon::Warning);
     return std::nullopt;
   }
 

@@ -28,10 +28,6 @@ inline constexpr int kFirstFileTypeItem = 3;
 inline constexpr int kLastFileTypeItem = 8;
 inline constexpr int kMixedFileFormatItem = 10;
 
-// The title of the refusal of a run that would overwrite one of its own
-// files (FileClashMessage gives the text).
-inline constexpr const char* kSameFileTitle = "Zomerak Error";
-
 // What the command needs from around it.
 struct ProcessCommandServices {
   MessageService& messages;

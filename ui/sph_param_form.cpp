@@ -19,7 +19,6 @@
 #include "ui/epsg_dialog.h"
 #endif
 #include "ui/list_controls.h"
-#include "ui/qt_services.h"
 #include "ui/qt_text.h"
 #include "ui/window_places.h"
 

@@ -63,7 +63,7 @@ bool TextEditorWindow::SaveTo(const QString& path) {
   if (crlf_) text.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
   QSaveFile file(path);
   if (!file.open(QIODevice::WriteOnly) || file.write(text.toLatin1()) < 0 || !file.commit()) {
-    messages_.Notice(ToLatin1(QStringLiteral("Cannot write the file\r") + path), "Zomerak Error",
+    messages_.Notice(ToLatin1(QStringLiteral("Cannot write the file\r") + path), kErrorTitle,
                      MessageIcon::Warning);
     return false;
   }

@@ -198,14 +198,6 @@ TEST(ArcSin, ClampsOutOfRangeArguments) {
   EXPECT_EQ(ArcCos(3), 0);
 }
 
-TEST(Hyperbolic, MatchTheLibrary) {
-  for (double x : {-3.0, -0.5, 0.0, 0.25, 2.0}) {
-    EXPECT_NEAR(Cosh(x), std::cosh(x), 1e-14 * std::cosh(x)) << x;
-    EXPECT_NEAR(Sinh(x), std::sinh(x), 1e-14 * std::cosh(x)) << x;
-    EXPECT_NEAR(Tanh(x), std::tanh(x), 1e-15) << x;
-  }
-}
-
 TEST(Bearing, AllQuadrantsAndAxes) {
   struct Case {
     const char* source;

@@ -183,8 +183,13 @@ TEST_F(RunReport, SideFileThatWouldReplaceARunFileIsRefused) {
       {"side file is the input in other letters", "survey.str", "SURVEY.pts", FileClash::SideFileIsInput},
       {"fault fixed: an output named out.STR", "survey.txt", "out.STR", FileClash::SideFileIsOutput},
       {"output is the input through \"..\"", "survey.txt", "sub/../survey.txt", FileClash::OutputIsInput},
+      {"output is the input in a folder with non-ASCII letters (UTF-8 Donn\u00e9es)",
+       "Donn\u00e9es/survey.txt", "Donn\u00e9es/../Donn\u00e9es/survey.txt", FileClash::OutputIsInput},
+      {"a non-ASCII name differing in an ASCII letter's case (Relev\u00e9 / relev\u00e9)",
+       "Donn\u00e9es/Relev\u00e9.txt", "Donn\u00e9es/relev\u00e9.txt", FileClash::OutputIsInput},
   };
   std::filesystem::create_directory(Path("sub"));
+  std::filesystem::create_directory(Path("Donn\u00e9es"));
   const std::string text = "P1, 1000, 2000, 10\r\n";
   for (const Case& c : cases) {
     Types(kTextFile, kPointsFile);
