@@ -1,5 +1,6 @@
-// The coast file (FileType 2, ".CST"): coastline vertices, one grid point per
-// line as easting, northing and a pen code (-2 .. 2) separated by blanks.
+// Coast files (".CST") hold coastline vertices for plotting: each point line
+// is easting, northing and a pen code (-2 .. 2) separated by blanks; title
+// lines are kept as they are.
 #pragma once
 
 #include <string_view>

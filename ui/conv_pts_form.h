@@ -1,10 +1,10 @@
-// Conv_Pts_Form, "Conversion Parameters": before a data file is converted,
-// the FROM and TO map systems, the length units of the input and the output
-// file, the height convention and, for a FROM system with automatic
-// Transverse Mercator zones, the zone of the input coordinates. "&Ok" leaves
-// the prepared FromSystem and ToSystem and the unit factors in the store;
-// "&Cancel", Escape and the close control set CancelFlag and change nothing
-// else.
+// The dialog shown before a data file is converted. It asks for the map
+// system the file is in and the one wanted, the length unit of each side,
+// the height convention and, when the input system picks its Transverse
+// Mercator zone automatically, the zone the input coordinates are in (the
+// file alone cannot tell). On Ok the prepared systems and unit factors go to
+// the store; on Cancel, Escape or close the store keeps what it had and
+// CancelFlag is set so the conversion stops.
 #pragma once
 
 #include <QDialog>

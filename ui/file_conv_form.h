@@ -1,8 +1,8 @@
-// File_Conv_Form, "Text Data File Format": which items a line of a text data
-// file holds, for the input file, the output file or both, kept in the
-// store's InputFieldMask and OutputFieldMask, with a preview of each line.
-// "&Ok" keeps the masks; "&Cancel", Escape and the close control set
-// CancelFlag so that the conversion is abandoned.
+// The dialog that says which items a line of a text data file holds, for
+// the input, the output or both. The choices become the store's
+// InputFieldMask and OutputFieldMask, and a preview shows the resulting line
+// so the user can check it against the file before converting. Cancel,
+// Escape and close set CancelFlag so that the conversion is abandoned.
 #pragma once
 
 #include <QDialog>
