@@ -1,5 +1,5 @@
-// Forward projections of the nine projection codes against published worked
-// examples, and the Transverse Mercator zone system.
+// Forward projections of the nine projection codes against PROJ values and
+// published worked examples, and the Transverse Mercator zone system.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -42,61 +42,102 @@ struct ForwardCase {
   double tolerance;    // metres
 };
 
+// Where the expected numbers come from. Unless a row says otherwise they are
+// PROJ 9.1.1 (Debian proj-bin) values, `echo LON LAT | proj -f %.4f ARGS`,
+// rounded to the millimetre; ARGS are the row's parameters with
+// +ellps=GRS80 (New Zealand Map Grid: +ellps=intl):
+//   merc         +proj=merc +lon_0=100
+//   lcc          +proj=lcc +lat_1=-36 +lat_2=-38 +lat_0=-37 +lon_0=145 +x_0=2500000 +y_0=2500000
+//   lcc 1 par.   +proj=lcc +lat_1=-37 +lat_0=-37 +lon_0=145 +k_0=1
+//   lcc 40/50    +proj=lcc +lat_1=40 +lat_2=50 +lat_0=45 +lon_0=10
+//   cass         +proj=cass +lat_0=-37 +lon_0=145
+//   sterea       +proj=sterea +lat_0=45 +lon_0=10
+//   sterea polar +proj=sterea +lat_0=-90
+//   nzmg         +proj=nzmg +lat_0=-41 +lon_0=173 +x_0=2510000 +y_0=6023150
+// The Gnomic is taken on the Gauss conformal sphere, for which PROJ has no
+// single operation: the double stereographic is carried back onto its own
+// sphere (latitude of origin chi0 = 44.951813075985 deg, radius
+// sqrt(rho nu) = 6378101.030201 m for GRS80 at 45 deg) and projected there:
+//   echo 11 46 0 0 | cct -d 4 +proj=pipeline +step +proj=sterea +lat_0=45
+//     +lon_0=10 +ellps=GRS80 +step +inv +proj=stere +lat_0=44.951813075985
+//     +lon_0=10 +R=6378101.030201 +step +proj=gnom +lat_0=44.951813075985
+//     +lon_0=10 +R=6378101.030201
+//   gives 77476.9374 111639.2416.
+// The Skew Orthomorphic is Hotine's projection on the same Gauss sphere,
+// with the grid turned by the initial line's azimuth where it crosses the
+// sphere's equator (53 18 56 for these Timbalai 1948 parameters, Everest
+// 1830) and u counted from that crossing. On the sphere the azimuth at the
+// centre is asin(sin 53 18 56 / cos chi0) = 53.50253698022826 deg (Clairaut),
+// chi0 = 3.98680933336906 deg, radius 6356302.855918273 m, so that
+//   echo LON LAT 0 0 | cct -d 6 +proj=pipeline +step +proj=sterea +lat_0=4
+//     +lon_0=115 +a=6377298.556 +rf=300.8017 +step +inv +proj=stere
+//     +lat_0=3.98680933336906 +lon_0=115 +R=6356302.855918273 +step
+//     +proj=omerc +no_uoff +lat_0=3.98680933336906 +lonc=115
+//     +alpha=53.50253698022826 +gamma=53.31555555555556 +k=0.99984
+//     +R=6356302.855918273
+// gives 594487.580095 442866.363564 for the centre (115 4) and
+// 683253.121339 596573.469523 for 5 23 14.1129 N, 115 48 19.8196 E
+// (115.80550544444444 5.38725358333333).
 const ForwardCase kForward[] = {
-    {"Mercator k0 = 1, lambda0 = 100: 10N 110E",
+    {"Mercator k0 = 1, lambda0 = 100: 10N 110E (PROJ merc)",
      {.projection = kMercator, .originLongitude = 100}, 6378137, 298.257222101, Deg(10), Deg(110),
      1113194.908, 1111475.103, 0.0005},
-    {"Mercator: 10N 90E is west of the central meridian",
+    {"Mercator: 10N 90E is west of the central meridian (PROJ merc)",
      {.projection = kMercator, .originLongitude = 100}, 6378137, 298.257222101, Deg(10), Deg(90),
      -1113194.908, 1111475.103, 0.0005},
-    {"Lambert 2 parallels -36/-38: the false origin",
+    {"Lambert 2 parallels -36/-38: the false origin (by definition)",
      {.projection = kLambertConic2, .falseEasting = 2500000, .falseNorthing = 2500000, .originLatitude = -37,
       .originLongitude = 145, .lambertLatitude1 = -36, .lambertLatitude2 = -38},
      6378137, 298.257222101, Deg(-37), Deg(145), 2500000, 2500000, 1e-6},
-    {"Lambert 2 parallels -36/-38: -37.5, 144",
+    {"Lambert 2 parallels -36/-38: -37.5, 144 (PROJ lcc)",
      {.projection = kLambertConic2, .falseEasting = 2500000, .falseNorthing = 2500000, .originLatitude = -37,
       .originLongitude = 145, .lambertLatitude1 = -36, .lambertLatitude2 = -38},
      6378137, 298.257222101, Deg(-37.5), Deg(144), 2411586.262, 2444052.193, 0.0005},
-    {"Lambert 1 parallel -37, k0 = 1",
+    {"Lambert 1 parallel -37, k0 = 1 (PROJ lcc 1 par.)",
      {.projection = kLambertConic1, .originLatitude = -37, .originLongitude = 145}, 6378137, 298.257222101,
      Deg(-37.5), Deg(144), -88427.178, -55956.279, 0.0005},
-    {"Cassini-Soldner origin -37, 145",
+    {"Cassini-Soldner origin -37, 145 (PROJ cass)",
      {.projection = kCassiniSoldner, .originLatitude = -37, .originLongitude = 145}, 6378137, 298.257222101,
      Deg(-37.5), Deg(144), -88423.780, -55960.956, 0.0005},
-    {"Lambert 2 parallels 40/50: longitude 355 reduces to -5",
+    {"Lambert 2 parallels 40/50: longitude 355 reduces to -5 (PROJ lcc 40/50 at -5)",
      {.projection = kLambertConic2, .originLatitude = 45, .originLongitude = 10, .lambertLatitude1 = 40,
       .lambertLatitude2 = 50},
      6378137, 298.257222101, Deg(45), Deg(355), -1171478.975, 108884.252, 0.0005},
-    {"Lambert 2 parallels 40/50: the same point as -5",
+    {"Lambert 2 parallels 40/50: the same point as -5 (PROJ lcc 40/50)",
      {.projection = kLambertConic2, .originLatitude = 45, .originLongitude = 10, .lambertLatitude1 = 40,
       .lambertLatitude2 = 50},
      6378137, 298.257222101, Deg(45), Deg(-5), -1171478.975, 108884.252, 0.0005},
-    {"Stereographic origin 45N 10E: the origin", {.projection = kStereographic, .originLatitude = 45,
-      .originLongitude = 10}, 6378137, 298.257222101, Deg(45), Deg(10), 0, 0, 1e-6},
-    {"Stereographic origin 45N 10E: 46N 11E", {.projection = kStereographic, .originLatitude = 45,
-      .originLongitude = 10}, 6378137, 298.257222101, Deg(46), Deg(11), 77468.147, 111626.575, 0.0005},
-    {"Gnomic origin 45N 10E: 46N 11E", {.projection = kGnomic, .originLatitude = 45, .originLongitude = 10},
+    {"Stereographic origin 45N 10E: the origin (by definition)",
+     {.projection = kStereographic, .originLatitude = 45, .originLongitude = 10},
+     6378137, 298.257222101, Deg(45), Deg(10), 0, 0, 1e-6},
+    {"Stereographic origin 45N 10E: 46N 11E (PROJ sterea)",
+     {.projection = kStereographic, .originLatitude = 45, .originLongitude = 10},
+     6378137, 298.257222101, Deg(46), Deg(11), 77468.147, 111626.575, 0.0005},
+    {"Gnomic origin 45N 10E: 46N 11E (PROJ pipeline on the Gauss sphere)",
+     {.projection = kGnomic, .originLatitude = 45, .originLongitude = 10},
      6378137, 298.257222101, Deg(46), Deg(11), 77476.937, 111639.242, 0.0005},
     // A polar origin is the pole itself (PROJ 9.1.1 +proj=sterea +lat_0=-90
     // +ellps=GRS80 gives 1119669.1519 for both points); one milli-arc-second
     // off the pole the northing of the first would be 3 cm short.
-    {"south polar Stereographic: -80, 0", {.projection = kStereographic, .originLatitude = -90},
+    {"south polar Stereographic: -80, 0 (PROJ sterea polar)",
+     {.projection = kStereographic, .originLatitude = -90},
      6378137, 298.257222101, Deg(-80), 0, 0, 1119669.152, 0.0005},
-    {"south polar Stereographic: -80, 90E", {.projection = kStereographic, .originLatitude = -90},
+    {"south polar Stereographic: -80, 90E (PROJ sterea polar)",
+     {.projection = kStereographic, .originLatitude = -90},
      6378137, 298.257222101, Deg(-80), Deg(90), 1119669.152, 0, 0.0005},
-    {"Skew Orthomorphic (Timbalai, Everest): the centre",
+    {"Skew Orthomorphic (Timbalai, Everest): the centre (PROJ pipeline omerc)",
      {.projection = kSkewOrthomorphic, .scaleFactor = 0.99984, .originLatitude = 4, .originLongitude = 115,
       .rotation = 53.1856},
-     6377298.556, 300.8017, Deg(4), Deg(115), 594487.580, 442866.364, 0.0005},
-    {"Skew Orthomorphic (Timbalai, Everest): 5 23 14.1129 N, 115 48 19.8196 E",
+     6377298.556, 300.8017, Deg(4), Deg(115), 594487.5801, 442866.3636, 0.0005},
+    {"Skew Orthomorphic (Timbalai, Everest): 5 23 14.1129 N, 115 48 19.8196 E (PROJ pipeline omerc)",
      {.projection = kSkewOrthomorphic, .scaleFactor = 0.99984, .originLatitude = 4, .originLongitude = 115,
       .rotation = 53.1856},
-     6377298.556, 300.8017, Packed(5.23141129), Packed(115.48198196), 683253.121, 596573.470, 0.0005},
-    {"New Zealand Map Grid: the origin",
+     6377298.556, 300.8017, Packed(5.23141129), Packed(115.48198196), 683253.1213, 596573.4695, 0.0005},
+    {"New Zealand Map Grid: the origin (by definition)",
      {.projection = kNewZealandMapGrid, .falseEasting = 2510000, .falseNorthing = 6023150, .originLatitude = -41,
       .originLongitude = 173},
      6378388, 297, Deg(-41), Deg(173), 2510000, 6023150, 1e-6},
-    {"New Zealand Map Grid: -34.444066, 172.739194",
+    {"New Zealand Map Grid: -34.444066, 172.739194 (PROJ nzmg)",
      {.projection = kNewZealandMapGrid, .falseEasting = 2510000, .falseNorthing = 6023150, .originLatitude = -41,
       .originLongitude = 173},
      6378388, 297, Deg(-34.444066), Deg(172.739194), 2487100.66, 6751049.75, 0.005},
@@ -113,6 +154,11 @@ TEST(GeoToGrid, WorkedExamples) {
 }
 
 TEST(GeoToGrid, SkewOrthomorphicNaturalOrigin) {
+  // Where the initial line crosses the sphere's equator: in the right
+  // spherical triangle centre - crossing - foot of the centre's meridian,
+  // tan dlambda' = sin chi0 tan(53.50253698 deg) (Napier), and the sphere's
+  // longitudes are B = 1.00330320918 times the spheroid's: 115 deg less
+  // 5.3505776 deg.
   const MapSystem m = Prepared({.projection = kSkewOrthomorphic, .scaleFactor = 0.99984, .originLatitude = 4,
                                 .originLongitude = 115, .rotation = 53.1856},
                                TableWith(6377298.556, 300.8017));
@@ -121,6 +167,8 @@ TEST(GeoToGrid, SkewOrthomorphicNaturalOrigin) {
 }
 
 TEST(GeoToGrid, FlindersPeakInZone55) {
+  // The GDA94 Technical Manual's worked example: Flinders Peak on GRS80,
+  // MGA zone 55, with its point scale and grid convergence.
   MapSystem m = Prepared(Mga());
   PointRecord p = At(-Packed(37.57037203), Packed(144.25295244));
   std::int16_t zone = 0;
@@ -137,11 +185,17 @@ TEST(GeoToGrid, FlindersPeakInZone55) {
 TEST(GeoToGrid, TransverseMercatorAtThePoles) {
   MapSystem m = Prepared(Mga());
   CentralMeridianFromZone(m, 55);
-  for (double pole : {HalfPi, -HalfPi}) {
-    PointRecord p = At(pole, Deg(150));
+  // PROJ 9.1.1: echo 150 +-90 | proj -f %.4f +proj=utm +zone=55 +south
+  // +ellps=GRS80; the false northing plus or minus 0.9996 times GRS80's
+  // quarter meridian, 10001965.7293 m.
+  const struct {
+    double phi, north;
+  } poles[] = {{HalfPi, 19997964.9429}, {-HalfPi, 2035.0571}};
+  for (const auto& pole : poles) {
+    PointRecord p = At(pole.phi, Deg(150));
     GeoToGrid(p, m);
     EXPECT_EQ(p.east, 500000);
-    EXPECT_NEAR(p.north, 10000000 + 0.9996 * (MeridianArc(pole, m) - m.meridianOrigin), 1e-6);
+    EXPECT_NEAR(p.north, pole.north, 0.0005);
   }
 }
 

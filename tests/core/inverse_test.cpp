@@ -53,11 +53,14 @@ struct InverseCase {
 
 TEST(GridToGeo, WorkedExamples) {
   const InverseCase cases[] = {
-      {"Flinders Peak, MGA zone 55", Mga55(), 273741.297, 5796489.777, -Packed(37.57037203),
+      {"Flinders Peak, MGA zone 55 (GDA94 Technical Manual worked example)",
+       Mga55(), 273741.297, 5796489.777, -Packed(37.57037203),
        Packed(144.25295244), 0.00005 * RadPerSec, 7},
-      {"Lambert 2 parallels -36/-38", Lambert2South(), 2411586.262, 2444052.193, Deg(-37.5), Deg(144),
+      {"Lambert 2 parallels -36/-38 (PROJ 9.1.1 lcc, as in the forward table)",
+       Lambert2South(), 2411586.262, 2444052.193, Deg(-37.5), Deg(144),
        1e-8 * RadPerDeg, 6},
-      {"Mercator lambda0 = 100", {.projection = kMercator, .originLongitude = 100}, -1113194.908,
+      {"Mercator lambda0 = 100 (PROJ 9.1.1 merc, as in the forward table)",
+       {.projection = kMercator, .originLongitude = 100}, -1113194.908,
        1111475.103, Deg(10), Deg(90), 1e-8 * RadPerDeg, 6},
   };
   for (const InverseCase& c : cases) {
@@ -277,6 +280,8 @@ TEST(GridToGeo, FaultInAPassEndsTheIterationWithTwoNotices) {
 }
 
 TEST(PointScaleAndConvergence, FlindersPeakClosedFormulas) {
+  // Point scale 1.00023056 and grid convergence -1 35 03.65: the GDA94
+  // Technical Manual's worked example for Flinders Peak.
   MapSystem m = Prepared(Mga55());
   PointRecord p = BlankPoint();
   p.latitude = -Packed(37.57037203);
@@ -292,6 +297,10 @@ TEST(PointScaleAndConvergence, FlindersPeakClosedFormulas) {
 }
 
 TEST(PointScaleAndConvergence, NumericalRuleOnLambert) {
+  // PROJ 9.1.1: echo 144 -37.5 | proj -V +proj=lcc +lat_1=-36 +lat_2=-38
+  // +lat_0=-37 +lon_0=145 +x_0=2500000 +y_0=2500000 +ellps=GRS80 gives the
+  // scale 0.99988600 and the convergence 0.60184611 deg, whose sign PROJ
+  // takes the other way round.
   const MapSystem m = Prepared(Lambert2South());
   PointRecord p = BlankPoint();
   p.latitude = Deg(-37.5);
@@ -304,6 +313,10 @@ TEST(PointScaleAndConvergence, NumericalRuleOnLambert) {
 }
 
 TEST(PointScaleAndConvergence, SkewOrthomorphicClosedFormulaBothWays) {
+  // At the centre the grid bearing of true north is the initial line's
+  // azimuth there less the grid's turn: the Gauss sphere keeps meridians and
+  // angles, and on it asin(sin 53 18 56 / cos chi0) - 53 18 56 =
+  // 53.502537 - 53.315556 = 0.186981 deg (chi0 = 3.986809 deg, Clairaut).
   const MapSystem m = Prepared({.projection = kSkewOrthomorphic, .scaleFactor = 0.99984, .originLatitude = 4,
                                 .originLongitude = 115, .rotation = 53.1856},
                                TableWith(6377298.556, 300.8017));

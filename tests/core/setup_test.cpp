@@ -21,6 +21,11 @@ using testing::RecordingMessages;
 using testing::Stored;
 
 TEST(SetupMapSystem, Grs80MeridianArcConstants) {
+  // e2 = f (2 - f) for GRS80. The series coefficients hold no published
+  // figure of their own; the meridian distances they give are checked
+  // against GeographicLib 1.51: echo 0 0 LAT 0 | GeodSolve -i
+  // -e 6378137 1/298.257222101 -p 4 gives 4984944.3779 (45 deg) and
+  // 4152002.1425 (37.5 deg).
   const MapSystem m = Prepared({.projection = kTransverseMercator});
   EXPECT_NEAR(m.eccentricitySquared, 0.006694380022900787, 1e-18);
   EXPECT_NEAR(m.meridianA0, 6367449.14577, 1e-5);
@@ -63,12 +68,19 @@ struct LambertCase {
   double n, bigF, rho0, scale, offset;
 };
 
+// n and rho0 (held in rotation once prepared) are Snyder's, Map Projections:
+// A Working Manual (1987), eqs. 15-8 to 15-10 and 14-15, worked in double
+// precision apart from the program for GRS80: n = -0.6018461051,
+// rho0 = -8472630.518 m (two parallels); n = sin(-37 deg) = -0.6018150232,
+// rho0 = -8474353.283 m (one parallel). The cone radius F, scale and offset
+// are the program's own working forms of the same constants, with no
+// published figure: those columns guard against a change only.
 TEST(SetupMapSystem, LambertConeConstants) {
   const LambertCase cases[] = {
-      {"two parallels -36/-38, origin -37",
+      {"two parallels -36/-38, origin -37 (Snyder 15-8..15-10)",
        {.projection = kLambertConic2, .originLatitude = -37, .lambertLatitude1 = -36, .lambertLatitude2 = -38},
        -0.601846105, -8583587.62, -8472630.52, 0.990489833, -0.670337582},
-      {"one parallel at -37, k0 = 1",
+      {"one parallel at -37, k0 = 1 (Snyder 15-8..15-10, n = sin phi1)",
        {.projection = kLambertConic1, .originLatitude = -37},
        -0.601815023, -8474353.28, -8474353.28, 1, NAN},
   };

@@ -179,12 +179,15 @@ struct UnitCase {
   double metresPerUnit, unitsPerMetre;
 };
 
+// The international foot and yard are 0.3048 m and 0.9144 m exactly (the
+// 1959 international yard and pound agreement); Gunter's chain is 22 yards,
+// 20.1168 m. Within 1e-12 of a unit: the program derives the yard from the
+// foot, which may land one rounding away from the decimal figure.
 TEST(ConversionParameters, UnitsOfTheInputAndOutputFileDiffer) {
-  const double foot = 0.3048;
   const UnitCase cases[] = {
-      {"feet in, metres out", 1, 0, foot, 1},
-      {"metres in, chains out", 0, 3, 1, 1 / (66 * foot)},
-      {"yards in, feet out", 2, 1, 3 * foot, 1 / foot},
+      {"feet in, metres out (international foot)", 1, 0, 0.3048, 1},
+      {"metres in, chains out (Gunter's chain)", 0, 3, 1, 1 / 20.1168},
+      {"yards in, feet out (international yard and foot)", 2, 1, 0.9144, 1 / 0.3048},
   };
   for (const UnitCase& c : cases) {
     SCOPED_TRACE(c.source);
@@ -194,8 +197,8 @@ TEST(ConversionParameters, UnitsOfTheInputAndOutputFileDiffer) {
     ChooseDown(p.form->unitList(1), c.to);
     p.Ok();
     EXPECT_FALSE(p.form->isVisible());
-    EXPECT_EQ(p.store.MetresPerUnit, c.metresPerUnit);
-    EXPECT_EQ(p.store.UnitsPerMetre, c.unitsPerMetre);
+    EXPECT_NEAR(p.store.MetresPerUnit, c.metresPerUnit, 1e-12);
+    EXPECT_NEAR(p.store.UnitsPerMetre, c.unitsPerMetre, 1e-12);
   }
 }
 
