@@ -72,9 +72,11 @@ struct LambertCase {
 // A Working Manual (1987), eqs. 15-8 to 15-10 and 14-15, worked in double
 // precision apart from the program for GRS80: n = -0.6018461051,
 // rho0 = -8472630.518 m (two parallels); n = sin(-37 deg) = -0.6018150232,
-// rho0 = -8474353.283 m (one parallel). The cone radius F, scale and offset
-// are the program's own working forms of the same constants, with no
-// published figure: those columns guard against a change only.
+// rho0 = -8474353.283 m (one parallel). The cone radius is Snyder's rho at
+// the first parallel, a m1 / n (-8583587.622 m; one parallel: rho0), and
+// the offset the isometric latitude there, atanh(sin phi1) - e atanh(e sin
+// phi1) = -0.6703375820, from the same evaluation. The scale column of the
+// two-parallel cone has no published figure: it guards against a change only.
 TEST(SetupMapSystem, LambertConeConstants) {
   const LambertCase cases[] = {
       {"two parallels -36/-38, origin -37 (Snyder 15-8..15-10)",
