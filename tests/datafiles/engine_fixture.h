@@ -27,10 +27,10 @@ namespace zomerak::testing {
 
 class RecordingProgress : public ProgressSink {
  public:
-  void Start(int minimum, int maximum, int value) override {
+  void Start(int low, int high, int value) override {
     started = true;
-    this->minimum = minimum;
-    this->maximum = maximum;
+    minimum = low;
+    maximum = high;
     values.push_back(value);
   }
   void SetValue(int value) override { values.push_back(value); }
