@@ -754,15 +754,20 @@ Outcome Catalogue::Build(int code, BuildOptions options) {
   };
   const double e2 = (2 - 1 / invf) / invf;
   const double e = std::sqrt(e2);
+  // The natural origin, its scale factor when the method has one, and the
+  // false easting and northing: what most methods take.
+  auto naturalOrigin = [&](bool withScale) {
+    m.originLatitude = Packed(Get(p, kLatNaturalOrigin));
+    m.originLongitude = longitude(Get(p, kLonNaturalOrigin));
+    if (withScale) m.scaleFactor = Get(p, kScaleNaturalOrigin);
+    m.falseEasting = Get(p, kFalseEasting);
+    m.falseNorthing = Get(p, kFalseNorthing);
+  };
   try {
     switch (method) {
       case kTm:
         m.projection = kTransverseMercator;
-        m.originLatitude = Packed(Get(p, kLatNaturalOrigin));
-        m.originLongitude = longitude(Get(p, kLonNaturalOrigin));
-        m.scaleFactor = Get(p, kScaleNaturalOrigin);
-        m.falseEasting = Get(p, kFalseEasting);
-        m.falseNorthing = Get(p, kFalseNorthing);
+        naturalOrigin(true);
         break;
       case kMercatorA:
         m.projection = kMercator;
@@ -788,11 +793,7 @@ Outcome Catalogue::Build(int code, BuildOptions options) {
       }
       case kLcc1:
         m.projection = kLambertConic1;
-        m.originLatitude = Packed(Get(p, kLatNaturalOrigin));
-        m.originLongitude = longitude(Get(p, kLonNaturalOrigin));
-        m.scaleFactor = Get(p, kScaleNaturalOrigin);
-        m.falseEasting = Get(p, kFalseEasting);
-        m.falseNorthing = Get(p, kFalseNorthing);
+        naturalOrigin(true);
         break;
       case kLcc2:
         m.projection = kLambertConic2;
@@ -806,11 +807,7 @@ Outcome Catalogue::Build(int code, BuildOptions options) {
       case kObliqueStereo:
       case kPolarStereoA:
         m.projection = kStereographic;
-        m.originLatitude = Packed(Get(p, kLatNaturalOrigin));
-        m.originLongitude = longitude(Get(p, kLonNaturalOrigin));
-        m.scaleFactor = Get(p, kScaleNaturalOrigin);
-        m.falseEasting = Get(p, kFalseEasting);
-        m.falseNorthing = Get(p, kFalseNorthing);
+        naturalOrigin(true);
         break;
       case kPolarStereoB: {
         // The scale at the pole that makes the standard parallel true.
@@ -858,17 +855,11 @@ Outcome Catalogue::Build(int code, BuildOptions options) {
         break;
       case kCassini:
         m.projection = kCassiniSoldner;
-        m.originLatitude = Packed(Get(p, kLatNaturalOrigin));
-        m.originLongitude = longitude(Get(p, kLonNaturalOrigin));
-        m.falseEasting = Get(p, kFalseEasting);
-        m.falseNorthing = Get(p, kFalseNorthing);
+        naturalOrigin(false);
         break;
       case kNzmg:
         m.projection = kNewZealandMapGrid;
-        m.originLatitude = Packed(Get(p, kLatNaturalOrigin));
-        m.originLongitude = longitude(Get(p, kLonNaturalOrigin));
-        m.falseEasting = Get(p, kFalseEasting);
-        m.falseNorthing = Get(p, kFalseNorthing);
+        naturalOrigin(false);
         break;
     }
   } catch (const Missing& missing) {
