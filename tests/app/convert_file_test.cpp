@@ -18,6 +18,7 @@
 #include "core/projection.h"
 #include "datafiles/process_file.h"
 #include "support/core_fixtures.h"
+#include "support/file_bytes.h"
 
 extern char** environ;
 
@@ -47,15 +48,8 @@ Store FileStore() {
   return s;
 }
 
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void WriteFile(const fs::path& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary);
-  out << bytes;
-}
+using testing::ReadFile;
+using testing::WriteFile;
 
 struct ToolRun {
   int exitCode;

@@ -19,6 +19,7 @@
 
 #include "conversion/config_file.h"
 #include "support/core_fixtures.h"
+#include "support/file_bytes.h"
 
 extern char** environ;
 
@@ -50,15 +51,8 @@ Store StreamStore() {
   return s;
 }
 
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void WriteFile(const fs::path& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary);
-  out << bytes;
-}
+using testing::ReadFile;
+using testing::WriteFile;
 
 // A text in single quotes for /bin/sh.
 std::string Quoted(const std::string& text) {

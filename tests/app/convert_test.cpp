@@ -19,6 +19,7 @@
 
 #include "conversion/config_file.h"
 #include "support/core_fixtures.h"
+#include "support/file_bytes.h"
 
 extern char** environ;
 
@@ -74,10 +75,7 @@ struct ToolRun {
   std::string err;
 };
 
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+using testing::ReadFile;
 
 void WriteBytes(const fs::path& path, const std::vector<std::uint8_t>& bytes) {
   std::ofstream out(path, std::ios::binary);
