@@ -45,8 +45,18 @@ GeoPoint StereographicOrGnomicInverse(double east, double north, const MapSystem
 GeoPoint SkewOrthomorphicInverse(double east, double north, const MapSystem& m);
 GeoPoint NewZealandMapGridInverse(double east, double north, const MapSystem& m);
 
+// The Transverse Mercator inverse with its verifying forward projection: check
+// receives the grid point of the answer, projected from the sines and
+// cosines the inverse already holds.
+GeoPoint TransverseMercatorInverse(double east, double north, const MapSystem& m, GridXY& check);
+
 // Dispatch by projection code; false for a code outside 1..9.
 bool Inverse(double east, double north, const MapSystem& m, GeoPoint& out);
+
+// A direct inverse and the forward projection of its answer into check (for
+// the Transverse Mercator from the inverse's own sines and cosines); false
+// for a code outside 1..9.
+bool InverseWithCheck(double east, double north, const MapSystem& m, GeoPoint& out, GridXY& check);
 
 // Closed point scale and convergence. The gnomic's k is the scale along the
 // meridian (it is not conformal). The Skew Orthomorphic has its own closed

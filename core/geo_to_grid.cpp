@@ -35,6 +35,14 @@ bool Inverse(double east, double north, const MapSystem& m, GeoPoint& out) {
   }
 }
 
+bool InverseWithCheck(double east, double north, const MapSystem& m, GeoPoint& out, GridXY& check) {
+  if (m.projection == kTransverseMercator) {
+    out = TransverseMercatorInverse(east, north, m, check);
+    return true;
+  }
+  return Inverse(east, north, m, out) && Forward(out.phi, out.lambda, m, check);
+}
+
 }  // namespace kernel
 
 void GeoToGrid(PointRecord& point, const MapSystem& map) {

@@ -153,11 +153,9 @@ std::optional<Angles> DirectInverse(double e, double n, const MapSystem& m, kern
   FaultGuard guard;
   try {
     GeoPoint g{};
-    if (!kernel::Inverse(e, n, m, g)) return std::nullopt;
-    guard.Check(g.phi, g.lambda);
+    if (!kernel::InverseWithCheck(e, n, m, g, check)) return std::nullopt;
+    guard.Check(g.phi, g.lambda, check.east, check.north);
     if (std::fabs(g.phi) > HalfPi) return std::nullopt;  // a series beyond its pole
-    if (!kernel::Forward(g.phi, g.lambda, m, check)) return std::nullopt;
-    guard.Check(check.east, check.north);
     return Angles{g.phi, g.lambda};
   } catch (const ArithmeticFault&) {
     return std::nullopt;

@@ -9,6 +9,7 @@
 #include "core/angles.h"
 #include "core/records.h"
 #include "core/spheroid_functions.h"
+#include "core/trig_series.h"
 
 namespace zomerak::kernel {
 
@@ -76,23 +77,25 @@ inline Radii Curvature(double s, const MapSystem& m) {
 }
 
 // sinh(e atanh(e x)) for |x| <= 1, the term that takes a latitude to the
-// conformal one. For every real spheroid (e < 0.1) both functions are short
-// odd series, exact to the last bit and several times cheaper than the
-// library's: atanh z = z (1 + z^2/3 + z^4/5 + ...) with |z| <= 0.1 (terms to
-// z^19, the next below 1e-20 relative), sinh y = y (1 + y^2/6 + ...) with
-// |y| <= 0.011 (terms to y^9).
+// conformal one. For every real spheroid (e <= 0.1) both functions are short
+// odd series, exact to the last bit or two and several times cheaper than the
+// library's: atanh z = z (1 + z^2/3 + ... + z^14/15) with z^2 <= 0.01 (the
+// next term is below 1e-17 relative), sinh y = y (1 + y^2/6 + y^4/120 +
+// y^6/5040) with y^2 <= 1.1e-4. Each is summed by Estrin's scheme, in pairs
+// of terms, so that the chain of dependent operations stays short.
 inline double SinhEAtanhE(double x, double e) {
   if (e > 0.1) return std::sinh(e * std::atanh(e * x));
-  const double z = e * x, z2 = z * z;
-  double sum = 1.0 / 19;
-  for (int k = 8; k >= 0; --k) sum = sum * z2 + 1.0 / (2 * k + 1);
-  const double y = e * z * sum, y2 = y * y;
-  // Products with the reciprocals, not quotients: four divisions cost more
-  // than the rest of the function, and the terms they scale are below 2e-5
-  // of the sum, so the reciprocals' rounding moves the result by at most
-  // its last bit, and seldom that.
-  constexpr double k6 = 1.0 / 6, k20 = 1.0 / 20, k42 = 1.0 / 42, k72 = 1.0 / 72;
-  return y * (1 + y2 * k6 * (1 + y2 * k20 * (1 + y2 * k42 * (1 + y2 * k72))));
+  const double z = e * x, z2 = z * z, z4 = z2 * z2, z8 = z4 * z4;
+  constexpr double k3 = 1.0 / 3, k5 = 1.0 / 5, k7 = 1.0 / 7, k9 = 1.0 / 9, k11 = 1.0 / 11,
+                   k13 = 1.0 / 13, k15 = 1.0 / 15;
+  const double low = (1 + z2 * k3) + z4 * (k5 + z2 * k7);
+  const double high = (k9 + z2 * k11) + z4 * (k13 + z2 * k15);
+  const double y = e * z * (low + z8 * high), y2 = y * y;
+  // Products with the reciprocals, not quotients: a division costs more than
+  // the rest of a term, and the reciprocals' rounding moves the result by at
+  // most its last bit.
+  constexpr double k6 = 1.0 / 6, k120 = 1.0 / 120, k5040 = 1.0 / 5040;
+  return y * ((1 + y2 * k6) + (y2 * y2) * (k120 + y2 * k5040));
 }
 
 // tan chi of the conformal latitude chi of the latitude whose tangent is tau
@@ -104,6 +107,14 @@ inline double TauPrime(double tau, double e) {
   const double tau1 = std::sqrt(1 + tau * tau);
   const double sig = kernel::SinhEAtanhE(tau / tau1, e);
   return std::sqrt(1 + sig * sig) * tau - sig * tau1;
+}
+
+// The same from the sine and cosine of the latitude (cos phi > 0), as a
+// forward projection has them: tau' = (sqrt(1 + sigma^2) sin phi - sigma) /
+// cos phi, one division and no square root of 1 + tau^2.
+inline double TauPrimeOfSinCos(double s, double c, double e) {
+  const double sig = kernel::SinhEAtanhE(s, e);
+  return (std::sqrt(1 + sig * sig) * s - sig) / c;
 }
 
 // The inverse of TauPrime by Newton's method (Karney 2011, eqs. 19-21),
@@ -128,6 +139,23 @@ inline double TauFromTauPrime(double taup, double e) {
   return tau;
 }
 
+// The latitude (radians) of the conformal latitude chi, given chi with its
+// sine and cosine (cos chi >= 0): phi = chi + sin 2chi P(cos 2chi) by the
+// series of preparation, within 1e-16 radians of the exact inverse of
+// TauPrime. A handful of products where TauFromTauPrime needs two or three
+// evaluations of TauPrime.
+inline double LatitudeFromConformal(double chi, double sinChi, double cosChi, const MapSystem& m) {
+  return chi + kernel::SineSum(2 * sinChi * cosChi, (cosChi - sinChi) * (cosChi + sinChi), m.latitudeSeries);
+}
+
+// The latitude (radians) whose conformal latitude has tangent taup; +-pi/2
+// once |taup| passes 1e150 (closer to the pole than a double can tell).
+inline double LatitudeFromTauPrime(double taup, const MapSystem& m) {
+  if (std::fabs(taup) > 1e150) return taup < 0 ? -HalfPi : HalfPi;
+  const double c = 1 / std::sqrt(1 + taup * taup);
+  return kernel::LatitudeFromConformal(std::atan(taup), taup * c, c, m);
+}
+
 // Latitude on the Gauss conformal sphere: tan chi = sinh(B q + c). A pole of
 // the spheroid is the pole of the sphere, exactly.
 inline double GaussLatitude(double phi, const MapSystem& m) {
@@ -143,12 +171,11 @@ inline SpherePoint ToConformalSphere(double phi, double lambda, const MapSystem&
 }
 
 // From the Gauss sphere back to the spheroid, given tan chi: the isometric
-// latitude q = (asinh(tan chi) - c) / B is solved for the latitude in closed
-// form up to TauFromTauPrime's Newton steps.
+// latitude q = (asinh(tan chi) - c) / B gives the conformal latitude of the
+// spheroid, tan = sinh q, and that the latitude.
 inline GeoPoint FromGaussTangent(double tanChi, double sphereLambda, const MapSystem& m) {
   const double q = (std::asinh(tanChi) - m.coneOffset) / m.coneExponent;
-  const double tau = kernel::TauFromTauPrime(std::sinh(q), m.eccentricity);
-  return GeoPoint{std::atan(tau), sphereLambda / m.coneExponent + m.originLongitude};
+  return GeoPoint{kernel::LatitudeFromTauPrime(std::sinh(q), m), sphereLambda / m.coneExponent + m.originLongitude};
 }
 
 GeoPoint FromConformalSphere(double chi, double sphereLambda, const MapSystem& m);

@@ -39,8 +39,7 @@ GeoPoint LambertConicInverse(double east, double north, const MapSystem& m) {
   const double rho = std::hypot(de, dn);
   if (rho == 0) return GeoPoint{Sign(n) * HalfPi, m.originLongitude};
   const double q = m.coneOffset - std::log(rho / std::fabs(m.coneRadius)) / n;
-  const double tau = kernel::TauFromTauPrime(std::sinh(q), m.eccentricity);
-  return GeoPoint{std::atan(tau), std::atan2(de, dn) / n + m.originLongitude};
+  return GeoPoint{kernel::LatitudeFromTauPrime(std::sinh(q), m), std::atan2(de, dn) / n + m.originLongitude};
 }
 
 // k = n rho / (nu cos phi); the meridians turn by theta = n omega, so the

@@ -14,12 +14,14 @@
 // every northing by that much.
 #include "core/map_system_setup.h"
 
+#include <array>
 #include <cmath>
 #include <string>
 
 #include "core/angles.h"
 #include "core/fault.h"
 #include "core/kernels.h"
+#include "core/trig_series.h"
 
 namespace zomerak {
 namespace {
@@ -81,6 +83,39 @@ void KruegerSeries(MapSystem& m, double n) {
       4583 * n5 / 161280 - 108847 * n6 / 3991680,
       20648693 * n6 / 638668800,
   };
+  m.tmAlphaPolynomial = kernel::SinePolynomial(m.tmAlpha);
+  m.tmBetaPolynomial = kernel::SinePolynomial(m.tmBeta);
+}
+
+// The latitude from the conformal latitude chi as a series in sin 2j chi,
+// j = 1..8. Its coefficients come from a discrete sine transform of the
+// exact relation (the latitude solved by Newton's method to the last bit) at
+// 15 latitudes: the coefficients fall off like n^j, so 16 samples leave no
+// aliasing that shows in a double, and the sum is good to 1e-16 radians for
+// any spheroid.
+std::array<double, 8> LatitudeSeries(double e) {
+  constexpr int kSamples = 16;
+  std::array<double, kSamples> f{};
+  for (int k = 1; k < kSamples; ++k) {
+    const double chi = k * Pi / (2 * kSamples);
+    const double taup = std::tan(chi);
+    double tau = kernel::TauFromTauPrime(taup, e);
+    // Two more Newton steps: TauFromTauPrime stops at a few units in the
+    // last place, and every sample's error would pass into all coefficients.
+    for (int i = 0; i < 2; ++i) {
+      const double taupa = kernel::TauPrime(tau, e);
+      tau += (taup - taupa) * (1 + (1 - e * e) * tau * tau) /
+             ((1 - e * e) * std::sqrt((1 + tau * tau) * (1 + taupa * taupa)));
+    }
+    f[k] = std::atan(tau) - chi;
+  }
+  std::array<double, 8> d{};
+  for (int j = 1; j <= 8; ++j) {
+    double sum = 0;
+    for (int k = 1; k < kSamples; ++k) sum += f[k] * std::sin(j * k * Pi / kSamples);
+    d[j - 1] = 2.0 / kSamples * sum;
+  }
+  return kernel::SinePolynomial(d);
 }
 
 }  // namespace
@@ -110,6 +145,7 @@ void SetupMapSystem(MapSystem& m, const SpheroidTable& spheroids, MessageService
   const double f = w.flattening;
   w.eccentricitySquared = (2 - f) * f;
   w.eccentricity = std::sqrt(w.eccentricitySquared);
+  w.latitudeSeries = LatitudeSeries(w.eccentricity);
 
   const double phi0 = w.originLatitude;
   const double s0 = std::sin(phi0);

@@ -1,7 +1,7 @@
 // Mercator on the spheroid, scale k0 on the equator; northings count from the
 // equator and the origin latitude plays no part. The inverse takes the
-// latitude from the isometric latitude q = N / (k0 a) in closed form up to a
-// few Newton steps (tan chi = sinh q, then the conformal latitude solved).
+// latitude from the isometric latitude q = N / (k0 a): tan chi = sinh q
+// gives the conformal latitude, and its series the latitude.
 #include <cmath>
 
 #include "core/angles.h"
@@ -20,8 +20,7 @@ GridXY Mercator(double phi, double lambda, const MapSystem& m) {
 GeoPoint MercatorInverse(double east, double north, const MapSystem& m) {
   const double a = m.scaleFactor * m.semiMajorAxis;
   const double q = (north - m.falseNorthing) / a;
-  const double tau = kernel::TauFromTauPrime(std::sinh(q), m.eccentricity);
-  return GeoPoint{std::atan(tau), (east - m.falseEasting) / a + m.originLongitude};
+  return GeoPoint{kernel::LatitudeFromTauPrime(std::sinh(q), m), (east - m.falseEasting) / a + m.originLongitude};
 }
 
 // k = k0 a / (nu cos phi) = k0 sqrt(1 - e^2 sin^2 phi) / cos phi; the grid is

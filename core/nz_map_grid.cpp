@@ -74,10 +74,9 @@ GeoPoint NewZealandMapGridInverse(double east, double north, const MapSystem& m)
     if (std::fabs(stepRe) + std::fabs(stepIm) < 1e-15) break;
   }
   const double q = m.lambertLatitude1 + re;
-  // Isometric latitude to latitude: tan chi = sinh q, then the conformal
-  // latitude solved.
-  const double tau = kernel::TauFromTauPrime(std::sinh(q), m.eccentricity);
-  return GeoPoint{std::atan(tau), m.originLongitude + im};
+  // Isometric latitude to latitude: tan chi = sinh q, then the latitude of
+  // that conformal latitude.
+  return GeoPoint{kernel::LatitudeFromTauPrime(std::sinh(q), m), m.originLongitude + im};
 }
 
 // Along the meridian zeta moves by d(dpsi) = ds / (nu cos phi), so the grid

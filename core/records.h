@@ -112,6 +112,10 @@ struct MapSystem {
   double tmRectifyingRadius;      // 1: A, metres, radius of the rectifying sphere
   std::array<double, 6> tmAlpha;  // 1: Krueger's alpha_1..6 (conformal to rectifying)
   std::array<double, 6> tmBeta;   // 1: Krueger's beta_1..6 (rectifying to conformal)
+  std::array<double, 6> tmAlphaPolynomial;  // 1: both series as polynomials in
+  std::array<double, 6> tmBetaPolynomial;   //    cos 2 zeta (core/trig_series.h)
+  std::array<double, 8> latitudeSeries;     // all: phi - chi = sin 2chi P(cos 2chi),
+                                            // chi the conformal latitude
   double sinOriginChi;            // 5, 6: sin chi0 of the origin on the conformal
   double cosOriginChi;            //       sphere; exactly +-1 and 0 for a polar origin
 };

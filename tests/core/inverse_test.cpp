@@ -8,6 +8,7 @@
 
 #include "core/angles.h"
 #include "core/fault.h"
+#include "core/forward_formulas.h"
 #include "core/inverse.h"
 #include "core/projection.h"
 #include "core/spheroid_functions.h"
@@ -198,6 +199,30 @@ TEST(GridToGeo, RoundTripOverEachUsefulArea) {
     // The direct inverse verifies at every point: one forward pass, no
     // iteration.
     EXPECT_EQ(worst, 1) << area.source << ": mean passes " << passSum / kPoints;
+  }
+}
+
+TEST(GridToGeo, TransverseMercatorCheckIsTheForwardProjectionOfTheAnswer) {
+  // The inverse verifies itself with a forward projection computed from its
+  // own sines and cosines and exact differences of the spherical step. That
+  // check must be the plain forward projection of the answer to 10 nm (a few
+  // units in the last place of a 16,000 km easting), also far out where the series miss by millimetres (70 and 80
+  // degrees from the meridian) and next to a pole, or a missed point would
+  // pass as solved.
+  const MapSystem m = Prepared(Mga55());
+  struct Place {
+    double latDeg, offsetDeg;
+  };
+  for (const Place& place : std::initializer_list<Place>{{-37, 0}, {-37, 3}, {-37, -9}, {0, 30}, {60, -45},
+                                                          {5, 70}, {0, 80}, {-89.99, 120}, {45, 1e-7}}) {
+    kernel::GridXY grid{};
+    ASSERT_TRUE(kernel::Forward(Deg(place.latDeg), Deg(147 + place.offsetDeg), m, grid));
+    kernel::GridXY check{};
+    const GeoPoint answer = kernel::TransverseMercatorInverse(grid.east, grid.north, m, check);
+    kernel::GridXY plain{};
+    ASSERT_TRUE(kernel::Forward(answer.phi, answer.lambda, m, plain));
+    EXPECT_NEAR(check.east, plain.east, 1e-8) << place.latDeg << " " << place.offsetDeg;
+    EXPECT_NEAR(check.north, plain.north, 1e-8) << place.latDeg << " " << place.offsetDeg;
   }
 }
 

@@ -197,6 +197,28 @@ TEST(ConformalLatitude, TauFromTauPrimeInvertsTauPrime) {
   }
 }
 
+TEST(ConformalLatitude, LatitudeSeriesInvertsTauPrime) {
+  // The latitude from its conformal latitude by the prepared series, against
+  // the latitude itself through the exact TauPrime: within 3e-16 radians
+  // (2 nm; the tangent and TauPrime on the way there round by a unit in the
+  // last place each) at every latitude, the poles and tan values past 1e150 included,
+  // for the flattest and roundest spheroids of the tables and a flatter one
+  // (1/150) beyond them. A wrong series coefficient moves the middle
+  // latitudes by far more.
+  for (double invF : {293.465, 298.257222101, 300.8017, 150.0}) {
+    const MapSystem m = testing::Prepared({.projection = kTransverseMercator}, testing::TableWith(6378137, invF));
+    for (double deg = -90; deg <= 90; deg += 0.25) {
+      const double phi = deg * RadPerDeg;
+      const double taup = kernel::TauPrime(std::tan(phi), m.eccentricity);
+      EXPECT_NEAR(kernel::LatitudeFromTauPrime(taup, m), phi, 3e-16 * std::fmax(1.0, std::fabs(phi)))
+          << invF << " " << deg;
+    }
+    EXPECT_EQ(kernel::LatitudeFromTauPrime(1e200, m), HalfPi);
+    EXPECT_EQ(kernel::LatitudeFromTauPrime(-1e200, m), -HalfPi);
+    EXPECT_TRUE(std::isnan(kernel::LatitudeFromTauPrime(std::nan(""), m)));
+  }
+}
+
 TEST(LongitudeOffset, ReducedIntoMinusPiToPi) {
   EXPECT_NEAR(LongitudeOffset(359 * RadPerDeg, 3 * RadPerDeg), -4 * RadPerDeg, 1e-14);
   EXPECT_NEAR(LongitudeOffset(-1 * RadPerDeg, 3 * RadPerDeg), -4 * RadPerDeg, 1e-14);
