@@ -94,9 +94,9 @@ PolarPosition SphericalPolar(double chiP, double lambdaP, double chi, double lam
 }
 
 GridXY StereographicOrGnomic(double phi, double lambda, const MapSystem& m) {
-  const double chi = kernel::GaussLatitude(phi, m);
+  const SineCosine chi = kernel::GaussTrig(phi, m);
   const double sphereLambda = kernel::LongitudeOffset(lambda, m.originLongitude) * m.coneExponent;
-  const double sinC = std::sin(chi), cosC = std::cos(chi);
+  const double sinC = chi.s, cosC = chi.c;
   const double sinL = std::sin(sphereLambda), cosL = std::cos(sphereLambda);
   const double s0 = m.sinOriginChi, c0 = m.cosOriginChi;
   const double cosD = s0 * sinC + c0 * cosC * cosL;

@@ -21,8 +21,13 @@ double FootpointLatitude(double arc, const MapSystem& m) {
   const double n = m.flattening / (2 - m.flattening);
   const double n2 = n * n, n3 = n2 * n, n4 = n3 * n;
   const double mu = arc / m.meridianA0;
-  return mu + (3 * n / 2 - 27 * n3 / 32) * std::sin(2 * mu) + (21 * n2 / 16 - 55 * n4 / 32) * std::sin(4 * mu) +
-         (151 * n3 / 96) * std::sin(6 * mu) + (1097 * n4 / 512) * std::sin(8 * mu);
+  // The multiple angles by the double-angle recurrence, from one sine and
+  // cosine.
+  const double s2 = std::sin(2 * mu), c2 = std::cos(2 * mu);
+  const double s4 = 2 * s2 * c2, c4 = 1 - 2 * s2 * s2;
+  const double s6 = s4 * c2 + c4 * s2, s8 = 2 * s4 * c4;
+  return mu + (3 * n / 2 - 27 * n3 / 32) * s2 + (21 * n2 / 16 - 55 * n4 / 32) * s4 + (151 * n3 / 96) * s6 +
+         (1097 * n4 / 512) * s8;
 }
 
 GeoPoint SeriesInverse(double east, double north, const MapSystem& m) {

@@ -165,6 +165,23 @@ inline double GaussLatitude(double phi, const MapSystem& m) {
   return std::atan(std::sinh(m.coneExponent * q + m.coneOffset));
 }
 
+// Sine and cosine of the latitude chi on the Gauss conformal sphere, tan chi
+// = sinh(w), w = B q + c, q = asinh(tau'): one sincos, one asinh and one exp
+// (sin chi = tanh w, cos chi = 1 / cosh w, from v = exp(-|w|), which cannot
+// overflow). A pole of the spheroid is the pole of the sphere: sin chi =
+// +-1 and cos chi = cos(pi/2) as the library gives it.
+struct SineCosine {
+  double s, c;
+};
+inline SineCosine GaussTrig(double phi, const MapSystem& m) {
+  if (std::fabs(phi) >= HalfPi) return SineCosine{phi < 0 ? -1.0 : 1.0, std::cos(HalfPi)};
+  const double taup = kernel::TauPrimeOfSinCos(std::sin(phi), std::cos(phi), m.eccentricity);
+  const double w = m.coneExponent * std::asinh(taup) + m.coneOffset;
+  const double v = std::exp(-std::fabs(w)), v2 = v * v;
+  const double inv = 1 / (1 + v2);
+  return SineCosine{std::copysign((1 - v2) * inv, w), 2 * v * inv};
+}
+
 inline SpherePoint ToConformalSphere(double phi, double lambda, const MapSystem& m) {
   const double sphereLambda = kernel::LongitudeOffset(lambda, m.originLongitude) * m.coneExponent;
   return SpherePoint{kernel::GaussLatitude(phi, m), sphereLambda};

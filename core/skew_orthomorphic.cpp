@@ -16,13 +16,13 @@
 namespace zomerak::kernel {
 
 GridXY SkewOrthomorphic(double phi, double lambda, const MapSystem& m) {
-  const SpherePoint sp = kernel::ToConformalSphere(phi, lambda, m);
-  const double l = -sp.lambda;
+  const SineCosine chi = kernel::GaussTrig(phi, m);
+  const double l = -kernel::LongitudeOffset(lambda, m.originLongitude) * m.coneExponent;
   const double a = m.meanRadius * m.scaleFactor;
-  const double tanChi = std::tan(sp.chi);
+  const double tanChi = chi.s / chi.c;
   const double sinL = std::sin(l), cosL = std::cos(l);
   const double u = a * std::atan((tanChi * m.cosRotation - sinL * m.sinRotation) / cosL);
-  const double w = (-m.cosRotation * sinL - tanChi * m.sinRotation) * std::cos(sp.chi);
+  const double w = -m.cosRotation * sinL * chi.c - chi.s * m.sinRotation;
   const double v = a * std::log((1 + w) / (1 - w)) / 2;
   return GridXY{u * m.sinRotation + v * m.cosRotation + m.falseEasting,
                 u * m.cosRotation - v * m.sinRotation + m.falseNorthing};
