@@ -1,6 +1,6 @@
 // Oblique Stereographic and Gnomic projections of the Gauss conformal sphere
 // (radius meanRadius) about the origin, their direct inverses, closed point
-// scale and convergence, and the spherical polar coordinates of a point.
+// scale and convergence.
 //
 // Both projections work on the sphere's unit vectors rather than on the
 // angular distance d and azimuth: with cos d = sin chi0 sin chi + cos chi0
@@ -55,43 +55,14 @@ Factor AzimuthalFactor(double cosD, const MapSystem& m) {
 // for a polar origin (B = 1) exp(e atanh e - sign(phi) c), which is 1 for the
 // c that preparation gives; for any other origin the mapping squeezes the
 // pole to a point and the limit is 0.
-double CosRatio(double phi, double chi, const MapSystem& m) {
-  if (std::fabs(phi) < HalfPi) return std::cos(chi) / std::cos(phi);
+double CosRatio(double phi, double cosChi, const MapSystem& m) {
+  if (std::fabs(phi) < HalfPi) return cosChi / std::cos(phi);
   if (m.coneExponent != 1) return 0;
   const double e = m.eccentricity;
   return std::exp(e * std::atanh(e) - (phi < 0 ? -1 : 1) * m.coneOffset);
 }
 
 }  // namespace
-
-PolarPosition SphericalPolar(double chiP, double lambdaP, double chi, double lambda) {
-  const double dl = lambda - lambdaP;
-  double d, azimuth;
-  if (!OriginAtPole(chiP)) {
-    const double sinP = std::sin(chiP), cosP = std::cos(chiP);
-    const double sinC = std::sin(chi), cosC = std::cos(chi);
-    const double x = cosC * std::sin(dl);
-    const double y = cosP * sinC - sinP * cosC * std::cos(dl);
-    const double z = sinP * sinC + cosP * cosC * std::cos(dl);
-    const double r = std::hypot(x, y);
-    d = std::atan2(r, z);
-    if (r > 0) {
-      azimuth = std::atan2(x, y);
-      if (azimuth < 0) azimuth += TwoPi;
-    } else {
-      azimuth = dl;  // the point at the origin or its antipode
-    }
-  } else if (chiP > 0) {
-    // Origin at the north pole: the limit of the general rule as the origin
-    // reaches the pole along its meridian.
-    d = HalfPi - chi;
-    azimuth = Pi - dl;
-  } else {
-    d = HalfPi + chi;
-    azimuth = dl;
-  }
-  return PolarPosition{HalfPi - d, azimuth};
-}
 
 GridXY StereographicOrGnomic(double phi, double lambda, const MapSystem& m) {
   const SineCosine chi = kernel::GaussTrig(phi, m);
@@ -126,9 +97,9 @@ GeoPoint StereographicOrGnomicInverse(double east, double north, const MapSystem
 }
 
 ScaleConvergence StereographicOrGnomicScale(double phi, double lambda, const MapSystem& m) {
-  const double chi = kernel::GaussLatitude(phi, m);
+  const SineCosine chi = kernel::GaussTrig(phi, m);
   const double sphereLambda = kernel::LongitudeOffset(lambda, m.originLongitude) * m.coneExponent;
-  const double sinC = std::sin(chi), cosC = std::cos(chi);
+  const double sinC = chi.s, cosC = chi.c;
   const double sinL = std::sin(sphereLambda), cosL = std::cos(sphereLambda);
   const double s0 = m.sinOriginChi, c0 = m.cosOriginChi;
   const double cosD = s0 * sinC + c0 * cosC * cosL;
@@ -141,17 +112,9 @@ ScaleConvergence StereographicOrGnomicScale(double phi, double lambda, const Map
   const double dE = g.dfByCosD * dCosD * x + g.f * dx;
   const double dN = g.dfByCosD * dCosD * y + g.f * dy;
   const double nu = kernel::Curvature(std::sin(phi), m).nu;
-  const double perMetre = m.coneExponent * CosRatio(phi, chi, m) / nu;
+  const double perMetre = m.coneExponent * CosRatio(phi, cosC, m) / nu;
   return ScaleConvergence{std::hypot(dE, dN) * perMetre, std::atan2(dE, dN)};
 }
 
 }  // namespace kernel
-
-PolarPosition SphericalPolar(double chiP, double lambdaP, double chi, double lambda) {
-  FaultGuard guard;
-  const PolarPosition r = kernel::SphericalPolar(chiP, lambdaP, chi, lambda);
-  guard.Check(r.h, r.azimuth);
-  return r;
-}
-
 }  // namespace zomerak

@@ -6,7 +6,7 @@
 
 #include "core/projection.h"
 #include "core/records.h"
-#include "core/spheroid_functions.h"
+#include "core/kernels.h"
 
 namespace zomerak::kernel {
 
@@ -29,7 +29,6 @@ GridXY CassiniSoldner(double phi, double lambda, const MapSystem& m);
 GridXY StereographicOrGnomic(double phi, double lambda, const MapSystem& m);
 GridXY SkewOrthomorphic(double phi, double lambda, const MapSystem& m);
 GridXY NewZealandMapGrid(double phi, double lambda, const MapSystem& m);
-PolarPosition SphericalPolar(double chiP, double lambdaP, double chi, double lambda);
 
 // Dispatch by projection code; false for a code outside 1..9.
 bool Forward(double phi, double lambda, const MapSystem& m, GridXY& out);

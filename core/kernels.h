@@ -1,6 +1,12 @@
-// Unguarded inline forms of the spheroid functions, for use inside the core
-// where one guard covers a whole routine. The public, guarded forms are in
-// spheroid_functions.h; both follow the same formulas.
+// The functions of a prepared map system's spheroid that preparation and
+// every projection share: longitude reduction, meridian arc, isometric and
+// conformal latitudes, radii of curvature and the Gauss conformal sphere.
+// Radians and metres throughout. They are inline and unguarded: each public
+// routine of the computation (GeoToGrid, GridToGeo, SetupMapSystem, ...)
+// runs them under one FaultGuard, so a non-finite input or an arithmetic
+// fault (overflow, division by zero, invalid argument) raises the IEEE flags
+// and comes out of that routine as an ArithmeticFault; none of them throws
+// by itself.
 #pragma once
 
 #include <algorithm>
@@ -8,14 +14,34 @@
 
 #include "core/angles.h"
 #include "core/records.h"
-#include "core/spheroid_functions.h"
 #include "core/trig_series.h"
+
+namespace zomerak {
+
+struct Radii {
+  double nu;   // prime-vertical radius, metres
+  double rho;  // meridian radius, metres
+  double psi;  // nu / rho
+};
+
+struct SpherePoint {
+  double chi;     // latitude on the conformal sphere, radians
+  double lambda;  // sphere longitude Lambda from the origin, radians
+};
+
+struct GeoPoint {
+  double phi;     // radians
+  double lambda;  // radians, not reduced
+};
+
+}  // namespace zomerak
 
 namespace zomerak::kernel {
 
-// fmod is the exact remainder: x - TwoPi * trunc(x / TwoPi) gives the same
-// for ordinary angles but is far off for huge ones, and the loops below
-// then never end (a grid point of 1e300 m read from a data file).
+// An angle in radians reduced into 0..2pi. fmod is the exact remainder:
+// x - TwoPi * trunc(x / TwoPi) gives the same for ordinary angles but is far
+// off for huge ones, and the loops below then never end (a grid point of
+// 1e300 m read from a data file).
 inline double ReduceRadians(double x) {
   // Most angles are in range or one turn out: the same result as below,
   // without the costly remainder.
@@ -32,14 +58,17 @@ inline double ReduceRadians(double x) {
 // milli-arc-second inside the pole that preparation makes.
 inline bool OriginAtPole(double chiP) { return std::fabs(std::cos(chiP)) <= 1.5 * RadPerMas; }
 
+// lambda - lambda0 (radians, lambda0 in 0..2pi) reduced into -pi < d <= pi.
 inline double LongitudeOffset(double lambda, double lambda0) {
   double d = kernel::ReduceRadians(kernel::ReduceRadians(lambda) - lambda0);
   if (d > Pi) d -= TwoPi;
   return d;
 }
 
-// Meridian arc from the sine and cosine of phi: the multiple angles come from
-// the double-angle recurrence instead of four more sines.
+// Meridian arc from the equator to latitude phi (radians, -pi/2..pi/2),
+// metres, by Helmert's series in the third flattening, given also sin phi and
+// cos phi: the multiple angles come from the double-angle recurrence instead
+// of four more sines.
 inline double MeridianArc(double phi, double s, double c, const MapSystem& m) {
   const double s2 = 2 * s * c;
   const double c2 = 1 - 2 * s * s;
@@ -55,20 +84,15 @@ inline double MeridianArc(double phi, const MapSystem& m) {
   return kernel::MeridianArc(phi, std::sin(phi), std::cos(phi), m);
 }
 
-// Isometric latitude with the latitude taken 1 mas inside the pole.
+// Isometric latitude q of phi (radians); |phi| >= pi/2 is taken one
+// milli-arc-second inside the pole, so q stays finite (about +-20).
 inline double IsometricLatitude(double phi, const MapSystem& m) {
   if (std::fabs(phi) >= HalfPi) phi = (phi < 0 ? -1 : 1) * (HalfPi - RadPerMas);
   const double s = m.eccentricity * std::sin(phi);
   return std::log(std::tan(phi / 2 + QuarterPi)) + (m.eccentricity / 2) * std::log((1 - s) / (1 + s));
 }
 
-// Isometric latitude from sin phi (faster where the sine is known already);
-// ln tan(pi/4 + phi/2) = atanh(sin phi).
-inline double IsometricLatitudeFromSine(double s, const MapSystem& m) {
-  const double es = m.eccentricity * s;
-  return std::atanh(s) - m.eccentricity * std::atanh(es);
-}
-
+// Radii of curvature at the latitude whose sine is s (-1..1).
 inline Radii Curvature(double s, const MapSystem& m) {
   const double w = 1 - m.eccentricitySquared * s * s;
   const double psi = w / (1 - m.eccentricitySquared);
@@ -156,15 +180,6 @@ inline double LatitudeFromTauPrime(double taup, const MapSystem& m) {
   return kernel::LatitudeFromConformal(std::atan(taup), taup * c, c, m);
 }
 
-// Latitude on the Gauss conformal sphere: tan chi = sinh(B q + c). A pole of
-// the spheroid is the pole of the sphere, exactly.
-inline double GaussLatitude(double phi, const MapSystem& m) {
-  if (std::fabs(phi) >= HalfPi) return phi < 0 ? -HalfPi : HalfPi;
-  const double e = m.eccentricity;
-  const double q = std::asinh(std::tan(phi)) - e * std::atanh(e * std::sin(phi));
-  return std::atan(std::sinh(m.coneExponent * q + m.coneOffset));
-}
-
 // Sine and cosine of the latitude chi on the Gauss conformal sphere, tan chi
 // = sinh(w), w = B q + c, q = asinh(tau'): one sincos, one asinh and one exp
 // (sin chi = tanh w, cos chi = 1 / cosh w, from v = exp(-|w|), which cannot
@@ -182,9 +197,14 @@ inline SineCosine GaussTrig(double phi, const MapSystem& m) {
   return SineCosine{std::copysign((1 - v2) * inv, w), 2 * v * inv};
 }
 
+// Spheroid (phi, lambda) to the Gauss conformal sphere (chi, Lambda =
+// B (lambda - lambda0) with lambda - lambda0 in -pi..pi); a pole of the
+// spheroid goes to the pole of the sphere exactly.
 inline SpherePoint ToConformalSphere(double phi, double lambda, const MapSystem& m) {
   const double sphereLambda = kernel::LongitudeOffset(lambda, m.originLongitude) * m.coneExponent;
-  return SpherePoint{kernel::GaussLatitude(phi, m), sphereLambda};
+  if (std::fabs(phi) >= HalfPi) return SpherePoint{phi < 0 ? -HalfPi : HalfPi, sphereLambda};
+  const SineCosine chi = kernel::GaussTrig(phi, m);
+  return SpherePoint{std::atan2(chi.s, chi.c), sphereLambda};
 }
 
 // From the Gauss sphere back to the spheroid, given tan chi: the isometric
@@ -195,6 +215,11 @@ inline GeoPoint FromGaussTangent(double tanChi, double sphereLambda, const MapSy
   return GeoPoint{kernel::LatitudeFromTauPrime(std::sinh(q), m), sphereLambda / m.coneExponent + m.originLongitude};
 }
 
-GeoPoint FromConformalSphere(double chi, double sphereLambda, const MapSystem& m);
+// The Gauss sphere's (chi, Lambda) back to the spheroid's latitude and
+// longitude (not reduced); chi beyond a pole is taken at the pole.
+inline GeoPoint FromConformalSphere(double chi, double sphereLambda, const MapSystem& m) {
+  if (std::fabs(chi) >= HalfPi) chi = (chi < 0 ? -1 : 1) * HalfPi;
+  return kernel::FromGaussTangent(std::tan(chi), sphereLambda, m);
+}
 
 }  // namespace zomerak::kernel

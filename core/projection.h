@@ -46,15 +46,4 @@ void ZoneFromLongitude(MapSystem& map, double lambda, std::int16_t& zone);
 // Sets the central meridian of zone (as ZoneFromLongitude does).
 void CentralMeridianFromZone(MapSystem& map, std::int16_t zone);
 
-struct PolarPosition {
-  double h;        // pi/2 - angular distance from the origin, radians
-  double azimuth;  // radians, clockwise from the direction toward the north pole
-};
-// A sphere point (chi, Lambda) seen from the sphere origin (chiP, LambdaP).
-// With the origin within 1 mas of a pole the limit of the general rule is
-// taken: at the north pole azimuth = pi - (Lambda - LambdaP), at the south
-// pole azimuth = Lambda - LambdaP, the distance being the point's angular
-// distance from that pole.
-PolarPosition SphericalPolar(double chiP, double lambdaP, double chi, double lambda);
-
 }  // namespace zomerak

@@ -11,7 +11,7 @@
 #include "core/angles.h"
 #include "core/inverse.h"
 #include "core/projection.h"
-#include "core/spheroid_functions.h"
+#include "core/kernels.h"
 #include "support/core_fixtures.h"
 
 namespace zomerak {
@@ -209,7 +209,7 @@ TEST(Edges, InverseAgainstIndependentReferences) {
     EXPECT_TRUE(outcome.solved) << c.source;
     EXPECT_NEAR((p.latitude - Deg(c.latDeg)) * m.semiMajorAxis, 0, c.tolerance) << c.source;
     if (std::fabs(c.latDeg) < 90) {
-      EXPECT_NEAR(LongitudeOffset(p.longitude, Deg(c.lonDeg)) * std::cos(Deg(c.latDeg)) * m.semiMajorAxis, 0,
+      EXPECT_NEAR(kernel::LongitudeOffset(p.longitude, Deg(c.lonDeg)) * std::cos(Deg(c.latDeg)) * m.semiMajorAxis, 0,
                   c.tolerance)
           << c.source;
     }
@@ -226,7 +226,7 @@ TEST(Edges, InverseAgainstIndependentReferences) {
     EXPECT_TRUE(messages.log.empty()) << c.source;
     EXPECT_NEAR((p.latitude - Deg(c.latDeg)) * m.semiMajorAxis, 0, c.tolerance) << c.source;
     if (std::fabs(c.latDeg) < 90) {
-      EXPECT_NEAR(LongitudeOffset(p.longitude, Deg(c.lonDeg)) * std::cos(Deg(c.latDeg)) * m.semiMajorAxis, 0,
+      EXPECT_NEAR(kernel::LongitudeOffset(p.longitude, Deg(c.lonDeg)) * std::cos(Deg(c.latDeg)) * m.semiMajorAxis, 0,
                   c.tolerance)
           << c.source;
     }
@@ -335,7 +335,7 @@ TEST(Edges, TransverseMercatorFarFromTheMeridianRoundTrips) {
     Bool16 stop = kFalse16;
     EXPECT_TRUE(GridToGeo(q, m, messages, stop).solved) << c.source;
     EXPECT_NEAR((q.latitude - p.latitude) * m.semiMajorAxis, 0, kMicrometre) << c.source;
-    EXPECT_NEAR(LongitudeOffset(q.longitude, p.longitude) * std::cos(p.latitude) * m.semiMajorAxis, 0, kMicrometre)
+    EXPECT_NEAR(kernel::LongitudeOffset(q.longitude, p.longitude) * std::cos(p.latitude) * m.semiMajorAxis, 0, kMicrometre)
         << c.source;
   }
 }
@@ -387,7 +387,7 @@ TEST(Edges, ClosedScaleAndConvergenceFollowTheForwardProjection) {
   for (const auto& c : cases) {
     const MapSystem m = Make(*c.system);
     const double phi = Deg(c.latDeg), lambda = Deg(c.lonDeg);
-    const double rho = Curvature(std::sin(phi), m).rho;
+    const double rho = kernel::Curvature(std::sin(phi), m).rho;
     const double h = 0.5 / rho;  // half a metre of meridian each way
     PointRecord north = BlankPoint(), south = BlankPoint();
     north.latitude = phi + h;

@@ -7,7 +7,7 @@
 #include "core/angles.h"
 #include "core/fault.h"
 #include "core/projection.h"
-#include "core/spheroid_functions.h"
+#include "core/kernels.h"
 #include "support/core_fixtures.h"
 
 namespace zomerak {

@@ -11,7 +11,7 @@
 #include "core/forward_formulas.h"
 #include "core/inverse.h"
 #include "core/projection.h"
-#include "core/spheroid_functions.h"
+#include "core/kernels.h"
 #include "support/core_fixtures.h"
 
 namespace zomerak {
@@ -186,7 +186,7 @@ TEST(GridToGeo, RoundTripOverEachUsefulArea) {
       passSum += outcome.passes;
       // On the ground, metres.
       const double dPhi = (back.latitude - phi) * area.a;
-      const double dLambda = LongitudeOffset(back.longitude, lambda) * std::cos(phi) * area.a;
+      const double dLambda = kernel::LongitudeOffset(back.longitude, lambda) * std::cos(phi) * area.a;
       if (!outcome.solved || std::fabs(dPhi) > kRoundTrip || std::fabs(dLambda) > kRoundTrip) {
         if (++failures <= 3) {
           ADD_FAILURE() << area.source << ": " << phi * DegPerRad << ", " << lambda * DegPerRad

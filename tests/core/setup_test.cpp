@@ -8,7 +8,6 @@
 #include "core/fault.h"
 #include "core/kernels.h"
 #include "core/map_system_setup.h"
-#include "core/spheroid_functions.h"
 #include "support/core_fixtures.h"
 
 namespace zomerak {
@@ -33,8 +32,8 @@ TEST(SetupMapSystem, Grs80MeridianArcConstants) {
   EXPECT_NEAR(m.meridianA4, 16.83261, 1e-5);
   EXPECT_NEAR(m.meridianA6, 0.02198, 1e-5);
   EXPECT_NEAR(m.meridianA8, 0.0000311, 1e-7);
-  EXPECT_NEAR(MeridianArc(45 * RadPerDeg, m), 4984944.378, 0.0005);
-  EXPECT_NEAR(MeridianArc(-37.5 * RadPerDeg, m), -4152002.143, 0.0005);
+  EXPECT_NEAR(kernel::MeridianArc(45 * RadPerDeg, m), 4984944.378, 0.0005);
+  EXPECT_NEAR(kernel::MeridianArc(-37.5 * RadPerDeg, m), -4152002.143, 0.0005);
 }
 
 TEST(SetupMapSystem, PackedAnglesBecomeRadiansOnce) {
@@ -153,16 +152,16 @@ TEST(ConformalSphere, RoundTripToFullPrecisionPolesIncluded) {
   const MapSystem m = Prepared({.projection = kStereographic, .originLatitude = 52.0921, .originLongitude = 5.2311});
   for (double latDeg = -90; latDeg <= 90; latDeg += 2.5) {
     const double phi = latDeg * RadPerDeg, lambda = 0.3;
-    const SpherePoint s = ToConformalSphere(phi, lambda, m);
-    const GeoPoint g = FromConformalSphere(s.chi, s.lambda, m);
+    const SpherePoint s = kernel::ToConformalSphere(phi, lambda, m);
+    const GeoPoint g = kernel::FromConformalSphere(s.chi, s.lambda, m);
     // 1e-14 rad is 0.06 um on the ground.
     EXPECT_NEAR(g.phi, phi, 1e-14) << latDeg;
-    EXPECT_NEAR(LongitudeOffset(g.lambda, lambda), 0, 1e-14) << latDeg;
+    EXPECT_NEAR(kernel::LongitudeOffset(g.lambda, lambda), 0, 1e-14) << latDeg;
   }
   // A pole of the spheroid is the pole of the sphere (it was taken one
   // milli-arc-second inside, 31 mm from a polar grid's origin).
-  EXPECT_EQ(ToConformalSphere(HalfPi, 0, m).chi, HalfPi);
-  EXPECT_EQ(ToConformalSphere(-HalfPi, 0, m).chi, -HalfPi);
+  EXPECT_EQ(kernel::ToConformalSphere(HalfPi, 0, m).chi, HalfPi);
+  EXPECT_EQ(kernel::ToConformalSphere(-HalfPi, 0, m).chi, -HalfPi);
 }
 
 TEST(ConformalLatitude, SeriesAgreeWithTheLibraryFunctions) {
@@ -220,9 +219,9 @@ TEST(ConformalLatitude, LatitudeSeriesInvertsTauPrime) {
 }
 
 TEST(LongitudeOffset, ReducedIntoMinusPiToPi) {
-  EXPECT_NEAR(LongitudeOffset(359 * RadPerDeg, 3 * RadPerDeg), -4 * RadPerDeg, 1e-14);
-  EXPECT_NEAR(LongitudeOffset(-1 * RadPerDeg, 3 * RadPerDeg), -4 * RadPerDeg, 1e-14);
-  EXPECT_NEAR(LongitudeOffset(Pi + 0.1, 0.1), Pi, 1e-14);
+  EXPECT_NEAR(kernel::LongitudeOffset(359 * RadPerDeg, 3 * RadPerDeg), -4 * RadPerDeg, 1e-14);
+  EXPECT_NEAR(kernel::LongitudeOffset(-1 * RadPerDeg, 3 * RadPerDeg), -4 * RadPerDeg, 1e-14);
+  EXPECT_NEAR(kernel::LongitudeOffset(Pi + 0.1, 0.1), Pi, 1e-14);
 }
 
 }  // namespace
