@@ -30,6 +30,7 @@
 #include "core/fault.h"
 #include "core/forward_formulas.h"
 #include "core/kernels.h"
+#include "core/prepared_fields.h"
 
 namespace zomerak {
 namespace kernel {
@@ -57,16 +58,16 @@ Factor AzimuthalFactor(double cosD, const MapSystem& m) {
 // pole to a point and the limit is 0.
 double CosRatio(double phi, double cosChi, const MapSystem& m) {
   if (std::fabs(phi) < HalfPi) return cosChi / std::cos(phi);
-  if (m.coneExponent != 1) return 0;
+  if (GaussB(m) != 1) return 0;
   const double e = m.eccentricity;
-  return std::exp(e * std::atanh(e) - (phi < 0 ? -1 : 1) * m.coneOffset);
+  return std::exp(e * std::atanh(e) - (phi < 0 ? -1 : 1) * GaussC(m));
 }
 
 }  // namespace
 
 GridXY StereographicOrGnomic(double phi, double lambda, const MapSystem& m) {
   const SineCosine chi = kernel::GaussTrig(phi, m);
-  const double sphereLambda = kernel::LongitudeOffset(lambda, m.originLongitude) * m.coneExponent;
+  const double sphereLambda = kernel::LongitudeOffset(lambda, m.originLongitude) * GaussB(m);
   const double sinC = chi.s, cosC = chi.c;
   const double sinL = std::sin(sphereLambda), cosL = std::cos(sphereLambda);
   const double s0 = m.sinOriginChi, c0 = m.cosOriginChi;
@@ -98,7 +99,7 @@ GeoPoint StereographicOrGnomicInverse(double east, double north, const MapSystem
 
 ScaleConvergence StereographicOrGnomicScale(double phi, double lambda, const MapSystem& m) {
   const SineCosine chi = kernel::GaussTrig(phi, m);
-  const double sphereLambda = kernel::LongitudeOffset(lambda, m.originLongitude) * m.coneExponent;
+  const double sphereLambda = kernel::LongitudeOffset(lambda, m.originLongitude) * GaussB(m);
   const double sinC = chi.s, cosC = chi.c;
   const double sinL = std::sin(sphereLambda), cosL = std::cos(sphereLambda);
   const double s0 = m.sinOriginChi, c0 = m.cosOriginChi;
@@ -112,7 +113,7 @@ ScaleConvergence StereographicOrGnomicScale(double phi, double lambda, const Map
   const double dE = g.dfByCosD * dCosD * x + g.f * dx;
   const double dN = g.dfByCosD * dCosD * y + g.f * dy;
   const double nu = kernel::Curvature(std::sin(phi), m).nu;
-  const double perMetre = m.coneExponent * CosRatio(phi, cosC, m) / nu;
+  const double perMetre = GaussB(m) * CosRatio(phi, cosC, m) / nu;
   return ScaleConvergence{std::hypot(dE, dN) * perMetre, std::atan2(dE, dN)};
 }
 

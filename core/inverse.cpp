@@ -50,6 +50,7 @@
 #include "core/forward_formulas.h"
 #include "core/kernels.h"
 #include "core/projection.h"
+#include "core/prepared_fields.h"
 
 namespace zomerak {
 namespace {
@@ -81,7 +82,7 @@ Angles AzimuthalStart(double e, double n, const MapSystem& m) {
   const double kr = m.scaleFactor * m.meanRadius;
   const double d = m.projection == kGnomic ? std::atan(r / kr) : 2 * std::atan(r / (2 * kr));
   const double azimuth = Bearing(de, dn);
-  const double chi0 = m.lambertLatitude1;
+  const double chi0 = OriginChi(m);
   double chi, sphereLambda;
   if (kernel::OriginAtPole(chi0)) {
     // Polar origin: the sphere longitude follows from the grid bearing.
@@ -106,12 +107,12 @@ Angles StartValues(double e, double n, const MapSystem& m) {
     }
     case kLambertConic1:
     case kLambertConic2: {
-      const double cone = m.coneExponent;
-      const double de = e - m.falseEasting, dn = m.rotation - (n - m.falseNorthing);
+      const double cone = ConeN(m);
+      const double de = e - m.falseEasting, dn = ConeRho0(m) - (n - m.falseNorthing);
       const double rho = Sign(cone) * std::sqrt(de * de + dn * dn);
       const double theta = std::atan2(Sign(cone) * de, Sign(cone) * dn);
       if (rho == 0) return Angles{Sign(cone) * HalfPi, m.originLongitude};
-      const double q = m.coneOffset - std::log(rho / m.coneRadius) / cone;
+      const double q = ConeQ1(m) - std::log(rho / ConeF(m)) / cone;
       return Angles{std::atan(std::sinh(q)), theta / cone + m.originLongitude};
     }
     case kStereographic:
@@ -356,7 +357,7 @@ void Complete(PointRecord& point, const MapSystem& m, ConversionMode mode, Messa
 }
 
 double SkewConvergence(const PointRecord& p, const MapSystem& m, ConversionMode mode) {
-  const double alpha = m.rotation;
+  const double alpha = SkewAzimuth(m);
   double x;
   if (mode <= 1) {
     const double de = p.east - m.falseEasting, dn = p.north - m.falseNorthing;
@@ -365,8 +366,8 @@ double SkewConvergence(const PointRecord& p, const MapSystem& m, ConversionMode 
     const double a = m.meanRadius * m.scaleFactor;
     x = std::tan(alpha) / (std::cos(u / a) * std::cosh(v / a)) + std::tan(u / a) * std::tanh(v / a);
   } else {
-    const double q = m.coneExponent * kernel::IsometricLatitude(p.latitude, m) + m.coneOffset;
-    const double l = -m.coneExponent * kernel::LongitudeOffset(p.longitude, m.originLongitude);
+    const double q = GaussB(m) * kernel::IsometricLatitude(p.latitude, m) + GaussC(m);
+    const double l = -GaussB(m) * kernel::LongitudeOffset(p.longitude, m.originLongitude);
     x = std::tan(alpha) / (std::cosh(q) * std::cos(l)) - std::tan(l) * std::sinh(q) / std::cosh(q);
   }
   double gamma = std::atan(x);

@@ -15,6 +15,7 @@
 #include "core/angles.h"
 #include "core/records.h"
 #include "core/trig_series.h"
+#include "core/prepared_fields.h"
 
 namespace zomerak {
 
@@ -191,7 +192,7 @@ struct SineCosine {
 inline SineCosine GaussTrig(double phi, const MapSystem& m) {
   if (std::fabs(phi) >= HalfPi) return SineCosine{phi < 0 ? -1.0 : 1.0, std::cos(HalfPi)};
   const double taup = kernel::TauPrimeOfSinCos(std::sin(phi), std::cos(phi), m.eccentricity);
-  const double w = m.coneExponent * std::asinh(taup) + m.coneOffset;
+  const double w = GaussB(m) * std::asinh(taup) + GaussC(m);
   const double v = std::exp(-std::fabs(w)), v2 = v * v;
   const double inv = 1 / (1 + v2);
   return SineCosine{std::copysign((1 - v2) * inv, w), 2 * v * inv};
@@ -201,7 +202,7 @@ inline SineCosine GaussTrig(double phi, const MapSystem& m) {
 // B (lambda - lambda0) with lambda - lambda0 in -pi..pi); a pole of the
 // spheroid goes to the pole of the sphere exactly.
 inline SpherePoint ToConformalSphere(double phi, double lambda, const MapSystem& m) {
-  const double sphereLambda = kernel::LongitudeOffset(lambda, m.originLongitude) * m.coneExponent;
+  const double sphereLambda = kernel::LongitudeOffset(lambda, m.originLongitude) * GaussB(m);
   if (std::fabs(phi) >= HalfPi) return SpherePoint{phi < 0 ? -HalfPi : HalfPi, sphereLambda};
   const SineCosine chi = kernel::GaussTrig(phi, m);
   return SpherePoint{std::atan2(chi.s, chi.c), sphereLambda};
@@ -211,8 +212,8 @@ inline SpherePoint ToConformalSphere(double phi, double lambda, const MapSystem&
 // latitude q = (asinh(tan chi) - c) / B gives the conformal latitude of the
 // spheroid, tan = sinh q, and that the latitude.
 inline GeoPoint FromGaussTangent(double tanChi, double sphereLambda, const MapSystem& m) {
-  const double q = (std::asinh(tanChi) - m.coneOffset) / m.coneExponent;
-  return GeoPoint{kernel::LatitudeFromTauPrime(std::sinh(q), m), sphereLambda / m.coneExponent + m.originLongitude};
+  const double q = (std::asinh(tanChi) - GaussC(m)) / GaussB(m);
+  return GeoPoint{kernel::LatitudeFromTauPrime(std::sinh(q), m), sphereLambda / GaussB(m) + m.originLongitude};
 }
 
 // The Gauss sphere's (chi, Lambda) back to the spheroid's latitude and

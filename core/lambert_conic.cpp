@@ -12,6 +12,7 @@
 #include "core/angles.h"
 #include "core/forward_formulas.h"
 #include "core/kernels.h"
+#include "core/prepared_fields.h"
 
 namespace zomerak::kernel {
 namespace {
@@ -19,26 +20,26 @@ double Sign(double x) { return x < 0 ? -1.0 : 1.0; }
 }  // namespace
 
 GridXY LambertConic(double phi, double lambda, const MapSystem& m) {
-  const double n = m.coneExponent;
+  const double n = ConeN(m);
   const double theta = kernel::LongitudeOffset(lambda, m.originLongitude) * n;
   double rho;
   if (std::fabs(phi) >= HalfPi && (phi < 0) == (n < 0)) {
     rho = 0;
   } else {
     const double q = kernel::IsometricLatitude(phi, m);
-    rho = m.coneRadius * std::exp((m.coneOffset - q) * n);
+    rho = ConeF(m) * std::exp((ConeQ1(m) - q) * n);
   }
   return GridXY{rho * std::sin(theta) + m.falseEasting,
-                m.falseNorthing + m.rotation - rho * std::cos(theta)};
+                m.falseNorthing + ConeRho0(m) - rho * std::cos(theta)};
 }
 
 GeoPoint LambertConicInverse(double east, double north, const MapSystem& m) {
-  const double n = m.coneExponent;
+  const double n = ConeN(m);
   const double de = Sign(n) * (east - m.falseEasting);
-  const double dn = Sign(n) * (m.rotation - (north - m.falseNorthing));
+  const double dn = Sign(n) * (ConeRho0(m) - (north - m.falseNorthing));
   const double rho = std::hypot(de, dn);
   if (rho == 0) return GeoPoint{Sign(n) * HalfPi, m.originLongitude};
-  const double q = m.coneOffset - std::log(rho / std::fabs(m.coneRadius)) / n;
+  const double q = ConeQ1(m) - std::log(rho / std::fabs(ConeF(m))) / n;
   return GeoPoint{kernel::LatitudeFromTauPrime(std::sinh(q), m), std::atan2(de, dn) / n + m.originLongitude};
 }
 
@@ -47,9 +48,9 @@ GeoPoint LambertConicInverse(double east, double north, const MapSystem& m) {
 // milli-arc-second inside it.
 ScaleConvergence LambertConicScale(double phi, double lambda, const MapSystem& m) {
   if (std::fabs(phi) >= HalfPi) phi = Sign(phi) * (HalfPi - RadPerMas);
-  const double n = m.coneExponent;
+  const double n = ConeN(m);
   const double q = kernel::IsometricLatitude(phi, m);
-  const double rho = m.coneRadius * std::exp((m.coneOffset - q) * n);
+  const double rho = ConeF(m) * std::exp((ConeQ1(m) - q) * n);
   const double nu = kernel::Curvature(std::sin(phi), m).nu;
   const double gamma = -kernel::LongitudeOffset(lambda, m.originLongitude) * n;
   return ScaleConvergence{n * rho / (nu * std::cos(phi)), gamma};

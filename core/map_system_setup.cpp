@@ -22,6 +22,7 @@
 #include "core/fault.h"
 #include "core/kernels.h"
 #include "core/trig_series.h"
+#include "core/prepared_fields.h"
 
 namespace zomerak {
 namespace {
@@ -40,7 +41,7 @@ double Sign(double x) { return x < 0 ? -1.0 : 1.0; }
 // half its digits for an origin within seconds of a pole.
 void GaussSphere(MapSystem& m, double s0, double c0, double ep2, double& chi0, double& q0) {
   const double b = std::sqrt(1 + ep2 * c0 * c0 * c0 * c0);
-  m.coneExponent = b;
+  GaussB(m) = b;
   q0 = kernel::IsometricLatitude(m.originLatitude, m);
   const double cosChi0B = c0 * std::sqrt(1 + ep2 * c0 * c0);  // B cos chi0
   chi0 = std::atan2(s0, cosChi0B);
@@ -51,11 +52,11 @@ void GaussSphere(MapSystem& m, double s0, double c0, double ep2, double& chi0, d
     // pole and the spheroid's coincide with scale k0 there. (Taken from
     // chi0 and q0 one milli-arc-second inside the pole, the two logarithms
     // of 2e8 cancel and leave c wrong by 2e-8: 14 mm at 10 degrees.)
-    m.coneOffset = Sign(chi0) * m.eccentricity * std::atanh(m.eccentricity);
+    GaussC(m) = Sign(chi0) * m.eccentricity * std::atanh(m.eccentricity);
     m.sinOriginChi = Sign(chi0);
     m.cosOriginChi = 0;
   } else {
-    m.coneOffset = std::asinh(s0 / cosChi0B) - q0 * b;
+    GaussC(m) = std::asinh(s0 / cosChi0B) - q0 * b;
     m.sinOriginChi = s0 / b;
     m.cosOriginChi = c0 * std::sqrt(1 + ep2 * c0 * c0) / b;
   }
@@ -173,10 +174,10 @@ void SetupMapSystem(MapSystem& m, const SpheroidTable& spheroids, MessageService
     case kLambertConic1: {
       if (std::fabs(s0) < RadPerMas) Fatal(messages, kLambert1Illegal);
       const double rho0 = r0.nu * w.scaleFactor * c0 / s0;
-      w.rotation = rho0;
-      w.coneRadius = rho0;
-      w.coneExponent = s0;
-      w.coneOffset = kernel::IsometricLatitude(phi0, w);
+      ConeRho0(w) = rho0;
+      ConeF(w) = rho0;
+      ConeN(w) = s0;
+      ConeQ1(w) = kernel::IsometricLatitude(phi0, w);
       break;
     }
     case kLambertConic2: {
@@ -199,25 +200,25 @@ void SetupMapSystem(MapSystem& m, const SpheroidTable& spheroids, MessageService
       // The apex of the cone: a false origin exactly at the pole the cone
       // opens toward has rho0 = 0.
       const bool originAtApex = std::fabs(phi0) >= HalfPi && Sign(phi0) == Sign(cone);
-      w.rotation = originAtApex ? 0.0 : bigF * std::exp((q1 - q0) * cone);
+      ConeRho0(w) = originAtApex ? 0.0 : bigF * std::exp((q1 - q0) * cone);
       w.scaleFactor = (nu1 * c1 * std::exp(s1 * q1)) / (r0.nu * c0 * std::exp(s0 * q0));
-      w.coneRadius = bigF;
-      w.coneExponent = cone;
-      w.coneOffset = q1;
+      ConeF(w) = bigF;
+      ConeN(w) = cone;
+      ConeQ1(w) = q1;
       break;
     }
     case kStereographic:
     case kGnomic: {
       double chi0, q0;
       GaussSphere(w, s0, c0, ep2, chi0, q0);
-      w.lambertLatitude1 = chi0;
+      OriginChi(w) = chi0;
       break;
     }
     case kNewZealandMapGrid: {
       w.scaleFactor = 1;
       double chi0, q0;
       GaussSphere(w, s0, c0, ep2, chi0, q0);
-      w.lambertLatitude1 = q0;
+      OriginQ(w) = q0;
       break;
     }
     case kSkewOrthomorphic: {
@@ -226,8 +227,8 @@ void SetupMapSystem(MapSystem& m, const SpheroidTable& spheroids, MessageService
       const SpherePoint origin = kernel::ToConformalSphere(phi0, w.originLongitude, w);
       const double l = -ArcSin(std::tan(origin.chi) * w.sinRotation / w.cosRotation);
       const GeoPoint natural = kernel::FromConformalSphere(0, l, w);
-      w.lambertLatitude1 = phi0;
-      w.lambertLatitude2 = w.originLongitude;
+      GivenOriginLatitude(w) = phi0;
+      GivenOriginLongitude(w) = w.originLongitude;
       w.originLongitude = natural.lambda;
       w.meridianOrigin = kernel::MeridianArc(natural.phi, w);
       w.originLatitude = phi0;

@@ -12,6 +12,7 @@
 
 #include "core/forward_formulas.h"
 #include "core/kernels.h"
+#include "core/prepared_fields.h"
 
 namespace zomerak::kernel {
 namespace {
@@ -45,7 +46,7 @@ Polynomial Evaluate(double re, double im) {
 
 GridXY NewZealandMapGrid(double phi, double lambda, const MapSystem& m) {
   const double dLambda = kernel::LongitudeOffset(lambda, m.originLongitude);
-  const double dPsi = kernel::IsometricLatitude(phi, m) - m.lambertLatitude1;
+  const double dPsi = kernel::IsometricLatitude(phi, m) - OriginQ(m);
   double powRe = dPsi, powIm = dLambda;  // zeta^k, starting with k = 1
   double zRe = 0, zIm = 0;
   for (const Coefficient& b : kB) {
@@ -73,7 +74,7 @@ GeoPoint NewZealandMapGridInverse(double east, double north, const MapSystem& m)
     im -= stepIm;
     if (std::fabs(stepRe) + std::fabs(stepIm) < 1e-15) break;
   }
-  const double q = m.lambertLatitude1 + re;
+  const double q = OriginQ(m) + re;
   // Isometric latitude to latitude: tan chi = sinh q, then the latitude of
   // that conformal latitude.
   return GeoPoint{kernel::LatitudeFromTauPrime(std::sinh(q), m), m.originLongitude + im};
@@ -84,7 +85,7 @@ GeoPoint NewZealandMapGridInverse(double east, double north, const MapSystem& m)
 // and the grid bearing of true north is arg z' with east as its sine.
 ScaleConvergence NewZealandMapGridScale(double phi, double lambda, const MapSystem& m) {
   const double dLambda = kernel::LongitudeOffset(lambda, m.originLongitude);
-  const double dPsi = kernel::IsometricLatitude(phi, m) - m.lambertLatitude1;
+  const double dPsi = kernel::IsometricLatitude(phi, m) - OriginQ(m);
   const Polynomial p = Evaluate(dPsi, dLambda);
   const double nu = kernel::Curvature(std::sin(phi), m).nu;
   return ScaleConvergence{m.semiMajorAxis * std::hypot(p.dz.re, p.dz.im) / (nu * std::cos(phi)),

@@ -12,12 +12,13 @@
 #include "core/angles.h"
 #include "core/forward_formulas.h"
 #include "core/kernels.h"
+#include "core/prepared_fields.h"
 
 namespace zomerak::kernel {
 
 GridXY SkewOrthomorphic(double phi, double lambda, const MapSystem& m) {
   const SineCosine chi = kernel::GaussTrig(phi, m);
-  const double l = -kernel::LongitudeOffset(lambda, m.originLongitude) * m.coneExponent;
+  const double l = -kernel::LongitudeOffset(lambda, m.originLongitude) * GaussB(m);
   const double a = m.meanRadius * m.scaleFactor;
   const double tanChi = chi.s / chi.c;
   const double sinL = std::sin(l), cosL = std::cos(l);
@@ -53,7 +54,7 @@ double SkewOrthomorphicScale(double phi, double lambda, const MapSystem& m) {
   const double w = (-m.cosRotation * std::sin(l) - std::tan(sp.chi) * m.sinRotation) * std::cos(sp.chi);
   const double coshV = 1 / std::sqrt((1 - w) * (1 + w));
   const double nu = kernel::Curvature(std::sin(phi), m).nu;
-  const double sphere = m.meanRadius * m.coneExponent * std::cos(sp.chi) / (nu * std::cos(phi));
+  const double sphere = m.meanRadius * GaussB(m) * std::cos(sp.chi) / (nu * std::cos(phi));
   return m.scaleFactor * coshV * sphere;
 }
 
