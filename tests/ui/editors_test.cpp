@@ -18,6 +18,7 @@
 
 #include "ui/map_param_form.h"
 #include "ui/sph_param_form.h"
+#include "named_controls.h"
 #include "ui_fixtures.h"
 
 namespace zomerak::testing {
@@ -74,7 +75,7 @@ struct SpheroidEditor {
     form->show();
     QApplication::setActiveWindow(form);
   }
-  QLineEdit* field(int i) const { return form->field(i); }
+  QLineEdit* field(int i) const { return Indexed<QLineEdit>(form.data(), "Text1", i); }
   void Leave(int i) const { QTest::keyClick(field(i), Qt::Key_Tab); }
   int limitMessages() const {
     int n = 0;
@@ -386,7 +387,7 @@ TEST(SpheroidEditor, EditMenuEntryFillsTheWorkingCopyAndStartsAtTheLastEntry) {
       auto* form = qobject_cast<SphParamForm*>(QApplication::activeModalWidget());
       ASSERT_NE(form, nullptr);
       shownPosition = form->selectionList()->currentIndex();
-      shownAxis = form->field(1)->text().toStdString();
+      shownAxis = Indexed<QLineEdit>(form, "Text1", 1)->text().toStdString();
       form->okButton()->click();
     });
     EXPECT_TRUE(RunSpheroidEditor(store, index, messages, busy, nullptr));
@@ -427,7 +428,12 @@ struct MapEditor {
     form->show();
     QApplication::setActiveWindow(form);
   }
-  QLineEdit* field(int i) const { return form->field(i); }
+  QLineEdit* field(int i) const { return Indexed<QLineEdit>(form.data(), "Text1", i); }
+  QLabel* fieldLabel(int i) const { return Indexed<QLabel>(form.data(), "Label1", i); }
+  QRadioButton* projectionButton(int i) const { return Indexed<QRadioButton>(form.data(), "Option1", i); }
+  QRadioButton* zoneButton(int i) const { return Indexed<QRadioButton>(form.data(), "Option2", i); }
+  void Ok() const { QTest::mouseClick(Child<QPushButton>(form.data(), kOkName), Qt::LeftButton); }
+  QPushButton* cancel() const { return Child<QPushButton>(form.data(), kCancelName); }
   int questions() const { return messages.Count(RecordedMessage::Question); }
 };
 
@@ -461,27 +467,27 @@ TEST(MapSystemEditor, ProjectionDecidesWhichFieldsAreShown) {
     const bool shown[] = {c.scale, c.rotation, c.lambert1, c.lambert2};
     for (int k = 0; k < 4; ++k) {
       EXPECT_EQ(e.field(6 + k)->isVisible(), shown[k]) << 6 + k;
-      EXPECT_EQ(e.form->fieldLabel(6 + k)->isVisible(), shown[k]) << 6 + k;
+      EXPECT_EQ(e.fieldLabel(6 + k)->isVisible(), shown[k]) << 6 + k;
     }
     for (int i = 2; i <= 5; ++i) EXPECT_TRUE(e.field(i)->isVisible()) << i;
     EXPECT_EQ(e.form->zoneFrame()->isVisible(), c.zoneFrame);
-    for (int b = 1; b <= 9; ++b) EXPECT_EQ(e.form->projectionButton(b)->isChecked(), b == c.marked) << b;
+    for (int b = 1; b <= 9; ++b) EXPECT_EQ(e.projectionButton(b)->isChecked(), b == c.marked) << b;
     // A damaged projection is kept as it is until a button is clicked.
-    QTest::mouseClick(e.form->button(0), Qt::LeftButton);
+    e.Ok();
     EXPECT_EQ(e.store.MapSystems[8].projection, c.projection);
   }
 }
 
 TEST(MapSystemEditor, ClickingAProjectionSetsItAndItsFields) {
   MapEditor e(1);
-  ClickOption(e.form->projectionButton(4));
+  ClickOption(e.projectionButton(4));
   EXPECT_FALSE(e.field(6)->isVisible());
   EXPECT_TRUE(e.field(8)->isVisible());
   EXPECT_FALSE(e.form->zoneFrame()->isVisible());
   EXPECT_EQ(e.form->entry().projection, kLambertConic2);
-  ClickOption(e.form->projectionButton(7));
+  ClickOption(e.projectionButton(7));
   EXPECT_TRUE(e.field(7)->isVisible());
-  QTest::mouseClick(e.form->button(0), Qt::LeftButton);
+  e.Ok();
   EXPECT_EQ(e.store.MapSystems[0].projection, kSkewOrthomorphic);
 }
 
@@ -496,7 +502,7 @@ TEST(MapSystemEditor, SwitchingFromTransverseMercatorToLambertKeepsHiddenValues)
   EXPECT_TRUE(e.field(8)->isVisible());
   EXPECT_TRUE(e.field(9)->isVisible());
   EXPECT_EQ(Text(e.field(8)), "-36");
-  QTest::mouseClick(e.form->button(0), Qt::LeftButton);
+  e.Ok();
   // Entry 1's Lambert latitudes and entry 5's scale factor and zone rule,
   // hidden in turn, come through unchanged.
   EXPECT_EQ(e.store.MapSystems[0].scaleFactor, 0.9996);
@@ -508,14 +514,14 @@ TEST(MapSystemEditor, SwitchingFromTransverseMercatorToLambertKeepsHiddenValues)
 
 TEST(MapSystemEditor, FixedDisablesTheZoneFieldsButKeepsTheirNumbers) {
   MapEditor e(1);
-  EXPECT_TRUE(e.form->zoneButton(0)->isChecked());
+  EXPECT_TRUE(e.zoneButton(0)->isChecked());
   EXPECT_TRUE(e.field(10)->isEnabled());
-  ClickOption(e.form->zoneButton(1));
+  ClickOption(e.zoneButton(1));
   EXPECT_FALSE(e.field(10)->isEnabled());
   EXPECT_FALSE(e.field(11)->isEnabled());
   EXPECT_EQ(Text(e.field(10)), "-177");
   EXPECT_EQ(Text(e.field(11)), "6");
-  QTest::mouseClick(e.form->button(0), Qt::LeftButton);
+  e.Ok();
   EXPECT_EQ(e.store.MapSystems[0].autoZone, kFalse16);
   EXPECT_EQ(e.store.MapSystems[0].zone0Longitude, -177.0);
   EXPECT_EQ(e.store.MapSystems[0].zoneWidth, 6.0);
@@ -543,7 +549,7 @@ TEST(MapSystemEditor, NumbersAreReadByTheirLeadingNumber) {
     MapEditor e(2);
     TypeInto(e.field(4), c.typed);
     EXPECT_EQ(Text(e.field(4)), c.shown);
-    QTest::mouseClick(e.form->button(0), Qt::LeftButton);
+    e.Ok();
     EXPECT_EQ(e.store.MapSystems[1].falseEasting, c.stored);
   }
 }
@@ -574,7 +580,7 @@ TEST(MapSystemEditor, NumbersAreShownWithoutExponentAndStoredBackUnchanged) {
     e.Open();
     EXPECT_EQ(Text(e.field(6)), c.shown);
     EXPECT_EQ(std::stod(c.shown), c.stored) << "the text holds the number exactly";
-    QTest::mouseClick(e.form->button(0), Qt::LeftButton);
+    e.Ok();
     EXPECT_EQ(e.store.MapSystems[1].scaleFactor, c.stored);
   }
 }
@@ -607,7 +613,7 @@ TEST(MapSystemEditor, EscapeAsksTheSaveQuestionNoKeepsTheMasterTableYesKeepsEver
     const MapSystemTable before = e.store.MapSystems;
     TypeInto(e.field(4), "450000");
     PickFromList(e.form->selectionList(), 5);  // entry 6
-    ClickOption(e.form->projectionButton(8));
+    ClickOption(e.projectionButton(8));
     e.form->spheroidList()->setFocus();
     QTest::keyClick(e.form->spheroidList(), Qt::Key_Down);  // spheroid 2
     TypeInto(e.form->selectionList(), "Cassini (Airy)");
@@ -640,7 +646,7 @@ TEST(MapSystemEditor, CancelButtonAsksAndTheCloseControlDropsWithoutAsking) {
     const MapSystemTable before = e.store.MapSystems;
     TypeInto(e.field(5), "10000000");
     e.messages.answers.push_back(Answer::No);
-    QTest::mouseClick(e.form->button(1), Qt::LeftButton);
+    QTest::mouseClick(e.cancel(), Qt::LeftButton);
     EXPECT_EQ(e.questions(), 1);
     EXPECT_TRUE(SameBytes(e.store.MapSystems, before));
   }
@@ -666,7 +672,7 @@ TEST(MapSystemEditor, SpheroidIndexOutsideTheTableIsShownAsNoneAndKept) {
     e.store.MapSystems[2].spheroidIndex = r.index;
     e.Open();
     EXPECT_EQ(e.form->spheroidList()->currentIndex(), -1);
-    QTest::mouseClick(e.form->button(0), Qt::LeftButton);
+    e.Ok();
     EXPECT_EQ(e.store.MapSystems[2].spheroidIndex, r.index);
   }
   // Picking a spheroid puts it right.
@@ -675,7 +681,7 @@ TEST(MapSystemEditor, SpheroidIndexOutsideTheTableIsShownAsNoneAndKept) {
   e.Open();
   e.form->spheroidList()->setFocus();
   QTest::keyClick(e.form->spheroidList(), Qt::Key_Down);
-  QTest::mouseClick(e.form->button(0), Qt::LeftButton);
+  e.Ok();
   EXPECT_EQ(e.store.MapSystems[2].spheroidIndex, 1);
 }
 
@@ -702,9 +708,9 @@ TEST(MapSystemEditor, EditMenuEntryCopiesBackOnOkOnly) {
       auto* form = qobject_cast<MapParamForm*>(QApplication::activeModalWidget());
       ASSERT_NE(form, nullptr);
       EXPECT_EQ(form->selectionList()->currentIndex(), 0);
-      TypeInto(form->field(4), "123");
+      TypeInto(Indexed<QLineEdit>(form, "Text1", 4), "123");
       if (ok) {
-        form->button(0)->click();
+        Child<QPushButton>(form, kOkName)->click();
       } else {
         form->close();
       }

@@ -24,17 +24,11 @@
 #include "core/angles.h"
 #include "ui/process_command.h"
 #include "modal_script.h"
+#include "named_controls.h"
 #include "ui_fixtures.h"
 
 namespace zomerak::testing {
 namespace {
-
-template <typename W>
-W* Child(QDialog& d, const QString& name) {
-  W* w = d.findChild<W*>(name);
-  EXPECT_NE(w, nullptr) << name.toStdString();
-  return w;
-}
 
 void ClickMark(QAbstractButton* b) {
   QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(b->height() / 2, b->height() / 2));

@@ -10,18 +10,12 @@
 #include <QScrollBar>
 #include <QTest>
 
+#include "named_controls.h"
 #include "ui/settings_forms.h"
 #include "ui_fixtures.h"
 
 namespace zomerak::testing {
 namespace {
-
-template <typename T>
-T* Child(QWidget* w, const QString& name) {
-  T* child = w->findChild<T*>(name);
-  EXPECT_NE(child, nullptr) << name.toStdString();
-  return child;
-}
 
 struct Precision {
   Store store = SurveyStore();
