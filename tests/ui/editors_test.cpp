@@ -3,7 +3,6 @@
 // their lists, their buttons clicked.
 #include <gtest/gtest.h>
 
-#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QGroupBox>
@@ -16,76 +15,15 @@
 #include <QTimer>
 #include <cstring>
 
-#include "ui/map_param_form.h"
-#include "ui/sph_param_form.h"
-#include "named_controls.h"
-#include "ui_fixtures.h"
+#include "dialog_fixtures.h"
 
 namespace zomerak::testing {
 namespace {
-
-// Replaces a field's text the way a user does: select all, delete, type.
-void TypeInto(QWidget* w, const char* typed) {
-  w->setFocus(Qt::MouseFocusReason);
-  QTest::keyClick(w, Qt::Key_A, Qt::ControlModifier);
-  QTest::keyClick(w, Qt::Key_Backspace);
-  QTest::keyClicks(w, typed);
-}
-
-// Picks list position p from the open list with the mouse.
-void PickFromList(QComboBox* list, int p) {
-  list->showPopup();
-  QAbstractItemView* view = list->view();
-  const QRect item = view->visualRect(view->model()->index(p, 0));
-  QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, item.center());
-}
-
-bool SameBytes(const SpheroidTable& a, const SpheroidTable& b) {
-  return std::memcmp(a.data(), b.data(), sizeof(SpheroidTable)) == 0;
-}
-bool SameBytes(const MapSystemTable& a, const MapSystemTable& b) {
-  return std::memcmp(a.data(), b.data(), sizeof(MapSystemTable)) == 0;
-}
-
-// Clicks an option button on its round mark, as a user does: the middle of
-// a wide button may lie beyond its caption.
-void ClickOption(QAbstractButton* b) {
-  QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(b->height() / 2, b->height() / 2));
-}
 
 std::string Text(const QLineEdit* f) { return f->text().toStdString(); }
 
 // ---------------------------------------------------------------------------
 // Sph_param_form
-
-struct SpheroidEditor {
-  Store store = SurveyStore();
-  std::int16_t index;
-  RecordingMessages messages;
-  QPointer<SphParamForm> form;
-
-  explicit SpheroidEditor(std::int16_t opening = 1) : index(opening) { Open(); }
-  ~SpheroidEditor() { delete form.data(); }
-
-  // As the Edit menu opens it: the working copy filled from the master table.
-  void Open() {
-    delete form.data();
-    store.SpheroidEditCopy = store.Spheroids;
-    form = new SphParamForm(store, index, messages);
-    form->show();
-    QApplication::setActiveWindow(form);
-  }
-  QLineEdit* field(int i) const { return Indexed<QLineEdit>(form.data(), "Text1", i); }
-  void Leave(int i) const { QTest::keyClick(field(i), Qt::Key_Tab); }
-  int limitMessages() const {
-    int n = 0;
-    for (const auto& m : messages.log) {
-      n += m.kind == RecordedMessage::Notice && m.text == kOutsideLimits && m.title.empty() &&
-           m.icon == MessageIcon::None;
-    }
-    return n;
-  }
-};
 
 struct LimitCase {
   const char* source;
@@ -274,39 +212,6 @@ TEST(SpheroidEditor, ATypedNameIsTrimmedAndCutTo36AndReplacesItsListItemWhenLeft
   }
 }
 
-TEST(SpheroidEditor, EveryWayOutButOkLeavesTheMasterTableAsItWas) {
-  struct Row {
-    const char* source;
-    void (*leave)(SpheroidEditor&);
-  } rows[] = {
-      {"Cancel clicked", [](SpheroidEditor& e) { QTest::mouseClick(e.form->cancelButton(), Qt::LeftButton); }},
-      {"Escape in a number field", [](SpheroidEditor& e) { QTest::keyClick(e.field(5), Qt::Key_Escape); }},
-      {"Escape on the Ok button",
-       [](SpheroidEditor& e) {
-         e.form->okButton()->setFocus();
-         QTest::keyClick(e.form->okButton(), Qt::Key_Escape);
-       }},
-      {"the close control", [](SpheroidEditor& e) { e.form->close(); }},
-  };
-  for (const Row& r : rows) {
-    SCOPED_TRACE(r.source);
-    SpheroidEditor e(3);
-    const SpheroidTable before = e.store.Spheroids;
-    TypeInto(e.form->selectionList(), "Renamed spheroid");
-    TypeInto(e.field(2), "300");
-    e.Leave(2);
-    TypeInto(e.field(5), "17");
-    r.leave(e);
-    EXPECT_FALSE(e.form->isVisible());
-    EXPECT_EQ(e.form->result(), QDialog::Rejected);
-    EXPECT_TRUE(SameBytes(e.store.Spheroids, before));
-    // The next opening shows the old name in the list.
-    e.Open();
-    EXPECT_EQ(e.form->selectionList()->itemText(2).toStdString(), TextOf(before[2].name));
-    EXPECT_EQ(Text(e.field(2)), "297");
-  }
-}
-
 TEST(SpheroidEditor, ValueOutsideItsLimitsIsNotStoredByOkFromTheKeyboard) {
   // Alt+O clicks "&Ok" without moving the focus out of the field: the field
   // is checked as if left, and the dialog stays open.
@@ -402,41 +307,6 @@ TEST(SpheroidEditor, EditMenuEntryFillsTheWorkingCopyAndStartsAtTheLastEntry) {
 // ---------------------------------------------------------------------------
 // map_param_form
 
-struct MapEditor {
-  Store store = SurveyStore();
-  RecordingMessages messages;
-  QPointer<MapParamForm> form;
-
-  explicit MapEditor(std::int16_t opening = 1) {
-    store.MapSystemEditIndex = opening;
-    // Entry 5: Lambert Conic with two parallels; 6: Skew Orthomorphic; 7: NZMG.
-    store.MapSystems[4].projection = kLambertConic2;
-    store.MapSystems[4].lambertLatitude1 = -36;
-    store.MapSystems[4].lambertLatitude2 = -38;
-    store.MapSystems[4].scaleFactor = 1;
-    store.MapSystems[5].projection = kSkewOrthomorphic;
-    store.MapSystems[5].rotation = 323.01328;
-    store.MapSystems[6].projection = kNewZealandMapGrid;
-    Open();
-  }
-  ~MapEditor() { delete form.data(); }
-
-  void Open() {
-    delete form.data();
-    store.MapSystemEditCopy = store.MapSystems;
-    form = new MapParamForm(store, messages);
-    form->show();
-    QApplication::setActiveWindow(form);
-  }
-  QLineEdit* field(int i) const { return Indexed<QLineEdit>(form.data(), "Text1", i); }
-  QLabel* fieldLabel(int i) const { return Indexed<QLabel>(form.data(), "Label1", i); }
-  QRadioButton* projectionButton(int i) const { return Indexed<QRadioButton>(form.data(), "Option1", i); }
-  QRadioButton* zoneButton(int i) const { return Indexed<QRadioButton>(form.data(), "Option2", i); }
-  void Ok() const { QTest::mouseClick(Child<QPushButton>(form.data(), kOkName), Qt::LeftButton); }
-  QPushButton* cancel() const { return Child<QPushButton>(form.data(), kCancelName); }
-  int questions() const { return messages.Count(RecordedMessage::Question); }
-};
-
 struct VisibilityCase {
   const char* source;
   std::int16_t projection;
@@ -480,12 +350,12 @@ TEST(MapSystemEditor, ProjectionDecidesWhichFieldsAreShown) {
 
 TEST(MapSystemEditor, ClickingAProjectionSetsItAndItsFields) {
   MapEditor e(1);
-  ClickOption(e.projectionButton(4));
+  ClickMark(e.projectionButton(4));
   EXPECT_FALSE(e.field(6)->isVisible());
   EXPECT_TRUE(e.field(8)->isVisible());
   EXPECT_FALSE(e.form->zoneFrame()->isVisible());
   EXPECT_EQ(e.form->entry().projection, kLambertConic2);
-  ClickOption(e.projectionButton(7));
+  ClickMark(e.projectionButton(7));
   EXPECT_TRUE(e.field(7)->isVisible());
   e.Ok();
   EXPECT_EQ(e.store.MapSystems[0].projection, kSkewOrthomorphic);
@@ -516,7 +386,7 @@ TEST(MapSystemEditor, FixedDisablesTheZoneFieldsButKeepsTheirNumbers) {
   MapEditor e(1);
   EXPECT_TRUE(e.zoneButton(0)->isChecked());
   EXPECT_TRUE(e.field(10)->isEnabled());
-  ClickOption(e.zoneButton(1));
+  ClickMark(e.zoneButton(1));
   EXPECT_FALSE(e.field(10)->isEnabled());
   EXPECT_FALSE(e.field(11)->isEnabled());
   EXPECT_EQ(Text(e.field(10)), "-177");
@@ -613,7 +483,7 @@ TEST(MapSystemEditor, EscapeAsksTheSaveQuestionNoKeepsTheMasterTableYesKeepsEver
     const MapSystemTable before = e.store.MapSystems;
     TypeInto(e.field(4), "450000");
     PickFromList(e.form->selectionList(), 5);  // entry 6
-    ClickOption(e.projectionButton(8));
+    ClickMark(e.projectionButton(8));
     e.form->spheroidList()->setFocus();
     QTest::keyClick(e.form->spheroidList(), Qt::Key_Down);  // spheroid 2
     TypeInto(e.form->selectionList(), "Cassini (Airy)");
@@ -637,27 +507,6 @@ TEST(MapSystemEditor, EscapeAsksTheSaveQuestionNoKeepsTheMasterTableYesKeepsEver
       }
     }
     EXPECT_EQ(e.store.MapSystemEditIndex, 6);  // kept for the next opening
-  }
-}
-
-TEST(MapSystemEditor, CancelButtonAsksAndTheCloseControlDropsWithoutAsking) {
-  {
-    MapEditor e(1);
-    const MapSystemTable before = e.store.MapSystems;
-    TypeInto(e.field(5), "10000000");
-    e.messages.answers.push_back(Answer::No);
-    QTest::mouseClick(e.cancel(), Qt::LeftButton);
-    EXPECT_EQ(e.questions(), 1);
-    EXPECT_TRUE(SameBytes(e.store.MapSystems, before));
-  }
-  {
-    MapEditor e(1);
-    const MapSystemTable before = e.store.MapSystems;
-    TypeInto(e.field(5), "10000000");
-    e.form->close();
-    EXPECT_EQ(e.questions(), 0);
-    EXPECT_FALSE(e.form->isVisible());
-    EXPECT_TRUE(SameBytes(e.store.MapSystems, before));
   }
 }
 

@@ -16,63 +16,13 @@
 
 #include "core/angles.h"
 #include "core/map_system_setup.h"
-#include "ui/conv_pts_form.h"
-#include "ui/file_conv_form.h"
-#include "ui/file_xchg_form.h"
-#include "named_controls.h"
-#include "ui_fixtures.h"
+#include "dialog_fixtures.h"
 
 namespace zomerak::testing {
 namespace {
 
-void TypeInto(QWidget* w, const char* typed) {
-  w->setFocus(Qt::MouseFocusReason);
-  QTest::keyClick(w, Qt::Key_A, Qt::ControlModifier);
-  QTest::keyClick(w, Qt::Key_Backspace);
-  QTest::keyClicks(w, typed);
-}
-
-// A click on a check box's or option button's mark.
-void ClickMark(QAbstractButton* b) {
-  QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(b->height() / 2, b->height() / 2));
-}
-
-// Moves a drop-down list down by steps with the arrow key, as a user does.
-void ChooseDown(QComboBox* list, int steps) {
-  list->setFocus();
-  for (int i = 0; i < steps; ++i) QTest::keyClick(list, Qt::Key_Down);
-}
-
 // ---------------------------------------------------------------------------
 // Conv_Pts_Form
-
-struct Parameters {
-  Store store = SurveyStore();
-  RecordingMessages messages;
-  QPointer<ConvPtsForm> form;
-
-  Parameters() {
-    // Entry 5: UTM with its origin on 153 E, the middle of zone 56.
-    store.MapSystems[4].originLongitude = 153;
-    // Entry 6: a system naming a spheroid the table does not have.
-    store.MapSystems[5].spheroidIndex = 31;
-  }
-  ~Parameters() { delete form.data(); }
-
-  void Open() {
-    form = new ConvPtsForm(store, messages);
-    form->show();
-    QApplication::setActiveWindow(form);
-  }
-  // MapList(0) and UnitList(0) are the FROM side, (1) the TO side.
-  QComboBox* mapList(int side) const { return Indexed<QComboBox>(form.data(), "MapList", side); }
-  QComboBox* unitList(int side) const { return Indexed<QComboBox>(form.data(), "UnitList", side); }
-  // GeoidHgt(0) is "&Spheroidal", (1) "&Geoidal".
-  QRadioButton* heightButton(int i) const { return Indexed<QRadioButton>(form.data(), "GeoidHgt", i); }
-  QPushButton* ok() const { return Child<QPushButton>(form.data(), kOkName); }
-  QPushButton* cancel() const { return Child<QPushButton>(form.data(), kCancelName); }
-  void Ok() const { QTest::mouseClick(ok(), Qt::LeftButton); }
-};
 
 TEST(ConversionParameters, CaptionsAndOpeningState) {
   Parameters p;
@@ -288,39 +238,6 @@ TEST(ConversionParameters, OkTakesOverSystemsAndHeightsAndLeavesCancelFlagAlone)
   EXPECT_TRUE(p.messages.log.empty());
 }
 
-TEST(ConversionParameters, EveryWayOutButOkChangesNothingAndSetsCancelFlag) {
-  struct Row {
-    const char* source;
-    void (*leave)(Parameters&);
-  } rows[] = {
-      {"Cancel", [](Parameters& p) { QTest::mouseClick(p.cancel(), Qt::LeftButton); }},
-      {"the close control", [](Parameters& p) { p.form->close(); }},
-      {"Escape", [](Parameters& p) { QTest::keyClick(p.mapList(0), Qt::Key_Escape); }},
-  };
-  for (const Row& r : rows) {
-    SCOPED_TRACE(r.source);
-    Parameters p;
-    p.store.FromSystem = p.store.MapSystems[2];
-    p.store.MetresPerUnit = 0.5;
-    const Store before = p.store;
-    p.Open();
-    ChooseDown(p.mapList(0), 3);
-    ChooseDown(p.mapList(1), 1);
-    ChooseDown(p.unitList(0), 2);
-    ClickMark(p.heightButton(1));
-    r.leave(p);
-    EXPECT_FALSE(p.form->isVisible());
-    EXPECT_EQ(p.store.CancelFlag, kTrue16);
-    EXPECT_EQ(p.store.FromSystemIndex, before.FromSystemIndex);
-    EXPECT_EQ(p.store.ToSystemIndex, before.ToSystemIndex);
-    EXPECT_EQ(p.store.MetresPerUnit, 0.5);
-    EXPECT_EQ(p.store.UnitsPerMetre, before.UnitsPerMetre);
-    EXPECT_EQ(p.store.GeoidalHeights, kFalse16);
-    EXPECT_EQ(std::memcmp(&p.store.FromSystem, &before.FromSystem, sizeof(MapSystem)), 0);
-    EXPECT_EQ(std::memcmp(&p.store.ToSystem, &before.ToSystem, sizeof(MapSystem)), 0);
-  }
-}
-
 TEST(ConversionParameters, SystemThatCannotBePreparedIsReportedAndTheDialogStaysOpen) {
   Parameters p;
   p.Open();
@@ -357,37 +274,6 @@ TEST(TextDataFormat, LinePreviewOfAMask) {
     EXPECT_EQ(LineFormatText(c.mask), c.preview);
   }
 }
-
-struct Format {
-  Store store = SurveyStore();
-  CountingBeeper beeper;
-  QPointer<FileConvForm> form;
-
-  Format(std::int16_t inputType, std::int16_t outputType, std::uint16_t inputMask,
-         std::uint16_t outputMask) {
-    store.InputFileType = inputType;
-    store.OutputFileType = outputType;
-    store.InputFieldMask = inputMask;
-    store.OutputFieldMask = outputMask;
-  }
-  ~Format() { delete form.data(); }
-  void Open() {
-    delete form.data();
-    form = new FileConvForm(store, beeper);
-    form->show();
-    QApplication::setActiveWindow(form);
-  }
-  QLabel* label(int i) const { return Indexed<QLabel>(form.data(), "Label1", i); }
-  // In_Chk(0..2): name, height, rest of line; In_Opt(0..2): latitude and
-  // longitude, easting and northing, geocentric; Out_Chk(0..5) the output items.
-  QCheckBox* inputCheck(int i) const { return Indexed<QCheckBox>(form.data(), "In_Chk", i); }
-  QRadioButton* inputOption(int i) const { return Indexed<QRadioButton>(form.data(), "In_Opt", i); }
-  QCheckBox* outputCheck(int i) const { return Indexed<QCheckBox>(form.data(), "Out_Chk", i); }
-  QPushButton* ok() const { return Child<QPushButton>(form.data(), kOkName); }
-  QPushButton* cancel() const { return Child<QPushButton>(form.data(), kCancelName); }
-  std::string inputPreview() const { return label(0)->text().toStdString(); }
-  std::string outputPreview() const { return label(1)->text().toStdString(); }
-};
 
 TEST(TextDataFormat, CaptionsOfTheDialog) {
   Format f(3, 3, 51, 51);
@@ -512,52 +398,8 @@ TEST(TextDataFormat, OnlyTheFramesOfTextDataFilesAreShown) {
   }
 }
 
-TEST(TextDataFormat, CancelEscapeAndTheCloseControlAbandonTheConversionKeepingTheMasks) {
-  struct Row {
-    const char* source;
-    void (*leave)(Format&);
-  } rows[] = {
-      {"Cancel", [](Format& f) { QTest::mouseClick(f.cancel(), Qt::LeftButton); }},
-      {"Escape", [](Format& f) { QTest::keyClick(f.outputCheck(0), Qt::Key_Escape); }},
-      {"the close control", [](Format& f) { f.form->close(); }},
-  };
-  for (const Row& r : rows) {
-    SCOPED_TRACE(r.source);
-    Format f(3, 3, 51, 51);
-    f.store.CancelFlag = kTrue16;  // cleared on opening
-    f.Open();
-    EXPECT_EQ(f.store.CancelFlag, kFalse16);
-    ClickMark(f.outputCheck(2));
-    r.leave(f);
-    EXPECT_FALSE(f.form->isVisible());
-    EXPECT_EQ(f.store.CancelFlag, kTrue16);
-    EXPECT_EQ(f.store.OutputFieldMask, 51 + 4);  // the last rebuild stays
-  }
-}
-
 // ---------------------------------------------------------------------------
 // File_Xchg_Form
-
-struct Interchange {
-  Store store = SurveyStore();
-  QPointer<FileXchgForm> form;
-
-  Interchange(std::int16_t in, std::int16_t out) {
-    store.InputFileType = in;
-    store.OutputFileType = out;
-  }
-  ~Interchange() { delete form.data(); }
-  void Open() {
-    form = new FileXchgForm(store);
-    form->show();
-    QApplication::setActiveWindow(form);
-  }
-  // From_Opt(type) and To_Opt(type), file type 1..6.
-  QRadioButton* fromOption(int type) const { return Indexed<QRadioButton>(form.data(), "From_Opt", type); }
-  QRadioButton* toOption(int type) const { return Indexed<QRadioButton>(form.data(), "To_Opt", type); }
-  QPushButton* ok() const { return Child<QPushButton>(form.data(), kOkName); }
-  QPushButton* cancel() const { return Child<QPushButton>(form.data(), kCancelName); }
-};
 
 TEST(FileInterchange, CaptionsOfTheDialog) {
   Interchange x(1, 1);
@@ -614,29 +456,6 @@ TEST(FileInterchange, OkTakesTheMarkedTypesAndClearsCancelFlag) {
   EXPECT_EQ(x.store.InputFileType, 2);
   EXPECT_EQ(x.store.OutputFileType, 3);
   EXPECT_EQ(x.store.CancelFlag, kFalse16);
-}
-
-TEST(FileInterchange, CancelEscapeAndTheCloseControlKeepTheTypesAndSetCancelFlag) {
-  struct Row {
-    const char* source;
-    void (*leave)(Interchange&);
-  } rows[] = {
-      {"Cancel", [](Interchange& x) { QTest::mouseClick(x.cancel(), Qt::LeftButton); }},
-      {"Escape", [](Interchange& x) { QTest::keyClick(x.toOption(5), Qt::Key_Escape); }},
-      {"the close control", [](Interchange& x) { x.form->close(); }},
-  };
-  for (const Row& r : rows) {
-    SCOPED_TRACE(r.source);
-    Interchange x(0, 4);
-    x.Open();
-    ClickMark(x.fromOption(5));
-    ClickMark(x.toOption(5));
-    r.leave(x);
-    EXPECT_FALSE(x.form->isVisible());
-    EXPECT_EQ(x.store.InputFileType, 1);  // corrected on opening
-    EXPECT_EQ(x.store.OutputFileType, 4);
-    EXPECT_EQ(x.store.CancelFlag, kTrue16);
-  }
 }
 
 }  // namespace

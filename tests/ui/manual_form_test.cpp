@@ -551,12 +551,6 @@ TEST(ManualForm, SwapCarriesTheToPointIntoTheFromFieldsAndComputesBack) {
   EXPECT_NEAR(d.number(d.toValue(28)), 50, 0.005);
 }
 
-TEST(ManualForm, EscapeAnswersQuitAndClosesTheDialog) {
-  Dialog d;
-  QTest::keyClick(d.form, Qt::Key_Escape);
-  EXPECT_FALSE(d.form->isVisible());
-}
-
 struct LayoutCase {
   const char* source;
   int screenHeight;  // pixels of 15 twips

@@ -26,13 +26,10 @@
 #include "modal_script.h"
 #include "named_controls.h"
 #include "ui_fixtures.h"
+#include "widget_input.h"
 
 namespace zomerak::testing {
 namespace {
-
-void ClickMark(QAbstractButton* b) {
-  QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(b->height() / 2, b->height() / 2));
-}
 
 void Press(QDialog& d, const char* button) {
   QTest::mouseClick(Child<QPushButton>(d, QLatin1String(button)), Qt::LeftButton);
