@@ -261,16 +261,6 @@ TEST(SpheroidEditor, NumbersNotTypedDoNotHoldUpOk) {
   EXPECT_EQ(e.store.Spheroids[6].semiMajorAxis, 0.0);
 }
 
-TEST(SpheroidEditor, CancelIsNeverHeldUpByAValueOutsideItsLimits) {
-  SpheroidEditor e;
-  const SpheroidTable before = e.store.Spheroids;
-  TypeInto(e.field(2), "12");
-  QTest::mouseClick(e.form->cancelButton(), Qt::LeftButton);
-  EXPECT_EQ(e.limitMessages(), 0);
-  EXPECT_FALSE(e.form->isVisible());
-  EXPECT_TRUE(SameBytes(e.store.Spheroids, before));
-}
-
 TEST(SpheroidEditor, EditMenuEntryFillsTheWorkingCopyAndStartsAtTheLastEntry) {
   struct Row {
     const char* source;

@@ -81,6 +81,26 @@ class SpheroidEdits : public EditedDialog {
   const SpheroidTable before_ = e_.store.Spheroids;
 };
 
+// "Spheroid Parameters" with a number outside its field's limits typed and
+// not left: no way out is held up by it or reports it.
+class SpheroidOutsideLimits : public EditedDialog {
+ public:
+  SpheroidOutsideLimits() { TypeInto(e_.field(2), "12"); }
+  QDialog* dialog() const override { return e_.form; }
+  QWidget* escapeTarget() const override { return e_.field(2); }
+  QPushButton* ok() const override { return e_.form->okButton(); }
+  QPushButton* cancel() const override { return e_.form->cancelButton(); }
+  void CheckPromise(Way) override {
+    EXPECT_EQ(e_.limitMessages(), 0);
+    EXPECT_FALSE(e_.form->isVisible());
+    EXPECT_TRUE(SameBytes(e_.store.Spheroids, before_));
+  }
+
+ private:
+  SpheroidEditor e_;
+  const SpheroidTable before_ = e_.store.Spheroids;
+};
+
 // "Mapping System Definition" on entry 1 with the false northing typed.
 // "&Cancel" and Escape ask whether to save (answered No here; the editors'
 // tests answer Yes); the close control drops the edits without asking.
@@ -256,6 +276,10 @@ const LeavingCase kLeaving[] = {
     {"Spheroid Parameters, Escape in a number field", Open<SpheroidEdits>, Way::Escape},
     {"Spheroid Parameters, Escape on the Ok button", Open<SpheroidEdits>, Way::EscapeOnOk},
     {"Spheroid Parameters, the close control", Open<SpheroidEdits>, Way::CloseControl},
+    {"Spheroid Parameters, Cancel is never held up by a value outside its limits", Open<SpheroidOutsideLimits>,
+     Way::Cancel},
+    {"Spheroid Parameters, nor is Escape in that field", Open<SpheroidOutsideLimits>, Way::Escape},
+    {"Spheroid Parameters, nor is the close control", Open<SpheroidOutsideLimits>, Way::CloseControl},
     {"Mapping System Definition, Cancel answered No", Open<MapSystemEdits>, Way::Cancel},
     {"Mapping System Definition, Escape answered No", Open<MapSystemEdits>, Way::Escape},
     {"Mapping System Definition, the close control asks nothing", Open<MapSystemEdits>, Way::CloseControl},
