@@ -15,6 +15,7 @@
 #include <QTest>
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "named_controls.h"
 #include "ui/conv_pts_form.h"
@@ -36,23 +37,44 @@ inline bool SameBytes(const MapSystemTable& a, const MapSystemTable& b) {
   return std::memcmp(a.data(), b.data(), sizeof(MapSystemTable)) == 0;
 }
 
-// Sph_param_form, "Spheroid Parameters"
-struct SpheroidEditor {
+// What each dialog fixture holds: the store the dialog works on, recording
+// doubles of the services it reports to, and the dialog once shown.
+template <typename Form>
+struct DialogFixture {
   Store store = SurveyStore();
+  TestServices services;
+  RecordingMessages& messages = services.messages;
+  CountingBeeper& beeper = services.beeper;
+  QPointer<Form> form;
+
+  DialogFixture() = default;
+  DialogFixture(const DialogFixture&) = delete;
+  DialogFixture& operator=(const DialogFixture&) = delete;
+  ~DialogFixture() { delete form.data(); }
+
+  // Drops the dialog shown before, then shows a new one made of args as the
+  // active window.
+  template <typename... Args>
+  void Show(Args&&... args) {
+    delete form.data();
+    form = new Form(std::forward<Args>(args)...);
+    form->show();
+    QApplication::setActiveWindow(form);
+  }
+  QPushButton* ok() const { return Child<QPushButton>(form.data(), kOkName); }
+  QPushButton* cancel() const { return Child<QPushButton>(form.data(), kCancelName); }
+};
+
+// Sph_param_form, "Spheroid Parameters"
+struct SpheroidEditor : DialogFixture<SphParamForm> {
   std::int16_t index;
-  RecordingMessages messages;
-  QPointer<SphParamForm> form;
 
   explicit SpheroidEditor(std::int16_t opening = 1) : index(opening) { Open(); }
-  ~SpheroidEditor() { delete form.data(); }
 
   // As the Edit menu opens it: the working copy filled from the master table.
   void Open() {
-    delete form.data();
     store.SpheroidEditCopy = store.Spheroids;
-    form = new SphParamForm(store, index, messages);
-    form->show();
-    QApplication::setActiveWindow(form);
+    Show(store, index, messages);
   }
   QLineEdit* field(int i) const { return Indexed<QLineEdit>(form.data(), "Text1", i); }
   void Leave(int i) const { QTest::keyClick(field(i), Qt::Key_Tab); }
@@ -67,11 +89,7 @@ struct SpheroidEditor {
 };
 
 // map_param_form, "Mapping System Definition"
-struct MapEditor {
-  Store store = SurveyStore();
-  RecordingMessages messages;
-  QPointer<MapParamForm> form;
-
+struct MapEditor : DialogFixture<MapParamForm> {
   explicit MapEditor(std::int16_t opening = 1) {
     store.MapSystemEditIndex = opening;
     // Entry 5: Lambert Conic with two parallels; 6: Skew Orthomorphic; 7: NZMG.
@@ -84,59 +102,39 @@ struct MapEditor {
     store.MapSystems[6].projection = kNewZealandMapGrid;
     Open();
   }
-  ~MapEditor() { delete form.data(); }
 
+  // As the Edit menu opens it: the working copy filled from the master table.
   void Open() {
-    delete form.data();
     store.MapSystemEditCopy = store.MapSystems;
-    form = new MapParamForm(store, messages);
-    form->show();
-    QApplication::setActiveWindow(form);
+    Show(store, messages);
   }
   QLineEdit* field(int i) const { return Indexed<QLineEdit>(form.data(), "Text1", i); }
   QLabel* fieldLabel(int i) const { return Indexed<QLabel>(form.data(), "Label1", i); }
   QRadioButton* projectionButton(int i) const { return Indexed<QRadioButton>(form.data(), "Option1", i); }
   QRadioButton* zoneButton(int i) const { return Indexed<QRadioButton>(form.data(), "Option2", i); }
-  void Ok() const { QTest::mouseClick(Child<QPushButton>(form.data(), kOkName), Qt::LeftButton); }
-  QPushButton* cancel() const { return Child<QPushButton>(form.data(), kCancelName); }
+  void Ok() const { QTest::mouseClick(ok(), Qt::LeftButton); }
   int questions() const { return messages.Count(RecordedMessage::Question); }
 };
 
 // Conv_Pts_Form, "Conversion Parameters"
-struct Parameters {
-  Store store = SurveyStore();
-  RecordingMessages messages;
-  QPointer<ConvPtsForm> form;
-
+struct Parameters : DialogFixture<ConvPtsForm> {
   Parameters() {
     // Entry 5: UTM with its origin on 153 E, the middle of zone 56.
     store.MapSystems[4].originLongitude = 153;
     // Entry 6: a system naming a spheroid the table does not have.
     store.MapSystems[5].spheroidIndex = 31;
   }
-  ~Parameters() { delete form.data(); }
-
-  void Open() {
-    form = new ConvPtsForm(store, messages);
-    form->show();
-    QApplication::setActiveWindow(form);
-  }
+  void Open() { Show(store, messages); }
   // MapList(0) and UnitList(0) are the FROM side, (1) the TO side.
   QComboBox* mapList(int side) const { return Indexed<QComboBox>(form.data(), "MapList", side); }
   QComboBox* unitList(int side) const { return Indexed<QComboBox>(form.data(), "UnitList", side); }
   // GeoidHgt(0) is "&Spheroidal", (1) "&Geoidal".
   QRadioButton* heightButton(int i) const { return Indexed<QRadioButton>(form.data(), "GeoidHgt", i); }
-  QPushButton* ok() const { return Child<QPushButton>(form.data(), kOkName); }
-  QPushButton* cancel() const { return Child<QPushButton>(form.data(), kCancelName); }
   void Ok() const { QTest::mouseClick(ok(), Qt::LeftButton); }
 };
 
 // File_Conv_Form, "Text Data File Format"
-struct Format {
-  Store store = SurveyStore();
-  CountingBeeper beeper;
-  QPointer<FileConvForm> form;
-
+struct Format : DialogFixture<FileConvForm> {
   Format(std::int16_t inputType, std::int16_t outputType, std::uint16_t inputMask,
          std::uint16_t outputMask) {
     store.InputFileType = inputType;
@@ -144,45 +142,27 @@ struct Format {
     store.InputFieldMask = inputMask;
     store.OutputFieldMask = outputMask;
   }
-  ~Format() { delete form.data(); }
-  void Open() {
-    delete form.data();
-    form = new FileConvForm(store, beeper);
-    form->show();
-    QApplication::setActiveWindow(form);
-  }
+  void Open() { Show(store, beeper); }
   QLabel* label(int i) const { return Indexed<QLabel>(form.data(), "Label1", i); }
   // In_Chk(0..2): name, height, rest of line; In_Opt(0..2): latitude and
   // longitude, easting and northing, geocentric; Out_Chk(0..5) the output items.
   QCheckBox* inputCheck(int i) const { return Indexed<QCheckBox>(form.data(), "In_Chk", i); }
   QRadioButton* inputOption(int i) const { return Indexed<QRadioButton>(form.data(), "In_Opt", i); }
   QCheckBox* outputCheck(int i) const { return Indexed<QCheckBox>(form.data(), "Out_Chk", i); }
-  QPushButton* ok() const { return Child<QPushButton>(form.data(), kOkName); }
-  QPushButton* cancel() const { return Child<QPushButton>(form.data(), kCancelName); }
   std::string inputPreview() const { return label(0)->text().toStdString(); }
   std::string outputPreview() const { return label(1)->text().toStdString(); }
 };
 
 // File_Xchg_Form, "File Format Interchange"
-struct Interchange {
-  Store store = SurveyStore();
-  QPointer<FileXchgForm> form;
-
+struct Interchange : DialogFixture<FileXchgForm> {
   Interchange(std::int16_t in, std::int16_t out) {
     store.InputFileType = in;
     store.OutputFileType = out;
   }
-  ~Interchange() { delete form.data(); }
-  void Open() {
-    form = new FileXchgForm(store);
-    form->show();
-    QApplication::setActiveWindow(form);
-  }
+  void Open() { Show(store); }
   // From_Opt(type) and To_Opt(type), file type 1..6.
   QRadioButton* fromOption(int type) const { return Indexed<QRadioButton>(form.data(), "From_Opt", type); }
   QRadioButton* toOption(int type) const { return Indexed<QRadioButton>(form.data(), "To_Opt", type); }
-  QPushButton* ok() const { return Child<QPushButton>(form.data(), kOkName); }
-  QPushButton* cancel() const { return Child<QPushButton>(form.data(), kCancelName); }
 };
 
 }  // namespace zomerak::testing

@@ -200,64 +200,50 @@ class InterchangeEdits : public EditedDialog {
   Interchange x_{0, 4};
 };
 
-// "Precision Settings" with the length decimals moved to 0: nothing stored.
-class PrecisionEdits : public EditedDialog {
+// A dialog of its own store whose Escape goes to the dialog itself.
+template <typename Form>
+class OwnDialog : public EditedDialog {
  public:
-  PrecisionEdits() : form_(new PrecisionForm(store_)) {
-    form_->show();
-    QTest::keyClick(Child<QScrollBar>(form_.data(), QStringLiteral("HScroll1")), Qt::Key_Home);
-  }
-  ~PrecisionEdits() override { delete form_.data(); }
-  QDialog* dialog() const override { return form_; }
-  QWidget* escapeTarget() const override { return form_; }
-  QPushButton* cancel() const override { return Child<QPushButton>(form_.data(), QStringLiteral("Command1(2)")); }
-  void CheckPromise(Way) override {
-    EXPECT_FALSE(form_->isVisible());
-    EXPECT_EQ(store_.LengthDecimals, 3);
-  }
+  QDialog* dialog() const override { return f_.form; }
+  QWidget* escapeTarget() const override { return f_.form; }
 
- private:
-  Store store_ = SurveyStore();
-  QPointer<PrecisionForm> form_;
+ protected:
+  DialogFixture<Form> f_;
+};
+
+// "Precision Settings" with the length decimals moved to 0: nothing stored.
+class PrecisionEdits : public OwnDialog<PrecisionForm> {
+ public:
+  PrecisionEdits() {
+    f_.Show(f_.store);
+    QTest::keyClick(Child<QScrollBar>(f_.form.data(), QStringLiteral("HScroll1")), Qt::Key_Home);
+  }
+  QPushButton* cancel() const override { return Child<QPushButton>(f_.form.data(), QStringLiteral("Command1(2)")); }
+  void CheckPromise(Way) override {
+    EXPECT_FALSE(f_.form->isVisible());
+    EXPECT_EQ(f_.store.LengthDecimals, 3);
+  }
 };
 
 // "Metric Conversion Units" with the Indian foot chosen: the choice is
 // stored at once, the lengths only by "&Ok".
-class MetricUnitsEdits : public EditedDialog {
+class MetricUnitsEdits : public OwnDialog<MetricUnitsForm> {
  public:
-  MetricUnitsEdits() : form_(new MetricUnitsForm(store_)) {
-    form_->show();
-    QTest::mouseClick(Child<QRadioButton>(form_.data(), QStringLiteral("Option1(3)")), Qt::LeftButton);
+  MetricUnitsEdits() {
+    f_.Show(f_.store);
+    QTest::mouseClick(Child<QRadioButton>(f_.form.data(), QStringLiteral("Option1(3)")), Qt::LeftButton);
   }
-  ~MetricUnitsEdits() override { delete form_.data(); }
-  QDialog* dialog() const override { return form_; }
-  QWidget* escapeTarget() const override { return form_; }
   void CheckPromise(Way) override {
-    EXPECT_EQ(store_.FootDefinition, 3);
-    EXPECT_EQ(store_.FootLength, 0.3048);
+    EXPECT_EQ(f_.store.FootDefinition, 3);
+    EXPECT_EQ(f_.store.FootLength, 0.3048);
   }
-
- private:
-  Store store_ = SurveyStore();
-  QPointer<MetricUnitsForm> form_;
 };
 
 // "Manual Input": Escape answers "&Quit".
-class ManualInputOpen : public EditedDialog {
+class ManualInputOpen : public OwnDialog<ManualForm> {
  public:
-  ManualInputOpen() : form_(new ManualForm(store_, services_.all)) {
-    form_->show();
-    QApplication::setActiveWindow(form_);
-  }
-  ~ManualInputOpen() override { delete form_.data(); }
-  QDialog* dialog() const override { return form_; }
-  QWidget* escapeTarget() const override { return form_; }
-  void CheckPromise(Way) override { EXPECT_FALSE(form_->isVisible()); }
-
- private:
-  Store store_ = SurveyStore();
-  TestServices services_;
-  QPointer<ManualForm> form_;
+  ManualInputOpen() { f_.Show(f_.store, f_.services.all); }
+  void CheckPromise(Way) override { EXPECT_FALSE(f_.form->isVisible()); }
 };
 
 template <typename D>
