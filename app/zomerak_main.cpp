@@ -2,7 +2,6 @@
 // configuration file is written once, when the main window closes or the
 // desktop session ends, and never when the program ends on a fatal message.
 #include <QApplication>
-#include <QFile>
 #include <QSessionManager>
 #include <cstdlib>
 
@@ -10,6 +9,7 @@
 #include "ui/artwork.h"
 #include "ui/main_window.h"
 #include "ui/qt_services.h"
+#include "ui/qt_text.h"
 #include "ui/startup.h"
 
 int main(int argc, char** argv) {
@@ -23,9 +23,8 @@ int main(int argc, char** argv) {
   zomerak::DesktopServices desktop;
   zomerak::UiServices services = desktop.All();
   zomerak::Store store;
-  const QByteArray folder = QFile::encodeName(QCoreApplication::applicationDirPath());
   std::unique_ptr<zomerak::MainWindow> window =
-      zomerak::StartProgram(store, folder.toStdString(), services);
+      zomerak::StartProgram(store, zomerak::PathFromQt(QCoreApplication::applicationDirPath()), services);
   if (window == nullptr) return EXIT_FAILURE;
 
   QObject::connect(&app, &QGuiApplication::commitDataRequest, window.get(),

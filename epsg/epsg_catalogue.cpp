@@ -103,6 +103,26 @@ class QuietMessages : public MessageService {
   void End() override {}
 };
 
+// map prepared as a conversion prepares it, on spheroid as the only entry
+// of its table. Throws as SetupMapSystem does (ProgramEnded where it would
+// end the program).
+MapSystem PreparedOn(const MapSystem& map, const Spheroid& spheroid) {
+  SpheroidTable table{};
+  table[0] = spheroid;
+  MapSystem prepared = map;
+  prepared.spheroidIndex = 1;
+  QuietMessages quiet;
+  SetupMapSystem(prepared, table, quiet);
+  return prepared;
+}
+
+// A definition refused, and why.
+Outcome Refused(std::string why) {
+  Outcome outcome;
+  outcome.refusal = std::move(why);
+  return outcome;
+}
+
 int ToInt(const char* s) {
   if (s == nullptr) return 0;
   int v = 0;
@@ -579,13 +599,9 @@ void Catalogue::Impl::Check(const PJ* crs, const PJ* base, Definition& d, double
   d.worstDifference = std::numeric_limits<double>::infinity();
   d.worstAt = "";
   // Our side: the records prepared as any conversion prepares them.
-  SpheroidTable spheroids{};
-  spheroids[0] = d.spheroid;
-  MapSystem ours = d.map;
-  ours.spheroidIndex = 1;
-  QuietMessages quiet;
+  MapSystem ours{};
   try {
-    SetupMapSystem(ours, spheroids, quiet);
+    ours = PreparedOn(d.map, d.spheroid);
   } catch (const ProgramEnded&) {
     d.worstAt = "our preparation refuses the definition";
     return;
@@ -624,6 +640,7 @@ void Catalogue::Impl::Check(const PJ* crs, const PJ* base, Definition& d, double
   double worst = 0;
   std::string where;
   int compared = 0;
+  QuietMessages quiet;
   for (const Sample& sm : samples) {
     // PROJ forward.
     const double latIn = sm.lat / in.unit;
@@ -676,60 +693,50 @@ void Catalogue::Impl::Check(const PJ* crs, const PJ* base, Definition& d, double
 
 Outcome Catalogue::Build(int code, BuildOptions options) {
   PJ_CONTEXT* ctx = impl_->ctx;
-  Outcome outcome;
   const std::string id = "EPSG:" + std::to_string(code);
   PjPtr crs(proj_create_from_database(ctx, "EPSG", std::to_string(code).c_str(), PJ_CATEGORY_CRS, 0, nullptr));
   if (!crs) {
-    outcome.refusal = id + " is not a system in PROJ's EPSG dataset";
-    return outcome;
+    return Refused(id + " is not a system in PROJ's EPSG dataset");
   }
   if (proj_get_type(crs.get()) != PJ_TYPE_PROJECTED_CRS) {
-    outcome.refusal = id + " (" + Str(proj_get_name(crs.get())) + ") is not a projected system";
-    return outcome;
+    return Refused(id + " (" + Str(proj_get_name(crs.get())) + ") is not a projected system");
   }
   Definition d;
   d.code = code;
   d.name = Str(proj_get_name(crs.get()));
   const char* areaName = nullptr;
   if (!proj_get_area_of_use(ctx, crs.get(), &d.west, &d.south, &d.east, &d.north, &areaName)) {
-    outcome.refusal = id + " has no area of use to check it on";
-    return outcome;
+    return Refused(id + " has no area of use to check it on");
   }
   d.area = Str(areaName);
   PjPtr conversion(proj_crs_get_coordoperation(ctx, crs.get()));
   const char* methodName = nullptr;
   const char* methodCode = nullptr;
   if (!conversion || !proj_coordoperation_get_method_info(ctx, conversion.get(), &methodName, nullptr, &methodCode)) {
-    outcome.refusal = id + ": its projection cannot be read";
-    return outcome;
+    return Refused(id + ": its projection cannot be read");
   }
   d.method = Str(methodName);
   const int method = ToInt(methodCode);
   if (!Supported(method)) {
-    outcome.refusal = id + ": method " + d.method + " not supported";
-    return outcome;
+    return Refused(id + ": method " + d.method + " not supported");
   }
   const Axes axes = ReadAxes(ctx, crs.get());
   if (!axes.ok) {
-    outcome.refusal = id + ": " + axes.why;
-    return outcome;
+    return Refused(id + ": " + axes.why);
   }
   PjPtr base(proj_crs_get_geodetic_crs(ctx, crs.get()));
   const PJ_TYPE baseType = base ? proj_get_type(base.get()) : PJ_TYPE_UNKNOWN;
   if (baseType != PJ_TYPE_GEOGRAPHIC_2D_CRS && baseType != PJ_TYPE_GEOGRAPHIC_3D_CRS) {
-    outcome.refusal = id + ": its base is not a geographic system";
-    return outcome;
+    return Refused(id + ": its base is not a geographic system");
   }
   PjPtr ellipsoid(proj_get_ellipsoid(ctx, base.get()));
   double a = 0, b = 0, invf = 0;
   int computed = 0;
   if (!ellipsoid || !proj_ellipsoid_get_parameters(ctx, ellipsoid.get(), &a, &b, &computed, &invf)) {
-    outcome.refusal = id + ": its ellipsoid cannot be read";
-    return outcome;
+    return Refused(id + ": its ellipsoid cannot be read");
   }
   if (!(invf > 0)) {
-    outcome.refusal = id + ": a sphere (" + Str(proj_get_name(ellipsoid.get())) + ") is not supported";
-    return outcome;
+    return Refused(id + ": a sphere (" + Str(proj_get_name(ellipsoid.get())) + ") is not supported");
   }
   PjPtr pm(proj_get_prime_meridian(ctx, base.get()));
   double pmLon = 0, pmFactor = 1;
@@ -756,12 +763,15 @@ Outcome Catalogue::Build(int code, BuildOptions options) {
   const double e = std::sqrt(e2);
   // The natural origin, its scale factor when the method has one, and the
   // false easting and northing: what most methods take.
+  auto falseEastingNorthing = [&] {
+    m.falseEasting = Get(p, kFalseEasting);
+    m.falseNorthing = Get(p, kFalseNorthing);
+  };
   auto naturalOrigin = [&](bool withScale) {
     m.originLatitude = Packed(Get(p, kLatNaturalOrigin));
     m.originLongitude = longitude(Get(p, kLonNaturalOrigin));
     if (withScale) m.scaleFactor = Get(p, kScaleNaturalOrigin);
-    m.falseEasting = Get(p, kFalseEasting);
-    m.falseNorthing = Get(p, kFalseNorthing);
+    falseEastingNorthing();
   };
   try {
     switch (method) {
@@ -772,13 +782,11 @@ Outcome Catalogue::Build(int code, BuildOptions options) {
       case kMercatorA:
         m.projection = kMercator;
         if (std::fabs(Get(p, kLatNaturalOrigin)) > 1e-12) {
-          outcome.refusal = id + ": Mercator with its natural origin off the equator is not supported";
-          return outcome;
+          return Refused(id + ": Mercator with its natural origin off the equator is not supported");
         }
         m.originLongitude = longitude(Get(p, kLonNaturalOrigin));
         m.scaleFactor = Get(p, kScaleNaturalOrigin);
-        m.falseEasting = Get(p, kFalseEasting);
-        m.falseNorthing = Get(p, kFalseNorthing);
+        falseEastingNorthing();
         break;
       case kMercatorB: {
         // The scale on the equator that makes the standard parallel true.
@@ -787,8 +795,7 @@ Outcome Catalogue::Build(int code, BuildOptions options) {
         const double s1 = std::sin(phi1);
         m.scaleFactor = std::cos(phi1) / std::sqrt(1 - e2 * s1 * s1);
         m.originLongitude = longitude(Get(p, kLonNaturalOrigin));
-        m.falseEasting = Get(p, kFalseEasting);
-        m.falseNorthing = Get(p, kFalseNorthing);
+        falseEastingNorthing();
         break;
       }
       case kLcc1:
@@ -820,8 +827,7 @@ Outcome Catalogue::Build(int code, BuildOptions options) {
         m.scaleFactor = mc * std::sqrt(std::pow(1 + e, 1 + e) * std::pow(1 - e, 1 - e)) / (2 * tc);
         m.originLatitude = phiC < 0 ? -90 : 90;
         m.originLongitude = longitude(Get(p, kLonOrigin));
-        m.falseEasting = Get(p, kFalseEasting);
-        m.falseNorthing = Get(p, kFalseNorthing);
+        falseEastingNorthing();
         break;
       }
       case kHotineA:
@@ -832,18 +838,14 @@ Outcome Catalogue::Build(int code, BuildOptions options) {
         m.rotation = Packed(Get(p, kRectifiedGridAngle));
         m.scaleFactor = Get(p, kScaleInitialLine);
         if (method == kHotineA) {
-          m.falseEasting = Get(p, kFalseEasting);
-          m.falseNorthing = Get(p, kFalseNorthing);
+          falseEastingNorthing();
         } else {
           // Our coordinates count from the natural origin: project the centre
           // with no false origin and move the centre's false origin there.
-          SpheroidTable t{};
-          t[0].semiMajorAxis = a;
-          t[0].inverseFlattening = invf;
-          MapSystem probe = m;
-          probe.spheroidIndex = 1;
-          QuietMessages quiet;
-          SetupMapSystem(probe, t, quiet);
+          Spheroid shape{};
+          shape.semiMajorAxis = a;
+          shape.inverseFlattening = invf;
+          const MapSystem probe = PreparedOn(m, shape);
           PointRecord centre = BlankPoint();
           centre.latitude = probe.lambertLatitude1;   // the stored centre, radians
           centre.longitude = probe.lambertLatitude2;
@@ -863,14 +865,11 @@ Outcome Catalogue::Build(int code, BuildOptions options) {
         break;
     }
   } catch (const Missing& missing) {
-    outcome.refusal = id + ": parameter EPSG:" + std::to_string(missing.code) + " of " + d.method + " is missing";
-    return outcome;
+    return Refused(id + ": parameter EPSG:" + std::to_string(missing.code) + " of " + d.method + " is missing");
   } catch (const std::exception& ex) {
-    outcome.refusal = id + ": our preparation fails (" + std::string(ex.what()) + ")";
-    return outcome;
+    return Refused(id + ": our preparation fails (" + std::string(ex.what()) + ")");
   } catch (const ProgramEnded&) {
-    outcome.refusal = id + ": our preparation refuses the definition";
-    return outcome;
+    return Refused(id + ": our preparation refuses the definition");
   }
 
   // The spheroid and its datum shift.
@@ -881,18 +880,17 @@ Outcome Catalogue::Build(int code, BuildOptions options) {
   sph.inverseFlattening = invf;
   const std::string shiftRefusal = impl_->Shift(base.get(), d, options, d.shift);
   if (!shiftRefusal.empty()) {
-    outcome.refusal = id + ": " + shiftRefusal;
-    return outcome;
+    return Refused(id + ": " + shiftRefusal);
   }
   sph.toWgs84 = d.shift.toWgs84;
 
   impl_->Check(crs.get(), base.get(), d, pmRadians);
   if (!(d.worstDifference <= d.limit)) {
-    outcome.refusal = id + ": our projection differs from PROJ's by " + FormatDifference(d.worstDifference) +
-                      " (" + d.worstAt + "), more than the " + FormatDifference(d.limit) + " allowed";
-    if (!std::isfinite(d.worstDifference)) outcome.refusal = id + ": " + d.worstAt;
-    return outcome;
+    if (!std::isfinite(d.worstDifference)) return Refused(id + ": " + d.worstAt);
+    return Refused(id + ": our projection differs from PROJ's by " + FormatDifference(d.worstDifference) + " (" +
+                   d.worstAt + "), more than the " + FormatDifference(d.limit) + " allowed");
   }
+  Outcome outcome;
   outcome.definition = std::move(d);
   return outcome;
 }

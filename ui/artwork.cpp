@@ -1,6 +1,10 @@
 #include "ui/artwork.h"
 
+#include <QColor>
+#include <QFont>
+#include <QLabel>
 #include <QPainter>
+#include <QPalette>
 #include <QPainterPath>
 #include <QRadialGradient>
 #include <cmath>
@@ -107,6 +111,20 @@ QIcon ProgramIcon() {
   QIcon icon;
   for (int side : {16, 24, 32, 48, 64, 128}) icon.addPixmap(GlobePicture(side));
   return icon;
+}
+
+QLabel* ProductName(int pointSize, const QColor& colour, QWidget* parent) {
+  auto* label = new QLabel(QStringLiteral("Zomerak"), parent);
+  QFont font = label->font();
+  font.setPointSize(pointSize);
+  font.setBold(true);
+  font.setItalic(true);
+  label->setFont(font);
+  QPalette palette = label->palette();
+  palette.setColor(QPalette::WindowText, colour);
+  label->setPalette(palette);
+  label->setAlignment(Qt::AlignCenter);
+  return label;
 }
 
 }  // namespace zomerak

@@ -43,7 +43,6 @@ class ConvPtsForm : public QDialog {
   QLineEdit* zoneField() const { return zone_; }
   QLabel* zoneLabel() const { return zoneLabel_; }
   QRadioButton* heightButton(int i) const { return heights_.at(static_cast<std::size_t>(i)); }
-  QPushButton* button(int i) const { return commands_.at(static_cast<std::size_t>(i)); }
 
  public slots:
   // "&Cancel", Escape and the close control.

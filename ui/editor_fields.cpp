@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -140,6 +141,19 @@ QComboBox* MakeNameList(QWidget* parent, const QString& objectName) {
   list->installEventFilter(parent);
   list->lineEdit()->installEventFilter(parent);
   return list;
+}
+
+void ReplaceListName(QComboBox& list, int position, const FixedText<36>& name) {
+  const QSignalBlocker block(&list);
+  const int current = list.currentIndex();
+  list.removeItem(position);
+  list.insertItem(position, ListText(name));
+  if (current == position) list.setCurrentIndex(position);
+}
+
+void SelectQuietly(QComboBox& list, int position) {
+  const QSignalBlocker block(&list);
+  list.setCurrentIndex(position);
 }
 
 std::array<QPushButton*, 2> AddOkCancel(QWidget* parent, QHBoxLayout* row) {

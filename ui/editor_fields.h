@@ -66,6 +66,13 @@ std::array<QPushButton*, 2> AddOkCancel(QWidget* parent, QHBoxLayout* row);
 // A name's list text: all 36 characters, trailing blanks included.
 QString ListText(const FixedText<36>& name);
 
+// Puts name's list text in place of the list's item at position (0-based),
+// the item shown staying shown; the list signals nothing.
+void ReplaceListName(QComboBox& list, int position, const FixedText<36>& name);
+
+// Shows the list's item at position without the list signalling the choice.
+void SelectQuietly(QComboBox& list, int position);
+
 // Filters the keys typed into a text field: Escape calls onEscape (and goes
 // no further); in a number field, keys outside IsNumberKey are dropped.
 class FieldKeyFilter : public QObject {

@@ -57,7 +57,6 @@ class FileConvForm : public QDialog {
   QGroupBox* inputFrame() const { return inFrame_; }
   QGroupBox* outputFrame() const { return outFrame_; }
   QLabel* label(int i) const { return labels_.at(static_cast<std::size_t>(i)); }
-  QPushButton* button(int i) const { return commands_.at(static_cast<std::size_t>(i)); }
 
  public slots:
   // "&Cancel", Escape and the close control.

@@ -7,6 +7,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include "ui/editor_fields.h"
 #include "ui/qt_text.h"
 #include "ui/window_places.h"
 
@@ -55,16 +56,9 @@ FileXchgForm::FileXchgForm(Store& store, QWidget* parent) : QDialog(parent), sto
   frames->addWidget(TypeFrame("&From Format", "Frame1(0)", "From_Opt", from_, this));
   frames->addWidget(TypeFrame("&To Format", "Frame1(1)", "To_Opt", to_, this));
 
-  const char* captions[] = {"&Ok", "&Cancel"};
   auto* commands = new QHBoxLayout;
   commands->addStretch(1);
-  for (int i = 0; i < 2; ++i) {
-    auto* b = new QPushButton(QString::fromLatin1(captions[i]), this);
-    b->setObjectName(IndexedName("Command1", i));
-    commands->addWidget(b);
-    commands_[static_cast<std::size_t>(i)] = b;
-  }
-  commands_[0]->setDefault(true);
+  commands_ = AddOkCancel(this, commands);
   connect(commands_[0], &QPushButton::clicked, this, &FileXchgForm::OkClicked);
   connect(commands_[1], &QPushButton::clicked, this, &FileXchgForm::reject);
 

@@ -26,7 +26,6 @@ class FileXchgForm : public QDialog {
   // From_Opt(type) and To_Opt(type), type 1..6.
   QRadioButton* fromOption(int type) const { return from_.at(static_cast<std::size_t>(type)); }
   QRadioButton* toOption(int type) const { return to_.at(static_cast<std::size_t>(type)); }
-  QPushButton* button(int i) const { return commands_.at(static_cast<std::size_t>(i)); }
 
  public slots:
   void reject() override;

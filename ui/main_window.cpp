@@ -114,17 +114,8 @@ MainWindow::MainWindow(Store& store, UiServices& services, QWidget* parent)
   picture->setToolTip(QStringLiteral("Mapping the Earth"));
   picture->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
   layout->addWidget(picture, 1);
-  auto* product = new QLabel(QStringLiteral("Zomerak"), centre);
+  QLabel* product = ProductName(28, QColor(200, 0, 0), centre);
   product->setObjectName(QStringLiteral("Label4(2)"));
-  QFont font = product->font();
-  font.setPointSize(28);
-  font.setBold(true);
-  font.setItalic(true);
-  product->setFont(font);
-  QPalette palette = product->palette();
-  palette.setColor(QPalette::WindowText, QColor(200, 0, 0));
-  product->setPalette(palette);
-  product->setAlignment(Qt::AlignCenter);
   layout->addWidget(product);
   setCentralWidget(centre);
 

@@ -46,8 +46,7 @@ class MainWindow : public QMainWindow {
   PrecisionForm* precisionForm() const { return precisionForm_; }
   MetricUnitsForm* metricUnitsForm() const { return metricUnitsForm_; }
 
-  // The status-bar panels: product, date, time, Caps Lock, Insert.
-  QLabel* statusPanel(int number) const { return panels_.at(number - 1); }
+  // The states the status bar's last two panels show.
   bool capsLockOn() const { return capsLock_; }
   bool insertOn() const { return insert_; }
 

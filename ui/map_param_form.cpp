@@ -11,7 +11,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSignalBlocker>
 #include <QVBoxLayout>
 #include <optional>
 
@@ -302,18 +301,9 @@ void MapParamForm::ApplyZoneFields() {
   MarkButton(*zoneGroup_, automatic ? 0 : 1);
 }
 
-void MapParamForm::ReplaceListItem(int position) {
-  const QSignalBlocker block(list_);
-  const int current = list_->currentIndex();
-  list_->removeItem(position);
-  list_->insertItem(position, ListText(entry_.name));
-  if (current == position) list_->setCurrentIndex(position);
-}
+void MapParamForm::ReplaceListItem(int position) { ReplaceListName(*list_, position, entry_.name); }
 
-void MapParamForm::SelectQuietly(int position) {
-  const QSignalBlocker block(list_);
-  list_->setCurrentIndex(position);
-}
+void MapParamForm::SelectQuietly(int position) { zomerak::SelectQuietly(*list_, position); }
 
 void MapParamForm::NameTyped(const QString& text) {
   nameChanged_ = true;

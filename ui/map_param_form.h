@@ -66,7 +66,6 @@ class MapParamForm : public QDialog {
   QRadioButton* projectionButton(int i) const { return projections_.at(static_cast<std::size_t>(i)); }
   QRadioButton* zoneButton(int i) const { return zoneButtons_.at(static_cast<std::size_t>(i)); }
   QGroupBox* zoneFrame() const { return zoneFrame_; }
-  QPushButton* button(int i) const { return commands_.at(static_cast<std::size_t>(i)); }
   // The entry being edited.
   const MapSystem& entry() const { return entry_; }
 

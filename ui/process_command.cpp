@@ -1,6 +1,7 @@
 #include "ui/process_command.h"
 
 #include <QWidget>
+#include <filesystem>
 
 #include "conversion/field_mask.h"
 #include "conversion/file_types.h"
@@ -31,7 +32,6 @@ void ShowModal(BusyPointer& busy, Args&&... args) {
   form->exec();
 }
 
-
 // For the run: the caller's running hook turns off every window that could
 // change the shared state the engine is using (the menus, the Manual Input
 // and settings dialogs). The progress window is not modal: the main window
@@ -54,6 +54,45 @@ class RunScope {
   QWidget* window_;
 };
 
+enum class FileSide { Input, Output };
+
+// Asks for the input file to open or the output file to save, of the type
+// the store gives that side, starting in the side's last folder; the output
+// is proposed under the input's base name. Sets FileExtension to the type's,
+// and the side's folder and file name on a choice. On none, sets CancelFlag
+// and returns false.
+bool ChooseDataFile(FileSide side, Store& store, FileChooser& chooser) {
+  const bool output = side == FileSide::Output;
+  const std::int16_t type = output ? store.OutputFileType : store.InputFileType;
+  std::string& folder = output ? store.OutputFolder : store.InputFolder;
+  std::string& fileName = output ? store.OutputFileName : store.InputFileName;
+  store.FileExtension = std::string(FileTypeInfo(type).extension);
+  store.CancelFlag = kFalse16;
+  FileChoice choice;
+  choice.title = output ? kSaveTitle : kInputTitle;
+  choice.startFolder = folder;
+  choice.filters = ChooserFilters(type);
+  choice.hideReadOnly = true;
+  std::optional<std::string> path;
+  if (output) {
+    choice.initialName = BaseName(store.InputFileName) + store.FileExtension;
+    choice.confirmOverwrite = true;
+    choice.refuseReadOnly = true;
+    path = chooser.ChooseSave(choice);
+  } else {
+    choice.initialName = "*" + store.FileExtension;
+    path = chooser.ChooseOpen(choice);
+  }
+  if (!path) {
+    store.CancelFlag = kTrue16;
+    return false;
+  }
+  FolderAndName chosen = SplitPath(*path);
+  folder = std::move(chosen.folder);
+  fileName = std::move(chosen.name);
+  return true;
+}
+
 }  // namespace
 
 std::vector<FileFilter> ChooserFilters(std::int16_t fileType) {
@@ -68,9 +107,10 @@ std::string BaseName(std::string_view fileName) {
 }
 
 FolderAndName SplitPath(std::string_view path) {
-  const std::size_t last = path.rfind(kPathSeparator);
-  if (last == std::string_view::npos) return {"", std::string(path)};
-  return {std::string(path.substr(0, last)), std::string(path.substr(last + 1))};
+  const std::filesystem::path whole(path);
+  // The store keeps the root folder as an empty text (see JoinPath).
+  const std::filesystem::path folder = whole.parent_path();
+  return {folder == whole.root_path() ? std::string() : folder.string(), whole.filename().string()};
 }
 
 std::string RunSummary(const ProcessResult& result, const Store& store) {
@@ -125,24 +165,7 @@ std::optional<ProcessResult> RunProcessCommand(int index, Store& store,
     return std::nullopt;
   }
 
-  // The input file.
-  const FileTypeText inputInfo = FileTypeInfo(store.InputFileType);
-  store.FileExtension = std::string(inputInfo.extension);
-  store.CancelFlag = kFalse16;
-  FileChoice open;
-  open.title = kInputTitle;
-  open.startFolder = store.InputFolder;
-  open.filters = ChooserFilters(store.InputFileType);
-  open.initialName = "*" + store.FileExtension;
-  open.hideReadOnly = true;
-  const std::optional<std::string> inputPath = services.chooser.ChooseOpen(open);
-  if (!inputPath) {
-    store.CancelFlag = kTrue16;
-    return std::nullopt;
-  }
-  FolderAndName input = SplitPath(*inputPath);
-  store.InputFolder = std::move(input.folder);
-  store.InputFileName = std::move(input.name);
+  if (!ChooseDataFile(FileSide::Input, store, services.chooser)) return std::nullopt;
 
   // The line layouts, then the conversion parameters.
   if (store.InputFileType == kTextFile || store.OutputFileType == kTextFile) {
@@ -153,26 +176,7 @@ std::optional<ProcessResult> RunProcessCommand(int index, Store& store,
   ShowModal<ConvPtsForm>(services.busy, store, services.messages, parent);
   if (store.CancelFlag != 0) return std::nullopt;
 
-  // The output file.
-  const FileTypeText outputInfo = FileTypeInfo(store.OutputFileType);
-  store.FileExtension = std::string(outputInfo.extension);
-  store.CancelFlag = kFalse16;
-  FileChoice save;
-  save.title = kSaveTitle;
-  save.startFolder = store.OutputFolder;
-  save.filters = ChooserFilters(store.OutputFileType);
-  save.initialName = BaseName(store.InputFileName) + store.FileExtension;
-  save.hideReadOnly = true;
-  save.confirmOverwrite = true;
-  save.refuseReadOnly = true;
-  const std::optional<std::string> outputPath = services.chooser.ChooseSave(save);
-  if (!outputPath) {
-    store.CancelFlag = kTrue16;
-    return std::nullopt;
-  }
-  FolderAndName output = SplitPath(*outputPath);
-  store.OutputFolder = std::move(output.folder);
-  store.OutputFileName = std::move(output.name);
+  if (!ChooseDataFile(FileSide::Output, store, services.chooser)) return std::nullopt;
 
   // Writing the output, or the string side file of a points-file output,
   // would destroy the input before it is read, or the side file the output.

@@ -9,10 +9,6 @@
 
 #include "conversion/store.h"
 
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QRadioButton;
 class QScrollBar;
 
 namespace zomerak {

@@ -1,7 +1,7 @@
 #include "ui/small_windows.h"
 
 #include <QCloseEvent>
-#include <QFont>
+#include <QColor>
 #include <QFrame>
 #include <QGridLayout>
 #include <QLabel>
@@ -20,19 +20,8 @@ namespace {
 inline constexpr const char* kVersionLine = "Version " ZOMERAK_VERSION;
 inline constexpr const char* kReleaseLine = "Released December 2025";
 
-QLabel* ProductName(int pointSize, QWidget* parent) {
-  auto* label = new QLabel(QStringLiteral("Zomerak"), parent);
-  QFont font = label->font();
-  font.setPointSize(pointSize);
-  font.setBold(true);
-  font.setItalic(true);
-  label->setFont(font);
-  QPalette palette = label->palette();
-  palette.setColor(QPalette::WindowText, QColor(190, 0, 0));
-  label->setPalette(palette);
-  label->setAlignment(Qt::AlignCenter);
-  return label;
-}
+// The product name's red in the splash and the About window.
+const QColor kNameRed(190, 0, 0);
 
 }  // namespace
 
@@ -54,7 +43,7 @@ SplashWindow::SplashWindow(QWidget* parent)
   picture->setPixmap(GlobePicture(240));
   picture->setAlignment(Qt::AlignCenter);
   layout->addWidget(picture);
-  layout->addWidget(ProductName(36, this));
+  layout->addWidget(ProductName(36, kNameRed, this));
   auto* line = new QLabel(QStringLiteral("Geodetic calculator for surveyors and navigators"), this);
   line->setAlignment(Qt::AlignCenter);
   layout->addWidget(line);
@@ -84,7 +73,7 @@ AboutBox::AboutBox(QWidget* parent)
   picture->setPixmap(GlobePicture(96));
   grid->addWidget(picture, 0, 0, 3, 1, Qt::AlignTop);
 
-  QLabel* name = ProductName(22, this);
+  QLabel* name = ProductName(22, kNameRed, this);
   name->setObjectName(QStringLiteral("Label1(0)"));
   name->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   grid->addWidget(name, 0, 1);

@@ -8,7 +8,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSignalBlocker>
 #include <QVBoxLayout>
 #include <cmath>
 
@@ -198,18 +197,9 @@ void SphParamForm::StoreSpheroidEntry() {
   }
 }
 
-void SphParamForm::ReplaceListItem(int position) {
-  const QSignalBlocker block(list_);
-  const int current = list_->currentIndex();
-  list_->removeItem(position);
-  list_->insertItem(position, ListText(EditEntry(store_, editIndex_).name));
-  if (current == position) list_->setCurrentIndex(position);
-}
+void SphParamForm::ReplaceListItem(int position) { ReplaceListName(*list_, position, EditEntry(store_, editIndex_).name); }
 
-void SphParamForm::SelectQuietly(int position) {
-  const QSignalBlocker block(list_);
-  list_->setCurrentIndex(position);
-}
+void SphParamForm::SelectQuietly(int position) { zomerak::SelectQuietly(*list_, position); }
 
 void SphParamForm::NameTyped(const QString& text) {
   nameChanged_ = true;

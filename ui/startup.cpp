@@ -1,5 +1,7 @@
 #include "ui/startup.h"
 
+#include <filesystem>
+
 #include "conversion/config_file.h"
 #include "conversion/settings.h"
 #include "ui/main_window.h"
@@ -15,8 +17,11 @@ StartupOutcome PrepareRun(Store& store, const std::string& programFolder, Messag
     messages.End();
     return StartupOutcome::Ended;
   }
-  store.AppFolder = programFolder;
-  while (store.AppFolder.size() > 1 && store.AppFolder.back() == '/') store.AppFolder.pop_back();
+  // The folder without trailing separators, the root kept as it is.
+  std::filesystem::path folder(programFolder);
+  while (folder.has_relative_path() && !folder.has_filename()) folder = folder.parent_path();
+  if (!folder.has_relative_path()) folder = folder.root_path();
+  store.AppFolder = folder.string();
   store.FileExtension = ".TXT";
   store.MapSystemEditIndex = 1;
   store.CrLf = "\r\n";

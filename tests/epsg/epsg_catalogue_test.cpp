@@ -27,6 +27,26 @@ Catalogue& Shared() {
   return catalogue;
 }
 
+// A definition's spheroid as entry 1 of a table, WGS 84 (no shift) as entry 2.
+SpheroidTable TableFor(const Definition& d) {
+  SpheroidTable t{};
+  t[0] = d.spheroid;
+  t[1] = BlankSpheroid();
+  t[1].semiMajorAxis = 6378137;
+  t[1].inverseFlattening = 298.257223563;
+  return t;
+}
+
+// The definition's map system on entry spheroidIndex (1 or 2) of
+// TableFor(d), prepared as a conversion prepares it.
+MapSystem PreparedOn(const Definition& d, std::int16_t spheroidIndex) {
+  MapSystem m = d.map;
+  m.spheroidIndex = spheroidIndex;
+  testing::RecordingMessages messages;
+  SetupMapSystem(m, TableFor(d), messages);
+  return m;
+}
+
 // A row: the EPSG code, where the expected values come from, and the record
 // EPSG's parameters must give (angles packed DDD.MMSS, lengths metres, the
 // prime meridian folded into the origin longitude).
@@ -130,12 +150,7 @@ TEST(VariantB, ScaleFromTheStandardParallel) {
 TEST(HotineVariantB, TheCentreKeepsItsGridPosition) {
   const Outcome o = Shared().Build(29873);
   ASSERT_TRUE(o.definition) << o.refusal;
-  SpheroidTable t{};
-  t[0] = o.definition->spheroid;
-  MapSystem m = o.definition->map;
-  m.spheroidIndex = 1;
-  testing::RecordingMessages messages;
-  SetupMapSystem(m, t, messages);
+  const MapSystem m = PreparedOn(*o.definition, 1);
   PointRecord centre = BlankPoint();
   centre.latitude = 4 * RadPerDeg;
   centre.longitude = 115 * RadPerDeg;
@@ -210,18 +225,8 @@ TEST_P(CarryTest, OurShiftAgreesWithPROJsTransformation) {
   ASSERT_TRUE(o.definition) << o.refusal;
   ASSERT_NE(o.definition->shift.operationCode, 0);
 
-  SpheroidTable t{};
-  t[0] = o.definition->spheroid;
-  t[1] = BlankSpheroid();
-  t[1].semiMajorAxis = 6378137;
-  t[1].inverseFlattening = 298.257223563;
-  MapSystem from = o.definition->map;
-  from.spheroidIndex = 1;
-  MapSystem to = from;
-  to.spheroidIndex = 2;
-  testing::RecordingMessages messages;
-  SetupMapSystem(from, t, messages);
-  SetupMapSystem(to, t, messages);
+  const MapSystem from = PreparedOn(*o.definition, 1);
+  const MapSystem to = PreparedOn(*o.definition, 2);
   PointRecord src = BlankPoint();
   src.latitude = c.lat * RadPerDeg;
   src.longitude = c.lon * RadPerDeg;

@@ -18,6 +18,7 @@
 #include "ui/epsg_dialog.h"
 #include "ui/map_param_form.h"
 #include "ui/modal_script.h"
+#include "ui/named_controls.h"
 #include "ui/sph_param_form.h"
 
 namespace zomerak {
@@ -131,9 +132,9 @@ TEST(MapEditorEpsgButton, OkTakesTheMapSystemAndItsSpheroid) {
     ASSERT_GE(entry, 1);
     EXPECT_EQ(form.entry().projection, kLambertConic1);
     EXPECT_EQ(form.entry().spheroidIndex, entry);
-    EXPECT_EQ(form.field(2)->text().isEmpty(), false);
+    EXPECT_EQ(testing::Indexed<QLineEdit>(form, "Text1", 2)->text().isEmpty(), false);  // origin latitude
     EXPECT_EQ(store.MapSystems[29].projection, before.MapSystems[29].projection);  // not before Ok
-    form.button(ok ? 0 : 1)->click();
+    testing::Child<QPushButton>(form, ok ? testing::kOkName : testing::kCancelName)->click();
     if (ok) {
       EXPECT_EQ(store.MapSystems[29].projection, kLambertConic1);
       EXPECT_EQ(store.MapSystems[29].spheroidIndex, entry);

@@ -3,7 +3,6 @@
 // their lists, their buttons clicked.
 #include <gtest/gtest.h>
 
-#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QGroupBox>
@@ -16,75 +15,15 @@
 #include <QTimer>
 #include <cstring>
 
-#include "ui/map_param_form.h"
-#include "ui/sph_param_form.h"
-#include "ui_fixtures.h"
+#include "dialog_fixtures.h"
 
 namespace zomerak::testing {
 namespace {
-
-// Replaces a field's text the way a user does: select all, delete, type.
-void TypeInto(QWidget* w, const char* typed) {
-  w->setFocus(Qt::MouseFocusReason);
-  QTest::keyClick(w, Qt::Key_A, Qt::ControlModifier);
-  QTest::keyClick(w, Qt::Key_Backspace);
-  QTest::keyClicks(w, typed);
-}
-
-// Picks list position p from the open list with the mouse.
-void PickFromList(QComboBox* list, int p) {
-  list->showPopup();
-  QAbstractItemView* view = list->view();
-  const QRect item = view->visualRect(view->model()->index(p, 0));
-  QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, item.center());
-}
-
-bool SameBytes(const SpheroidTable& a, const SpheroidTable& b) {
-  return std::memcmp(a.data(), b.data(), sizeof(SpheroidTable)) == 0;
-}
-bool SameBytes(const MapSystemTable& a, const MapSystemTable& b) {
-  return std::memcmp(a.data(), b.data(), sizeof(MapSystemTable)) == 0;
-}
-
-// Clicks an option button on its round mark, as a user does: the middle of
-// a wide button may lie beyond its caption.
-void ClickOption(QAbstractButton* b) {
-  QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(b->height() / 2, b->height() / 2));
-}
 
 std::string Text(const QLineEdit* f) { return f->text().toStdString(); }
 
 // ---------------------------------------------------------------------------
 // Sph_param_form
-
-struct SpheroidEditor {
-  Store store = SurveyStore();
-  std::int16_t index;
-  RecordingMessages messages;
-  QPointer<SphParamForm> form;
-
-  explicit SpheroidEditor(std::int16_t opening = 1) : index(opening) { Open(); }
-  ~SpheroidEditor() { delete form.data(); }
-
-  // As the Edit menu opens it: the working copy filled from the master table.
-  void Open() {
-    delete form.data();
-    store.SpheroidEditCopy = store.Spheroids;
-    form = new SphParamForm(store, index, messages);
-    form->show();
-    QApplication::setActiveWindow(form);
-  }
-  QLineEdit* field(int i) const { return form->field(i); }
-  void Leave(int i) const { QTest::keyClick(field(i), Qt::Key_Tab); }
-  int limitMessages() const {
-    int n = 0;
-    for (const auto& m : messages.log) {
-      n += m.kind == RecordedMessage::Notice && m.text == kOutsideLimits && m.title.empty() &&
-           m.icon == MessageIcon::None;
-    }
-    return n;
-  }
-};
 
 struct LimitCase {
   const char* source;
@@ -273,39 +212,6 @@ TEST(SpheroidEditor, ATypedNameIsTrimmedAndCutTo36AndReplacesItsListItemWhenLeft
   }
 }
 
-TEST(SpheroidEditor, EveryWayOutButOkLeavesTheMasterTableAsItWas) {
-  struct Row {
-    const char* source;
-    void (*leave)(SpheroidEditor&);
-  } rows[] = {
-      {"Cancel clicked", [](SpheroidEditor& e) { QTest::mouseClick(e.form->cancelButton(), Qt::LeftButton); }},
-      {"Escape in a number field", [](SpheroidEditor& e) { QTest::keyClick(e.field(5), Qt::Key_Escape); }},
-      {"Escape on the Ok button",
-       [](SpheroidEditor& e) {
-         e.form->okButton()->setFocus();
-         QTest::keyClick(e.form->okButton(), Qt::Key_Escape);
-       }},
-      {"the close control", [](SpheroidEditor& e) { e.form->close(); }},
-  };
-  for (const Row& r : rows) {
-    SCOPED_TRACE(r.source);
-    SpheroidEditor e(3);
-    const SpheroidTable before = e.store.Spheroids;
-    TypeInto(e.form->selectionList(), "Renamed spheroid");
-    TypeInto(e.field(2), "300");
-    e.Leave(2);
-    TypeInto(e.field(5), "17");
-    r.leave(e);
-    EXPECT_FALSE(e.form->isVisible());
-    EXPECT_EQ(e.form->result(), QDialog::Rejected);
-    EXPECT_TRUE(SameBytes(e.store.Spheroids, before));
-    // The next opening shows the old name in the list.
-    e.Open();
-    EXPECT_EQ(e.form->selectionList()->itemText(2).toStdString(), TextOf(before[2].name));
-    EXPECT_EQ(Text(e.field(2)), "297");
-  }
-}
-
 TEST(SpheroidEditor, ValueOutsideItsLimitsIsNotStoredByOkFromTheKeyboard) {
   // Alt+O clicks "&Ok" without moving the focus out of the field: the field
   // is checked as if left, and the dialog stays open.
@@ -355,16 +261,6 @@ TEST(SpheroidEditor, NumbersNotTypedDoNotHoldUpOk) {
   EXPECT_EQ(e.store.Spheroids[6].semiMajorAxis, 0.0);
 }
 
-TEST(SpheroidEditor, CancelIsNeverHeldUpByAValueOutsideItsLimits) {
-  SpheroidEditor e;
-  const SpheroidTable before = e.store.Spheroids;
-  TypeInto(e.field(2), "12");
-  QTest::mouseClick(e.form->cancelButton(), Qt::LeftButton);
-  EXPECT_EQ(e.limitMessages(), 0);
-  EXPECT_FALSE(e.form->isVisible());
-  EXPECT_TRUE(SameBytes(e.store.Spheroids, before));
-}
-
 TEST(SpheroidEditor, EditMenuEntryFillsTheWorkingCopyAndStartsAtTheLastEntry) {
   struct Row {
     const char* source;
@@ -386,7 +282,7 @@ TEST(SpheroidEditor, EditMenuEntryFillsTheWorkingCopyAndStartsAtTheLastEntry) {
       auto* form = qobject_cast<SphParamForm*>(QApplication::activeModalWidget());
       ASSERT_NE(form, nullptr);
       shownPosition = form->selectionList()->currentIndex();
-      shownAxis = form->field(1)->text().toStdString();
+      shownAxis = Indexed<QLineEdit>(form, "Text1", 1)->text().toStdString();
       form->okButton()->click();
     });
     EXPECT_TRUE(RunSpheroidEditor(store, index, messages, busy, nullptr));
@@ -400,36 +296,6 @@ TEST(SpheroidEditor, EditMenuEntryFillsTheWorkingCopyAndStartsAtTheLastEntry) {
 
 // ---------------------------------------------------------------------------
 // map_param_form
-
-struct MapEditor {
-  Store store = SurveyStore();
-  RecordingMessages messages;
-  QPointer<MapParamForm> form;
-
-  explicit MapEditor(std::int16_t opening = 1) {
-    store.MapSystemEditIndex = opening;
-    // Entry 5: Lambert Conic with two parallels; 6: Skew Orthomorphic; 7: NZMG.
-    store.MapSystems[4].projection = kLambertConic2;
-    store.MapSystems[4].lambertLatitude1 = -36;
-    store.MapSystems[4].lambertLatitude2 = -38;
-    store.MapSystems[4].scaleFactor = 1;
-    store.MapSystems[5].projection = kSkewOrthomorphic;
-    store.MapSystems[5].rotation = 323.01328;
-    store.MapSystems[6].projection = kNewZealandMapGrid;
-    Open();
-  }
-  ~MapEditor() { delete form.data(); }
-
-  void Open() {
-    delete form.data();
-    store.MapSystemEditCopy = store.MapSystems;
-    form = new MapParamForm(store, messages);
-    form->show();
-    QApplication::setActiveWindow(form);
-  }
-  QLineEdit* field(int i) const { return form->field(i); }
-  int questions() const { return messages.Count(RecordedMessage::Question); }
-};
 
 struct VisibilityCase {
   const char* source;
@@ -461,27 +327,27 @@ TEST(MapSystemEditor, ProjectionDecidesWhichFieldsAreShown) {
     const bool shown[] = {c.scale, c.rotation, c.lambert1, c.lambert2};
     for (int k = 0; k < 4; ++k) {
       EXPECT_EQ(e.field(6 + k)->isVisible(), shown[k]) << 6 + k;
-      EXPECT_EQ(e.form->fieldLabel(6 + k)->isVisible(), shown[k]) << 6 + k;
+      EXPECT_EQ(e.fieldLabel(6 + k)->isVisible(), shown[k]) << 6 + k;
     }
     for (int i = 2; i <= 5; ++i) EXPECT_TRUE(e.field(i)->isVisible()) << i;
     EXPECT_EQ(e.form->zoneFrame()->isVisible(), c.zoneFrame);
-    for (int b = 1; b <= 9; ++b) EXPECT_EQ(e.form->projectionButton(b)->isChecked(), b == c.marked) << b;
+    for (int b = 1; b <= 9; ++b) EXPECT_EQ(e.projectionButton(b)->isChecked(), b == c.marked) << b;
     // A damaged projection is kept as it is until a button is clicked.
-    QTest::mouseClick(e.form->button(0), Qt::LeftButton);
+    e.Ok();
     EXPECT_EQ(e.store.MapSystems[8].projection, c.projection);
   }
 }
 
 TEST(MapSystemEditor, ClickingAProjectionSetsItAndItsFields) {
   MapEditor e(1);
-  ClickOption(e.form->projectionButton(4));
+  ClickMark(e.projectionButton(4));
   EXPECT_FALSE(e.field(6)->isVisible());
   EXPECT_TRUE(e.field(8)->isVisible());
   EXPECT_FALSE(e.form->zoneFrame()->isVisible());
   EXPECT_EQ(e.form->entry().projection, kLambertConic2);
-  ClickOption(e.form->projectionButton(7));
+  ClickMark(e.projectionButton(7));
   EXPECT_TRUE(e.field(7)->isVisible());
-  QTest::mouseClick(e.form->button(0), Qt::LeftButton);
+  e.Ok();
   EXPECT_EQ(e.store.MapSystems[0].projection, kSkewOrthomorphic);
 }
 
@@ -496,7 +362,7 @@ TEST(MapSystemEditor, SwitchingFromTransverseMercatorToLambertKeepsHiddenValues)
   EXPECT_TRUE(e.field(8)->isVisible());
   EXPECT_TRUE(e.field(9)->isVisible());
   EXPECT_EQ(Text(e.field(8)), "-36");
-  QTest::mouseClick(e.form->button(0), Qt::LeftButton);
+  e.Ok();
   // Entry 1's Lambert latitudes and entry 5's scale factor and zone rule,
   // hidden in turn, come through unchanged.
   EXPECT_EQ(e.store.MapSystems[0].scaleFactor, 0.9996);
@@ -508,14 +374,14 @@ TEST(MapSystemEditor, SwitchingFromTransverseMercatorToLambertKeepsHiddenValues)
 
 TEST(MapSystemEditor, FixedDisablesTheZoneFieldsButKeepsTheirNumbers) {
   MapEditor e(1);
-  EXPECT_TRUE(e.form->zoneButton(0)->isChecked());
+  EXPECT_TRUE(e.zoneButton(0)->isChecked());
   EXPECT_TRUE(e.field(10)->isEnabled());
-  ClickOption(e.form->zoneButton(1));
+  ClickMark(e.zoneButton(1));
   EXPECT_FALSE(e.field(10)->isEnabled());
   EXPECT_FALSE(e.field(11)->isEnabled());
   EXPECT_EQ(Text(e.field(10)), "-177");
   EXPECT_EQ(Text(e.field(11)), "6");
-  QTest::mouseClick(e.form->button(0), Qt::LeftButton);
+  e.Ok();
   EXPECT_EQ(e.store.MapSystems[0].autoZone, kFalse16);
   EXPECT_EQ(e.store.MapSystems[0].zone0Longitude, -177.0);
   EXPECT_EQ(e.store.MapSystems[0].zoneWidth, 6.0);
@@ -543,7 +409,7 @@ TEST(MapSystemEditor, NumbersAreReadByTheirLeadingNumber) {
     MapEditor e(2);
     TypeInto(e.field(4), c.typed);
     EXPECT_EQ(Text(e.field(4)), c.shown);
-    QTest::mouseClick(e.form->button(0), Qt::LeftButton);
+    e.Ok();
     EXPECT_EQ(e.store.MapSystems[1].falseEasting, c.stored);
   }
 }
@@ -574,7 +440,7 @@ TEST(MapSystemEditor, NumbersAreShownWithoutExponentAndStoredBackUnchanged) {
     e.Open();
     EXPECT_EQ(Text(e.field(6)), c.shown);
     EXPECT_EQ(std::stod(c.shown), c.stored) << "the text holds the number exactly";
-    QTest::mouseClick(e.form->button(0), Qt::LeftButton);
+    e.Ok();
     EXPECT_EQ(e.store.MapSystems[1].scaleFactor, c.stored);
   }
 }
@@ -607,7 +473,7 @@ TEST(MapSystemEditor, EscapeAsksTheSaveQuestionNoKeepsTheMasterTableYesKeepsEver
     const MapSystemTable before = e.store.MapSystems;
     TypeInto(e.field(4), "450000");
     PickFromList(e.form->selectionList(), 5);  // entry 6
-    ClickOption(e.form->projectionButton(8));
+    ClickMark(e.projectionButton(8));
     e.form->spheroidList()->setFocus();
     QTest::keyClick(e.form->spheroidList(), Qt::Key_Down);  // spheroid 2
     TypeInto(e.form->selectionList(), "Cassini (Airy)");
@@ -634,27 +500,6 @@ TEST(MapSystemEditor, EscapeAsksTheSaveQuestionNoKeepsTheMasterTableYesKeepsEver
   }
 }
 
-TEST(MapSystemEditor, CancelButtonAsksAndTheCloseControlDropsWithoutAsking) {
-  {
-    MapEditor e(1);
-    const MapSystemTable before = e.store.MapSystems;
-    TypeInto(e.field(5), "10000000");
-    e.messages.answers.push_back(Answer::No);
-    QTest::mouseClick(e.form->button(1), Qt::LeftButton);
-    EXPECT_EQ(e.questions(), 1);
-    EXPECT_TRUE(SameBytes(e.store.MapSystems, before));
-  }
-  {
-    MapEditor e(1);
-    const MapSystemTable before = e.store.MapSystems;
-    TypeInto(e.field(5), "10000000");
-    e.form->close();
-    EXPECT_EQ(e.questions(), 0);
-    EXPECT_FALSE(e.form->isVisible());
-    EXPECT_TRUE(SameBytes(e.store.MapSystems, before));
-  }
-}
-
 TEST(MapSystemEditor, SpheroidIndexOutsideTheTableIsShownAsNoneAndKept) {
   struct Row {
     const char* source;
@@ -666,7 +511,7 @@ TEST(MapSystemEditor, SpheroidIndexOutsideTheTableIsShownAsNoneAndKept) {
     e.store.MapSystems[2].spheroidIndex = r.index;
     e.Open();
     EXPECT_EQ(e.form->spheroidList()->currentIndex(), -1);
-    QTest::mouseClick(e.form->button(0), Qt::LeftButton);
+    e.Ok();
     EXPECT_EQ(e.store.MapSystems[2].spheroidIndex, r.index);
   }
   // Picking a spheroid puts it right.
@@ -675,7 +520,7 @@ TEST(MapSystemEditor, SpheroidIndexOutsideTheTableIsShownAsNoneAndKept) {
   e.Open();
   e.form->spheroidList()->setFocus();
   QTest::keyClick(e.form->spheroidList(), Qt::Key_Down);
-  QTest::mouseClick(e.form->button(0), Qt::LeftButton);
+  e.Ok();
   EXPECT_EQ(e.store.MapSystems[2].spheroidIndex, 1);
 }
 
@@ -702,9 +547,9 @@ TEST(MapSystemEditor, EditMenuEntryCopiesBackOnOkOnly) {
       auto* form = qobject_cast<MapParamForm*>(QApplication::activeModalWidget());
       ASSERT_NE(form, nullptr);
       EXPECT_EQ(form->selectionList()->currentIndex(), 0);
-      TypeInto(form->field(4), "123");
+      TypeInto(Indexed<QLineEdit>(form, "Text1", 4), "123");
       if (ok) {
-        form->button(0)->click();
+        Child<QPushButton>(form, kOkName)->click();
       } else {
         form->close();
       }

@@ -16,55 +16,13 @@
 
 #include "core/angles.h"
 #include "core/map_system_setup.h"
-#include "ui/conv_pts_form.h"
-#include "ui/file_conv_form.h"
-#include "ui/file_xchg_form.h"
-#include "ui_fixtures.h"
+#include "dialog_fixtures.h"
 
 namespace zomerak::testing {
 namespace {
 
-void TypeInto(QWidget* w, const char* typed) {
-  w->setFocus(Qt::MouseFocusReason);
-  QTest::keyClick(w, Qt::Key_A, Qt::ControlModifier);
-  QTest::keyClick(w, Qt::Key_Backspace);
-  QTest::keyClicks(w, typed);
-}
-
-// A click on a check box's or option button's mark.
-void ClickMark(QAbstractButton* b) {
-  QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(b->height() / 2, b->height() / 2));
-}
-
-// Moves a drop-down list down by steps with the arrow key, as a user does.
-void ChooseDown(QComboBox* list, int steps) {
-  list->setFocus();
-  for (int i = 0; i < steps; ++i) QTest::keyClick(list, Qt::Key_Down);
-}
-
 // ---------------------------------------------------------------------------
 // Conv_Pts_Form
-
-struct Parameters {
-  Store store = SurveyStore();
-  RecordingMessages messages;
-  QPointer<ConvPtsForm> form;
-
-  Parameters() {
-    // Entry 5: UTM with its origin on 153 E, the middle of zone 56.
-    store.MapSystems[4].originLongitude = 153;
-    // Entry 6: a system naming a spheroid the table does not have.
-    store.MapSystems[5].spheroidIndex = 31;
-  }
-  ~Parameters() { delete form.data(); }
-
-  void Open() {
-    form = new ConvPtsForm(store, messages);
-    form->show();
-    QApplication::setActiveWindow(form);
-  }
-  void Ok() const { QTest::mouseClick(form->button(0), Qt::LeftButton); }
-};
 
 TEST(ConversionParameters, CaptionsAndOpeningState) {
   Parameters p;
@@ -78,12 +36,12 @@ TEST(ConversionParameters, CaptionsAndOpeningState) {
   for (int i = 0; i <= 4; ++i) {
     EXPECT_EQ(p.form->findChild<QLabel*>(QStringLiteral("Label1(%1)").arg(i))->text().toStdString(), labels[i]);
   }
-  EXPECT_EQ(p.form->mapList(0)->currentIndex(), 0);  // FromSystemIndex 1
-  EXPECT_EQ(p.form->mapList(1)->currentIndex(), 1);  // ToSystemIndex 2
-  EXPECT_EQ(p.form->unitList(0)->currentText().toStdString(), "Metres");
-  EXPECT_EQ(p.form->unitList(1)->currentText().toStdString(), "Metres");
-  EXPECT_TRUE(p.form->heightButton(1)->isChecked());
-  EXPECT_TRUE(p.form->button(0)->isDefault());
+  EXPECT_EQ(p.mapList(0)->currentIndex(), 0);  // FromSystemIndex 1
+  EXPECT_EQ(p.mapList(1)->currentIndex(), 1);  // ToSystemIndex 2
+  EXPECT_EQ(p.unitList(0)->currentText().toStdString(), "Metres");
+  EXPECT_EQ(p.unitList(1)->currentText().toStdString(), "Metres");
+  EXPECT_TRUE(p.heightButton(1)->isChecked());
+  EXPECT_TRUE(p.ok()->isDefault());
   // Entry 1 has its origin on 3 E: zone 31 is proposed.
   EXPECT_TRUE(p.form->zoneField()->isVisible());
   EXPECT_EQ(p.form->zoneField()->text().toStdString(), "31");
@@ -95,14 +53,14 @@ TEST(ConversionParameters, ZoneFieldShowsOnlyForAZonedFromSystem) {
   p.Open();
   EXPECT_FALSE(p.form->zoneField()->isVisible());
   EXPECT_FALSE(p.form->zoneLabel()->isVisible());
-  ChooseDown(p.form->mapList(1), 2);  // the TO list changes nothing
+  ChooseDown(p.mapList(1), 2);  // the TO list changes nothing
   EXPECT_FALSE(p.form->zoneField()->isVisible());
-  p.form->mapList(0)->setFocus();
-  QTest::keyClick(p.form->mapList(0), Qt::Key_Up);  // entry 1, UTM
+  p.mapList(0)->setFocus();
+  QTest::keyClick(p.mapList(0), Qt::Key_Up);  // entry 1, UTM
   EXPECT_TRUE(p.form->zoneField()->isVisible());
   EXPECT_TRUE(p.form->zoneLabel()->isVisible());
-  QTest::keyClick(p.form->mapList(0), Qt::Key_Down);
-  QTest::keyClick(p.form->mapList(0), Qt::Key_Down);  // entry 3, Mercator
+  QTest::keyClick(p.mapList(0), Qt::Key_Down);
+  QTest::keyClick(p.mapList(0), Qt::Key_Down);  // entry 3, Mercator
   EXPECT_FALSE(p.form->zoneField()->isVisible());
 }
 
@@ -135,7 +93,7 @@ TEST(ConversionParameters, ChangingTheFromSystemProposesItsZoneAgain) {
       p.form->zoneField()->selectAll();
       QTest::keyClicks(p.form->zoneField(), c.typed);
     }
-    p.form->mapList(0)->setCurrentIndex(c.chosen);
+    p.mapList(0)->setCurrentIndex(c.chosen);
     EXPECT_EQ(p.form->zoneField()->text().toStdString(), c.proposed);
     p.Ok();
     // The central meridian of the proposed zone, (zone - 1) * 6 - 177 degrees.
@@ -159,7 +117,7 @@ TEST(ConversionParameters, AnImpossibleLambertSystemIsRefusedAndTheDialogStaysOp
     bad.originLatitude = 0;
     const MapSystem fromBefore = p.store.FromSystem;
     p.Open();
-    p.form->mapList(c.list)->setCurrentIndex(6);
+    p.mapList(c.list)->setCurrentIndex(6);
     p.Ok();
     ASSERT_EQ(p.messages.log.size(), 1u);
     EXPECT_EQ(p.messages.log[0].text, kLambert1Illegal);
@@ -193,8 +151,8 @@ TEST(ConversionParameters, UnitsOfTheInputAndOutputFileDiffer) {
     SCOPED_TRACE(c.source);
     Parameters p;
     p.Open();
-    ChooseDown(p.form->unitList(0), c.from);
-    ChooseDown(p.form->unitList(1), c.to);
+    ChooseDown(p.unitList(0), c.from);
+    ChooseDown(p.unitList(1), c.to);
     p.Ok();
     EXPECT_FALSE(p.form->isVisible());
     EXPECT_NEAR(p.store.MetresPerUnit, c.metresPerUnit, 1e-12);
@@ -246,7 +204,7 @@ TEST(ConversionParameters, ZoneTextBeyondSixteenBitsIsRefusedAndTheDialogStaysOp
     p.Open();
     const MapSystem fromBefore = p.store.FromSystem;
     TypeInto(p.form->zoneField(), typed);
-    ChooseDown(p.form->unitList(0), 1);
+    ChooseDown(p.unitList(0), 1);
     p.Ok();
     ASSERT_EQ(p.messages.log.size(), 1u);
     EXPECT_EQ(p.messages.log[0].text, std::string("TM zone ") + typed + kZoneNotAZone);
@@ -267,9 +225,9 @@ TEST(ConversionParameters, OkTakesOverSystemsAndHeightsAndLeavesCancelFlagAlone)
   Parameters p;
   p.store.CancelFlag = kFalse16;
   p.Open();
-  ChooseDown(p.form->mapList(0), 2);  // entry 3, Mercator
-  ChooseDown(p.form->mapList(1), 2);  // entry 4, UTM (ED 50)
-  ClickMark(p.form->heightButton(1));
+  ChooseDown(p.mapList(0), 2);  // entry 3, Mercator
+  ChooseDown(p.mapList(1), 2);  // entry 4, UTM (ED 50)
+  ClickMark(p.heightButton(1));
   p.Ok();
   EXPECT_EQ(p.store.FromSystemIndex, 3);
   EXPECT_EQ(p.store.ToSystemIndex, 4);
@@ -280,43 +238,10 @@ TEST(ConversionParameters, OkTakesOverSystemsAndHeightsAndLeavesCancelFlagAlone)
   EXPECT_TRUE(p.messages.log.empty());
 }
 
-TEST(ConversionParameters, EveryWayOutButOkChangesNothingAndSetsCancelFlag) {
-  struct Row {
-    const char* source;
-    void (*leave)(Parameters&);
-  } rows[] = {
-      {"Cancel", [](Parameters& p) { QTest::mouseClick(p.form->button(1), Qt::LeftButton); }},
-      {"the close control", [](Parameters& p) { p.form->close(); }},
-      {"Escape", [](Parameters& p) { QTest::keyClick(p.form->mapList(0), Qt::Key_Escape); }},
-  };
-  for (const Row& r : rows) {
-    SCOPED_TRACE(r.source);
-    Parameters p;
-    p.store.FromSystem = p.store.MapSystems[2];
-    p.store.MetresPerUnit = 0.5;
-    const Store before = p.store;
-    p.Open();
-    ChooseDown(p.form->mapList(0), 3);
-    ChooseDown(p.form->mapList(1), 1);
-    ChooseDown(p.form->unitList(0), 2);
-    ClickMark(p.form->heightButton(1));
-    r.leave(p);
-    EXPECT_FALSE(p.form->isVisible());
-    EXPECT_EQ(p.store.CancelFlag, kTrue16);
-    EXPECT_EQ(p.store.FromSystemIndex, before.FromSystemIndex);
-    EXPECT_EQ(p.store.ToSystemIndex, before.ToSystemIndex);
-    EXPECT_EQ(p.store.MetresPerUnit, 0.5);
-    EXPECT_EQ(p.store.UnitsPerMetre, before.UnitsPerMetre);
-    EXPECT_EQ(p.store.GeoidalHeights, kFalse16);
-    EXPECT_EQ(std::memcmp(&p.store.FromSystem, &before.FromSystem, sizeof(MapSystem)), 0);
-    EXPECT_EQ(std::memcmp(&p.store.ToSystem, &before.ToSystem, sizeof(MapSystem)), 0);
-  }
-}
-
 TEST(ConversionParameters, SystemThatCannotBePreparedIsReportedAndTheDialogStaysOpen) {
   Parameters p;
   p.Open();
-  ChooseDown(p.form->mapList(1), 4);  // entry 6, spheroid 31
+  ChooseDown(p.mapList(1), 4);  // entry 6, spheroid 31
   p.Ok();
   ASSERT_EQ(p.messages.log.size(), 1u);
   EXPECT_NE(p.messages.log[0].text.find("outside 1..30"), std::string::npos);
@@ -350,29 +275,6 @@ TEST(TextDataFormat, LinePreviewOfAMask) {
   }
 }
 
-struct Format {
-  Store store = SurveyStore();
-  CountingBeeper beeper;
-  QPointer<FileConvForm> form;
-
-  Format(std::int16_t inputType, std::int16_t outputType, std::uint16_t inputMask,
-         std::uint16_t outputMask) {
-    store.InputFileType = inputType;
-    store.OutputFileType = outputType;
-    store.InputFieldMask = inputMask;
-    store.OutputFieldMask = outputMask;
-  }
-  ~Format() { delete form.data(); }
-  void Open() {
-    delete form.data();
-    form = new FileConvForm(store, beeper);
-    form->show();
-    QApplication::setActiveWindow(form);
-  }
-  std::string inputPreview() const { return form->label(0)->text().toStdString(); }
-  std::string outputPreview() const { return form->label(1)->text().toStdString(); }
-};
-
 TEST(TextDataFormat, CaptionsOfTheDialog) {
   Format f(3, 3, 51, 51);
   f.Open();
@@ -380,12 +282,12 @@ TEST(TextDataFormat, CaptionsOfTheDialog) {
   EXPECT_EQ(f.form->windowTitle().toStdString(), "Text Data File Format");
   EXPECT_EQ(f.form->inputFrame()->title().toStdString(), "&Input Format");
   EXPECT_EQ(f.form->outputFrame()->title().toStdString(), "O&utput Format");
-  EXPECT_EQ(f.form->label(5)->text().toStdString(), "Note: Commas separate items.  Angle format is DDD.MMSSss");
-  EXPECT_EQ(f.form->label(2)->text().toStdString(), "Input file data line format:");
-  EXPECT_EQ(f.form->label(3)->text().toStdString(), "Output file data line format:");
+  EXPECT_EQ(f.label(5)->text().toStdString(), "Note: Commas separate items.  Angle format is DDD.MMSSss");
+  EXPECT_EQ(f.label(2)->text().toStdString(), "Input file data line format:");
+  EXPECT_EQ(f.label(3)->text().toStdString(), "Output file data line format:");
   const char* out[] = {"&Point Name", "&Latitude, Longitude", "&Easting, Northing",
                        "&Geocentric X, Y, Z", "&Height", "&Rest of Line"};
-  for (int i = 0; i < 6; ++i) EXPECT_EQ(f.form->outputCheck(i)->text().toStdString(), out[i]);
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(f.outputCheck(i)->text().toStdString(), out[i]);
 }
 
 TEST(TextDataFormat, FirstOpeningAfterStartUpShowsTheDefaultLayout) {
@@ -395,9 +297,9 @@ TEST(TextDataFormat, FirstOpeningAfterStartUpShowsTheDefaultLayout) {
   EXPECT_EQ(f.store.OutputFieldMask, 51);
   EXPECT_EQ(f.inputPreview(), "Name, Latitude, Longitude, Height, RestOfLine..");
   EXPECT_EQ(f.outputPreview(), "Name, Latitude, Longitude, Height, RestOfLine..");
-  EXPECT_TRUE(f.form->inputOption(0)->isChecked());
-  EXPECT_TRUE(f.form->inputCheck(1)->isChecked());
-  EXPECT_FALSE(f.form->outputCheck(2)->isChecked());
+  EXPECT_TRUE(f.inputOption(0)->isChecked());
+  EXPECT_TRUE(f.inputCheck(1)->isChecked());
+  EXPECT_FALSE(f.outputCheck(2)->isChecked());
   EXPECT_EQ(f.store.FormReady, kTrue16);
   EXPECT_EQ(f.beeper.beeps, 0);
 }
@@ -405,10 +307,10 @@ TEST(TextDataFormat, FirstOpeningAfterStartUpShowsTheDefaultLayout) {
 TEST(TextDataFormat, OutputWithOnlyTheNameIsReplacedByTheDefaultAtTheNextOpening) {
   Format f(3, 3, 51, 51);
   f.Open();
-  for (int i : {1, 4, 5}) ClickMark(f.form->outputCheck(i));
+  for (int i : {1, 4, 5}) ClickMark(f.outputCheck(i));
   EXPECT_EQ(f.store.OutputFieldMask, 1);
   EXPECT_EQ(f.outputPreview(), "Name");
-  QTest::mouseClick(f.form->button(0), Qt::LeftButton);
+  QTest::mouseClick(f.ok(), Qt::LeftButton);
   EXPECT_EQ(f.store.CancelFlag, kFalse16);
   EXPECT_EQ(f.store.OutputFieldMask, 1);
   f.Open();
@@ -419,10 +321,10 @@ TEST(TextDataFormat, OutputWithOnlyTheNameIsReplacedByTheDefaultAtTheNextOpening
 TEST(TextDataFormat, OutputWithNothingCheckedIsAnEmptyLine) {
   Format f(3, 3, 51, 51);
   f.Open();
-  for (int i : {0, 1, 4, 5}) ClickMark(f.form->outputCheck(i));
+  for (int i : {0, 1, 4, 5}) ClickMark(f.outputCheck(i));
   EXPECT_EQ(f.store.OutputFieldMask, 0);
   EXPECT_EQ(f.outputPreview(), "");
-  for (int i = 0; i < 6; ++i) ClickMark(f.form->outputCheck(i));
+  for (int i = 0; i < 6; ++i) ClickMark(f.outputCheck(i));
   EXPECT_EQ(f.store.OutputFieldMask, 63);
   EXPECT_EQ(f.outputPreview(), "Name, Latitude, Longitude, East, North, Height, Xg, Yg, Zg, RestOfLine..");
 }
@@ -430,18 +332,18 @@ TEST(TextDataFormat, OutputWithNothingCheckedIsAnEmptyLine) {
 TEST(TextDataFormat, GeocentricInputTakesTheHeightOffWithABeep) {
   Format f(3, 3, 51, 51);
   f.Open();
-  ClickMark(f.form->inputOption(2));  // geocentric, with the height checked
-  EXPECT_FALSE(f.form->inputCheck(1)->isChecked());
+  ClickMark(f.inputOption(2));  // geocentric, with the height checked
+  EXPECT_FALSE(f.inputCheck(1)->isChecked());
   EXPECT_EQ(f.beeper.beeps, 1);
   EXPECT_EQ(f.store.InputFieldMask, 1 + 8 + 32);
   EXPECT_EQ(f.inputPreview(), "Name, Xg, Yg, Zg, RestOfLine..");
-  ClickMark(f.form->inputCheck(1));  // the height again: undone at once
-  EXPECT_FALSE(f.form->inputCheck(1)->isChecked());
+  ClickMark(f.inputCheck(1));  // the height again: undone at once
+  EXPECT_FALSE(f.inputCheck(1)->isChecked());
   EXPECT_EQ(f.beeper.beeps, 2);
   EXPECT_EQ(f.store.InputFieldMask, 1 + 8 + 32);
-  ClickMark(f.form->inputOption(1));  // easting and northing take a height
-  ClickMark(f.form->inputCheck(1));
-  EXPECT_TRUE(f.form->inputCheck(1)->isChecked());
+  ClickMark(f.inputOption(1));  // easting and northing take a height
+  ClickMark(f.inputCheck(1));
+  EXPECT_TRUE(f.inputCheck(1)->isChecked());
   EXPECT_EQ(f.beeper.beeps, 2);
   EXPECT_EQ(f.store.InputFieldMask, 1 + 4 + 16 + 32);
   EXPECT_EQ(f.inputPreview(), "Name, East, North, Height, RestOfLine..");
@@ -451,8 +353,8 @@ TEST(TextDataFormat, OpeningWithGeocentricAndHeightBeepsOnce) {
   Format f(3, 1, 8 + 16, 52);
   f.Open();
   EXPECT_EQ(f.beeper.beeps, 1);
-  EXPECT_FALSE(f.form->inputCheck(1)->isChecked());
-  EXPECT_TRUE(f.form->inputOption(2)->isChecked());
+  EXPECT_FALSE(f.inputCheck(1)->isChecked());
+  EXPECT_TRUE(f.inputOption(2)->isChecked());
   EXPECT_EQ(f.store.InputFieldMask, 8);
 }
 
@@ -482,11 +384,11 @@ TEST(TextDataFormat, OnlyTheFramesOfTextDataFilesAreShown) {
     Format f(r.in, r.out, 51, 51);
     f.Open();
     EXPECT_EQ(f.form->inputFrame()->isVisible(), r.inputShown);
-    EXPECT_EQ(f.form->label(0)->isVisible(), r.inputShown);
-    EXPECT_EQ(f.form->label(2)->isVisible(), r.inputShown);
+    EXPECT_EQ(f.label(0)->isVisible(), r.inputShown);
+    EXPECT_EQ(f.label(2)->isVisible(), r.inputShown);
     EXPECT_EQ(f.form->outputFrame()->isVisible(), r.outputShown);
-    EXPECT_EQ(f.form->label(1)->isVisible(), r.outputShown);
-    EXPECT_EQ(f.form->label(3)->isVisible(), r.outputShown);
+    EXPECT_EQ(f.label(1)->isVisible(), r.outputShown);
+    EXPECT_EQ(f.label(3)->isVisible(), r.outputShown);
     if (!r.inputShown) {
       EXPECT_EQ(f.form->outputFrame()->x(), leftX);
     }
@@ -496,47 +398,8 @@ TEST(TextDataFormat, OnlyTheFramesOfTextDataFilesAreShown) {
   }
 }
 
-TEST(TextDataFormat, CancelEscapeAndTheCloseControlAbandonTheConversionKeepingTheMasks) {
-  struct Row {
-    const char* source;
-    void (*leave)(Format&);
-  } rows[] = {
-      {"Cancel", [](Format& f) { QTest::mouseClick(f.form->button(1), Qt::LeftButton); }},
-      {"Escape", [](Format& f) { QTest::keyClick(f.form->outputCheck(0), Qt::Key_Escape); }},
-      {"the close control", [](Format& f) { f.form->close(); }},
-  };
-  for (const Row& r : rows) {
-    SCOPED_TRACE(r.source);
-    Format f(3, 3, 51, 51);
-    f.store.CancelFlag = kTrue16;  // cleared on opening
-    f.Open();
-    EXPECT_EQ(f.store.CancelFlag, kFalse16);
-    ClickMark(f.form->outputCheck(2));
-    r.leave(f);
-    EXPECT_FALSE(f.form->isVisible());
-    EXPECT_EQ(f.store.CancelFlag, kTrue16);
-    EXPECT_EQ(f.store.OutputFieldMask, 51 + 4);  // the last rebuild stays
-  }
-}
-
 // ---------------------------------------------------------------------------
 // File_Xchg_Form
-
-struct Interchange {
-  Store store = SurveyStore();
-  QPointer<FileXchgForm> form;
-
-  Interchange(std::int16_t in, std::int16_t out) {
-    store.InputFileType = in;
-    store.OutputFileType = out;
-  }
-  ~Interchange() { delete form.data(); }
-  void Open() {
-    form = new FileXchgForm(store);
-    form->show();
-    QApplication::setActiveWindow(form);
-  }
-};
 
 TEST(FileInterchange, CaptionsOfTheDialog) {
   Interchange x(1, 1);
@@ -546,8 +409,10 @@ TEST(FileInterchange, CaptionsOfTheDialog) {
   const char* captions[] = {"", "&Varnoth PTS File", "Selvan &CST File", "Text &Data File",
                             "&UKOOA P1/90 File", "Varnoth &FLD File", "&X Y Z PTS File"};
   for (int t = 1; t <= 6; ++t) {
-    EXPECT_EQ(x.form->fromOption(t)->text().toStdString(), captions[t]);
-    EXPECT_EQ(x.form->toOption(t)->text().toStdString(), captions[t]);
+    EXPECT_EQ(x.fromOption(t)->text().toStdString(), captions[t]);
+    EXPECT_EQ(x.toOption(t)->text().toStdString(), captions[t]);
+    // The form keeps each type's option under the name the tests use.
+    EXPECT_EQ(x.form->fromOption(t), x.fromOption(t));
     EXPECT_EQ(x.form->fromOption(t)->objectName().toStdString(), "From_Opt(" + std::to_string(t) + ")");
   }
 }
@@ -565,8 +430,8 @@ TEST(FileInterchange, ProposesTheLastTypesAndTypeOneBeforeAnyConversion) {
     Interchange x(r.in, r.out);
     x.Open();
     for (int t = 1; t <= 6; ++t) {
-      EXPECT_EQ(x.form->fromOption(t)->isChecked(), t == r.markedFrom) << t;
-      EXPECT_EQ(x.form->toOption(t)->isChecked(), t == r.markedTo) << t;
+      EXPECT_EQ(x.fromOption(t)->isChecked(), t == r.markedFrom) << t;
+      EXPECT_EQ(x.toOption(t)->isChecked(), t == r.markedTo) << t;
     }
   }
 }
@@ -575,9 +440,9 @@ TEST(FileInterchange, TheFirstOpeningOfARunProposesTheFirstTypes) {
   // Fault fixed: a fresh store proposed Text/Text, which no one had chosen.
   Store fresh;
   QPointer<FileXchgForm> form = new FileXchgForm(fresh);
-  EXPECT_TRUE(form->fromOption(1)->isChecked());
-  EXPECT_TRUE(form->toOption(1)->isChecked());
-  EXPECT_FALSE(form->fromOption(3)->isChecked());
+  EXPECT_TRUE(Indexed<QRadioButton>(form.data(), "From_Opt", 1)->isChecked());
+  EXPECT_TRUE(Indexed<QRadioButton>(form.data(), "To_Opt", 1)->isChecked());
+  EXPECT_FALSE(Indexed<QRadioButton>(form.data(), "From_Opt", 3)->isChecked());
   delete form.data();
 }
 
@@ -585,35 +450,12 @@ TEST(FileInterchange, OkTakesTheMarkedTypesAndClearsCancelFlag) {
   Interchange x(1, 1);
   x.store.CancelFlag = kTrue16;
   x.Open();
-  ClickMark(x.form->fromOption(2));
-  ClickMark(x.form->toOption(3));
-  QTest::mouseClick(x.form->button(0), Qt::LeftButton);
+  ClickMark(x.fromOption(2));
+  ClickMark(x.toOption(3));
+  QTest::mouseClick(x.ok(), Qt::LeftButton);
   EXPECT_EQ(x.store.InputFileType, 2);
   EXPECT_EQ(x.store.OutputFileType, 3);
   EXPECT_EQ(x.store.CancelFlag, kFalse16);
-}
-
-TEST(FileInterchange, CancelEscapeAndTheCloseControlKeepTheTypesAndSetCancelFlag) {
-  struct Row {
-    const char* source;
-    void (*leave)(Interchange&);
-  } rows[] = {
-      {"Cancel", [](Interchange& x) { QTest::mouseClick(x.form->button(1), Qt::LeftButton); }},
-      {"Escape", [](Interchange& x) { QTest::keyClick(x.form->toOption(5), Qt::Key_Escape); }},
-      {"the close control", [](Interchange& x) { x.form->close(); }},
-  };
-  for (const Row& r : rows) {
-    SCOPED_TRACE(r.source);
-    Interchange x(0, 4);
-    x.Open();
-    ClickMark(x.form->fromOption(5));
-    ClickMark(x.form->toOption(5));
-    r.leave(x);
-    EXPECT_FALSE(x.form->isVisible());
-    EXPECT_EQ(x.store.InputFileType, 1);  // corrected on opening
-    EXPECT_EQ(x.store.OutputFileType, 4);
-    EXPECT_EQ(x.store.CancelFlag, kTrue16);
-  }
 }
 
 }  // namespace

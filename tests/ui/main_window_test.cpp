@@ -10,6 +10,7 @@
 #include <QMenuBar>
 #include <QTest>
 
+#include "named_controls.h"
 #include "ui/main_window.h"
 #include "ui_fixtures.h"
 
@@ -46,6 +47,8 @@ struct Fixture {
   TestServices services;
   MainWindow window{store, services.all};
   Fixture() { store.AppFolder = "/opt/zomerak"; }
+  // The status bar's panels, Panel1 to Panel5.
+  QLabel* panel(int number) { return Child<QLabel>(window, QStringLiteral("Panel%1").arg(number)); }
 };
 
 TEST(MainWindow, MenuBarHoldsFiveMenusWithTheirCaptionsInOrder) {
@@ -185,28 +188,28 @@ TEST(MainWindow, SettingsDialogsOpenWithoutBlockingAndOnlyOnce) {
 TEST(MainWindow, StatusBarShowsProductAndFollowsCapsLockAndInsert) {
   Fixture f;
   f.window.show();
-  EXPECT_NE(f.window.statusPanel(1)->text().toStdString().find("Zomerak"), std::string::npos);
-  EXPECT_FALSE(f.window.statusPanel(2)->text().isEmpty());
-  EXPECT_FALSE(f.window.statusPanel(3)->text().isEmpty());
-  EXPECT_EQ(f.window.statusPanel(4)->text().toStdString(), "CAPS");
-  EXPECT_EQ(f.window.statusPanel(5)->text().toStdString(), "INS");
-  EXPECT_TRUE(f.window.statusPanel(5)->isEnabled());
-  EXPECT_FALSE(f.window.statusPanel(4)->isEnabled());
+  EXPECT_NE(f.panel(1)->text().toStdString().find("Zomerak"), std::string::npos);
+  EXPECT_FALSE(f.panel(2)->text().isEmpty());
+  EXPECT_FALSE(f.panel(3)->text().isEmpty());
+  EXPECT_EQ(f.panel(4)->text().toStdString(), "CAPS");
+  EXPECT_EQ(f.panel(5)->text().toStdString(), "INS");
+  EXPECT_TRUE(f.panel(5)->isEnabled());
+  EXPECT_FALSE(f.panel(4)->isEnabled());
 
   QLineEdit field;
   field.show();
   QTest::keyClick(&field, Qt::Key_Insert);
-  EXPECT_FALSE(f.window.statusPanel(5)->isEnabled());
+  EXPECT_FALSE(f.panel(5)->isEnabled());
   QTest::keyClick(&field, Qt::Key_Insert);
-  EXPECT_TRUE(f.window.statusPanel(5)->isEnabled());
+  EXPECT_TRUE(f.panel(5)->isEnabled());
   QTest::keyClick(&field, Qt::Key_CapsLock);
-  EXPECT_TRUE(f.window.statusPanel(4)->isEnabled());
+  EXPECT_TRUE(f.panel(4)->isEnabled());
   // A lower-case letter typed without Shift shows Caps Lock is off after all.
   QTest::keyClicks(&field, "a");
-  EXPECT_FALSE(f.window.statusPanel(4)->isEnabled());
+  EXPECT_FALSE(f.panel(4)->isEnabled());
   QTest::keyClick(&field, Qt::Key_A, Qt::NoModifier);
   QTest::keyClick(&field, 'B', Qt::NoModifier);
-  EXPECT_TRUE(f.window.statusPanel(4)->isEnabled());
+  EXPECT_TRUE(f.panel(4)->isEnabled());
 }
 
 TEST(MainWindow, PictureCarriesItsToolTipAndTheProductName) {

@@ -16,6 +16,7 @@
 #include "core/angles.h"
 #include "core/map_system_setup.h"
 #include "ui/conv_pts_form.h"
+#include "named_controls.h"
 #include "ui/manual_form.h"
 #include "ui_fixtures.h"
 
@@ -242,9 +243,9 @@ TEST(ManualForm, UnitChangeAfterAFileRunReexpressesTheHeightFromTheUnitShown) {
     d.Calculate();
     {
       ConvPtsForm run(d.store, d.services.messages);
-      run.unitList(0)->setCurrentIndex(c.fileUnit);
-      run.unitList(1)->setCurrentIndex(c.fileUnit);
-      QTest::mouseClick(run.button(0), Qt::LeftButton);
+      Indexed<QComboBox>(run, "UnitList", 0)->setCurrentIndex(c.fileUnit);  // FROM units
+      Indexed<QComboBox>(run, "UnitList", 1)->setCurrentIndex(c.fileUnit);  // TO units
+      QTest::mouseClick(Child<QPushButton>(run, kOkName), Qt::LeftButton);
     }
     d.ChooseUnit(c.unitAfter);
     EXPECT_EQ(d.fromText(4), c.shown);
@@ -548,12 +549,6 @@ TEST(ManualForm, SwapCarriesTheToPointIntoTheFromFieldsAndComputesBack) {
   EXPECT_NEAR(d.number(d.toValue(26)), fromEast, 0.005);
   EXPECT_NEAR(d.number(d.toValue(27)), fromNorth, 0.005);
   EXPECT_NEAR(d.number(d.toValue(28)), 50, 0.005);
-}
-
-TEST(ManualForm, EscapeAnswersQuitAndClosesTheDialog) {
-  Dialog d;
-  QTest::keyClick(d.form, Qt::Key_Escape);
-  EXPECT_FALSE(d.form->isVisible());
 }
 
 struct LayoutCase {

@@ -19,6 +19,7 @@
 
 #include "ui/main_window.h"
 #include "modal_script.h"
+#include "named_controls.h"
 #include "ui_fixtures.h"
 
 namespace zomerak::testing {
@@ -55,11 +56,6 @@ struct Window {
     events.window = &window;
   }
 };
-
-template <typename W>
-W* Child(QDialog& d, const char* name) {
-  return d.findChild<W*>(QLatin1String(name));
-}
 
 // A text data file of the given number of points, and the answers that
 // convert it into another text data file from the Process menu.

@@ -24,21 +24,12 @@
 #include "core/angles.h"
 #include "ui/process_command.h"
 #include "modal_script.h"
+#include "named_controls.h"
 #include "ui_fixtures.h"
+#include "widget_input.h"
 
 namespace zomerak::testing {
 namespace {
-
-template <typename W>
-W* Child(QDialog& d, const QString& name) {
-  W* w = d.findChild<W*>(name);
-  EXPECT_NE(w, nullptr) << name.toStdString();
-  return w;
-}
-
-void ClickMark(QAbstractButton* b) {
-  QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(b->height() / 2, b->height() / 2));
-}
 
 void Press(QDialog& d, const char* button) {
   QTest::mouseClick(Child<QPushButton>(d, QLatin1String(button)), Qt::LeftButton);
@@ -155,15 +146,20 @@ struct Command {
     std::ofstream(path(name), std::ios::binary) << text;
   }
   void Answer(std::optional<std::string> path) { services.chooser.answers.push_back(std::move(path)); }
+  // "Mixed File Format...": the input and output files of this folder the
+  // choosers give, and the two types marked in File_Xchg_Form.
+  void AnswerMixed(const char* input, const char* output, int fromType, int toType) {
+    Answer(path(input));
+    Answer(path(output));
+    script.Then("File_Xchg_Form", ChooseTypes(fromType, toType));
+  }
   std::optional<ProcessResult> Run(int item) { return RunProcessCommand(item, store, all, nullptr); }
 };
 
 TEST(ProcessCommand, MixedTextToPointsAndBackReturnsEveryPoint) {
   Command c;
   c.Write("survey.old.txt", kSurveyText);
-  c.Answer(c.path("survey.old.txt"));
-  c.Answer(c.path("survey.PTS"));
-  c.script.Then("File_Xchg_Form", ChooseTypes(kTextFile, kPointsFile));
+  c.AnswerMixed("survey.old.txt", "survey.PTS", kTextFile, kPointsFile);
   c.script.Then("File_Conv_Form", PressOk);
   c.store.ToSystemIndex = 1;  // the same map system on both sides
   c.script.Then("Conv_Pts_Form", Parameters(0));
@@ -202,9 +198,7 @@ TEST(ProcessCommand, MixedTextToPointsAndBackReturnsEveryPoint) {
 
   // Back from the points file to a text data file: the zone of the grid
   // coordinates is typed into the parameters dialog.
-  c.Answer(c.path("survey.PTS"));
-  c.Answer(c.path("back.txt"));
-  c.script.Then("File_Xchg_Form", ChooseTypes(kPointsFile, kTextFile));
+  c.AnswerMixed("survey.PTS", "back.txt", kPointsFile, kTextFile);
   // The output layout starts from the points-file preset of the last run
   // (easting, northing, height, rest): latitude and longitude instead.
   c.script.Then("File_Conv_Form", [](QDialog& d) {
@@ -234,9 +228,7 @@ TEST(ProcessCommand, MixedTextToPointsAndBackReturnsEveryPoint) {
 TEST(ProcessCommand, TextToUkooaWritesTheHeaderBlockThenThePositionRecords) {
   Command c;
   c.Write("survey.txt", kSurveyText);
-  c.Answer(c.path("survey.txt"));
-  c.Answer(c.path("survey.UKO"));
-  c.script.Then("File_Xchg_Form", ChooseTypes(kTextFile, kUkooaFile));
+  c.AnswerMixed("survey.txt", "survey.UKO", kTextFile, kUkooaFile);
   c.script.Then("File_Conv_Form", PressOk);
   c.script.Then("Conv_Pts_Form", Parameters(2));  // TO entry 4, UTM on ED 50
   const auto result = c.Run(kMixedFileFormatItem);
@@ -365,10 +357,8 @@ TEST(ProcessCommand, OutputThatIsTheInputIsRefusedWhateverTheLetterCase) {
     SCOPED_TRACE(r.source);
     Command c;
     c.Write(r.input, "500000, 6500000, 0, 7\r\n");
-    c.Answer(c.path(r.input));
-    c.Answer(c.path(r.output));
     const bool pointsIn = std::string(r.input).find(".pts") != std::string::npos;
-    c.script.Then("File_Xchg_Form", ChooseTypes(pointsIn ? kPointsFile : kXyzPointsFile, kPointsFile));
+    c.AnswerMixed(r.input, r.output, pointsIn ? kPointsFile : kXyzPointsFile, kPointsFile);
     c.script.Then("Conv_Pts_Form", Parameters(0));
     const auto result = c.Run(kMixedFileFormatItem);
     EXPECT_EQ(result.has_value(), !r.refused);

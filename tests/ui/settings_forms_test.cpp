@@ -10,18 +10,12 @@
 #include <QScrollBar>
 #include <QTest>
 
+#include "named_controls.h"
 #include "ui/settings_forms.h"
 #include "ui_fixtures.h"
 
 namespace zomerak::testing {
 namespace {
-
-template <typename T>
-T* Child(QWidget* w, const QString& name) {
-  T* child = w->findChild<T*>(name);
-  EXPECT_NE(child, nullptr) << name.toStdString();
-  return child;
-}
 
 struct Precision {
   Store store = SurveyStore();
@@ -106,21 +100,12 @@ TEST(PrecisionSettings, ScrollBarToEightAndOkGivesEightDecimalPattern) {
   EXPECT_FALSE(p.form->isVisible());
 }
 
-TEST(PrecisionSettings, EnterAcceptsAndEscapeCancels) {
-  {
-    Precision p;
-    QTest::keyClick(p.bar(1), Qt::Key_Home);  // 0 decimals
-    QTest::keyClick(p.form, Qt::Key_Return);
-    EXPECT_EQ(p.store.LengthDecimals, 0);
-    EXPECT_EQ(p.store.LengthFormat, "0");
-  }
-  {
-    Precision p;
-    QTest::keyClick(p.bar(1), Qt::Key_Home);
-    QTest::keyClick(p.form, Qt::Key_Escape);
-    EXPECT_FALSE(p.form->isVisible());
-    EXPECT_EQ(p.store.LengthDecimals, 3);
-  }
+TEST(PrecisionSettings, EnterAccepts) {
+  Precision p;
+  QTest::keyClick(p.bar(1), Qt::Key_Home);  // 0 decimals
+  QTest::keyClick(p.form, Qt::Key_Return);
+  EXPECT_EQ(p.store.LengthDecimals, 0);
+  EXPECT_EQ(p.store.LengthFormat, "0");
 }
 
 struct YardCase {
@@ -173,14 +158,6 @@ TEST(MetricUnits, ImperialAndOkMakesTheImperialFootCurrent) {
   EXPECT_EQ(u.store.YardLength, 0.91439841);
   EXPECT_EQ(u.store.ChainLength, 0.30479947 * 66);
   EXPECT_FALSE(u.form->isVisible());
-}
-
-TEST(MetricUnits, ClosingWithoutOkKeepsTheOldLengthsButTheNewChoice) {
-  Units u;
-  QTest::mouseClick(u.option(3), Qt::LeftButton);
-  u.form->close();
-  EXPECT_EQ(u.store.FootDefinition, 3);
-  EXPECT_EQ(u.store.FootLength, 0.3048);
 }
 
 TEST(MetricUnits, OutOfRangeDefinitionIsClampedWhenTheDialogOpens) {

@@ -99,6 +99,28 @@ TEST(Startup, ScreenBelowSevenThousandTwipsEndsBeforeTheFileIsRead) {
   }
 }
 
+TEST(Startup, ProgramFolderIsKeptWithoutTrailingSeparators) {
+  ProgramFolder folder;
+  WriteBytes(folder.config(), SoundConfig());
+  const struct Row {
+    const char* source;
+    std::string given, kept;
+  } rows[] = {
+      {"as the launcher gives it", folder.path(), folder.path()},
+      {"one trailing separator", folder.path() + "/", folder.path()},
+      {"two trailing separators", folder.path() + "//", folder.path()},
+      {"the root stays the root (no configuration there: the run ends)", "/", "/"},
+      {"the root written twice is the root", "//", "/"},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.source);
+    TestServices services;
+    Store store;
+    PrepareRun(store, r.given, services.messages, services.busy, services.screen);
+    EXPECT_EQ(store.AppFolder, r.kept);
+  }
+}
+
 TEST(Startup, StartAndCloseWithoutChangeGivesTheSameFile) {
   ProgramFolder folder;
   const std::vector<std::uint8_t> original = SoundConfig();
