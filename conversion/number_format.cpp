@@ -174,8 +174,16 @@ bool WriteFixedDirect(char*& out, double value, const NumberPattern& p) {
   const double fraction = x - whole;  // exact below 2^52
   if (std::fabs(fraction - 0.5) <= 8 * x * kUnitOfLastPlace) return false;
   const std::uint64_t k = static_cast<std::uint64_t>(whole) + (fraction > 0.5 ? 1 : 0);
-  const std::uint64_t integerPart = k / kIntegerPowers[p.decimals];
-  std::uint64_t fractionPart = k % kIntegerPowers[p.decimals];
+  // k / 10^decimals through the double quotient, put right by one where it
+  // rounded up: a 64-bit division costs more than the rest of the routine.
+  const std::uint64_t unit = kIntegerPowers[p.decimals];
+  std::uint64_t integerPart = static_cast<std::uint64_t>(static_cast<double>(k) / kPowersOfTen[p.decimals]);
+  if (integerPart * unit > k) --integerPart;
+  std::uint64_t fractionPart = k - integerPart * unit;
+  if (fractionPart >= unit) {
+    ++integerPart;
+    fractionPart -= unit;
+  }
   if (k != 0 && std::signbit(value)) *out++ = '-';  // no "-0.000"
   char digits[20];
   int n = 0;
