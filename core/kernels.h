@@ -85,14 +85,6 @@ inline double MeridianArc(double phi, const MapSystem& m) {
   return kernel::MeridianArc(phi, std::sin(phi), std::cos(phi), m);
 }
 
-// Isometric latitude q of phi (radians); |phi| >= pi/2 is taken one
-// milli-arc-second inside the pole, so q stays finite (about +-20).
-inline double IsometricLatitude(double phi, const MapSystem& m) {
-  if (std::fabs(phi) >= HalfPi) phi = (phi < 0 ? -1 : 1) * (HalfPi - RadPerMas);
-  const double s = m.eccentricity * std::sin(phi);
-  return std::log(std::tan(phi / 2 + QuarterPi)) + (m.eccentricity / 2) * std::log((1 - s) / (1 + s));
-}
-
 // Radii of curvature at the latitude whose sine is s (-1..1).
 inline Radii Curvature(double s, const MapSystem& m) {
   const double w = 1 - m.eccentricitySquared * s * s;
@@ -101,26 +93,43 @@ inline Radii Curvature(double s, const MapSystem& m) {
   return Radii{nu, nu / psi, psi};
 }
 
-// sinh(e atanh(e x)) for |x| <= 1, the term that takes a latitude to the
-// conformal one. For every real spheroid (e <= 0.1) both functions are short
-// odd series, exact to the last bit or two and several times cheaper than the
+// e atanh(e x) for |x| <= 1, the eccentricity's term in the isometric and
+// conformal latitudes. For every real spheroid (e <= 0.1) a short odd
+// series, exact to the last bit or two and several times cheaper than the
 // library's: atanh z = z (1 + z^2/3 + ... + z^14/15) with z^2 <= 0.01 (the
-// next term is below 1e-17 relative), sinh y = y (1 + y^2/6 + y^4/120 +
-// y^6/5040) with y^2 <= 1.1e-4. Each is summed by Estrin's scheme, in pairs
-// of terms, so that the chain of dependent operations stays short.
-inline double SinhEAtanhE(double x, double e) {
-  if (e > 0.1) return std::sinh(e * std::atanh(e * x));
+// next term is below 1e-17 relative), summed by Estrin's scheme, in pairs of
+// terms, so that the chain of dependent operations stays short. Products
+// with the reciprocals, not quotients: a division costs more than the rest
+// of a term, and the reciprocals' rounding moves the result by at most its
+// last bit.
+inline double EAtanhE(double x, double e) {
+  if (e > 0.1) return e * std::atanh(e * x);
   const double z = e * x, z2 = z * z, z4 = z2 * z2, z8 = z4 * z4;
   constexpr double k3 = 1.0 / 3, k5 = 1.0 / 5, k7 = 1.0 / 7, k9 = 1.0 / 9, k11 = 1.0 / 11,
                    k13 = 1.0 / 13, k15 = 1.0 / 15;
   const double low = (1 + z2 * k3) + z4 * (k5 + z2 * k7);
   const double high = (k9 + z2 * k11) + z4 * (k13 + z2 * k15);
-  const double y = e * z * (low + z8 * high), y2 = y * y;
-  // Products with the reciprocals, not quotients: a division costs more than
-  // the rest of a term, and the reciprocals' rounding moves the result by at
-  // most its last bit.
+  return e * z * (low + z8 * high);
+}
+
+// sinh(e atanh(e x)) for |x| <= 1, the term that takes a latitude to the
+// conformal one: sinh y = y (1 + y^2/6 + y^4/120 + y^6/5040) with y^2 <=
+// 1.1e-4 for the real spheroids, the library's beyond.
+inline double SinhEAtanhE(double x, double e) {
+  if (e > 0.1) return std::sinh(e * std::atanh(e * x));
+  const double y = kernel::EAtanhE(x, e), y2 = y * y;
   constexpr double k6 = 1.0 / 6, k120 = 1.0 / 120, k5040 = 1.0 / 5040;
   return y * ((1 + y2 * k6) + (y2 * y2) * (k120 + y2 * k5040));
+}
+
+// Isometric latitude q of phi (radians); |phi| >= pi/2 is taken one
+// milli-arc-second inside the pole, so q stays finite (about +-20).
+// ln tan(pi/4 + phi/2) = ln((1 + sin phi) / cos phi), taken on the side
+// where 1 + |sin phi| does not cancel: one sincos and one logarithm.
+inline double IsometricLatitude(double phi, const MapSystem& m) {
+  if (std::fabs(phi) >= HalfPi) phi = (phi < 0 ? -1 : 1) * (HalfPi - RadPerMas);
+  const double s = std::sin(phi), c = std::cos(phi);
+  return std::copysign(std::log((1 + std::fabs(s)) / c), s) - kernel::EAtanhE(s, m.eccentricity);
 }
 
 // tan chi of the conformal latitude chi of the latitude whose tangent is tau
