@@ -126,10 +126,13 @@ inline double SinhEAtanhE(double x, double e) {
 // milli-arc-second inside the pole, so q stays finite (about +-20).
 // ln tan(pi/4 + phi/2) = ln((1 + sin phi) / cos phi), taken on the side
 // where 1 + |sin phi| does not cancel: one sincos and one logarithm.
+// IsometricLatitudeOf takes sin phi and cos phi (> 0) and eccentricity e.
+inline double IsometricLatitudeOf(double s, double c, double e) {
+  return std::copysign(std::log((1 + std::fabs(s)) / c), s) - kernel::EAtanhE(s, e);
+}
 inline double IsometricLatitude(double phi, const MapSystem& m) {
   if (std::fabs(phi) >= HalfPi) phi = (phi < 0 ? -1 : 1) * (HalfPi - RadPerMas);
-  const double s = std::sin(phi), c = std::cos(phi);
-  return std::copysign(std::log((1 + std::fabs(s)) / c), s) - kernel::EAtanhE(s, m.eccentricity);
+  return kernel::IsometricLatitudeOf(std::sin(phi), std::cos(phi), m.eccentricity);
 }
 
 // tan chi of the conformal latitude chi of the latitude whose tangent is tau
@@ -191,7 +194,8 @@ inline double LatitudeFromTauPrime(double taup, const MapSystem& m) {
 }
 
 // Sine and cosine of the latitude chi on the Gauss conformal sphere, tan chi
-// = sinh(w), w = B q + c, q = asinh(tau'): one sincos, one asinh and one exp
+// = sinh(w), w = B q + c, q the isometric latitude: one sincos, one log and
+// one exp
 // (sin chi = tanh w, cos chi = 1 / cosh w, from v = exp(-|w|), which cannot
 // overflow). A pole of the spheroid is the pole of the sphere: sin chi =
 // +-1 and cos chi = cos(pi/2) as the library gives it.
@@ -200,8 +204,8 @@ struct SineCosine {
 };
 inline SineCosine GaussTrig(double phi, const MapSystem& m) {
   if (std::fabs(phi) >= HalfPi) return SineCosine{phi < 0 ? -1.0 : 1.0, std::cos(HalfPi)};
-  const double taup = kernel::TauPrimeOfSinCos(std::sin(phi), std::cos(phi), m.eccentricity);
-  const double w = GaussB(m) * std::asinh(taup) + GaussC(m);
+  const double q = kernel::IsometricLatitudeOf(std::sin(phi), std::cos(phi), m.eccentricity);
+  const double w = GaussB(m) * q + GaussC(m);
   const double v = std::exp(-std::fabs(w)), v2 = v * v;
   const double inv = 1 / (1 + v2);
   return SineCosine{std::copysign((1 - v2) * inv, w), 2 * v * inv};
@@ -217,19 +221,27 @@ inline SpherePoint ToConformalSphere(double phi, double lambda, const MapSystem&
   return SpherePoint{std::atan2(chi.s, chi.c), sphereLambda};
 }
 
-// From the Gauss sphere back to the spheroid, given tan chi: the isometric
-// latitude q = (asinh(tan chi) - c) / B gives the conformal latitude of the
-// spheroid, tan = sinh q, and that the latitude.
-inline GeoPoint FromGaussTangent(double tanChi, double sphereLambda, const MapSystem& m) {
-  const double q = (std::asinh(tanChi) - GaussC(m)) / GaussB(m);
-  return GeoPoint{kernel::LatitudeFromTauPrime(std::sinh(q), m), sphereLambda / GaussB(m) + m.originLongitude};
+// From the Gauss sphere back to the spheroid: a sphere point whose direction
+// has height z along the axis and distance r > 0 from it (in any common
+// unit), and sphere longitude Lambda. The sphere's isometric latitude
+// atanh(sin chi) = ln((|p| + |z|) / r), signed, gives the spheroid's q =
+// (that - c) / B, then tan of its conformal latitude sinh q, and the
+// latitude by its series; the longitude is not reduced.
+inline GeoPoint FromGaussSphere(double z, double r, double sphereLambda, const MapSystem& m) {
+  const double sphereQ = std::copysign(std::log((std::sqrt(z * z + r * r) + std::fabs(z)) / r), z);
+  const double q = (sphereQ - GaussC(m)) / GaussB(m);
+  // sinh q from one exp; far from the equator the library's, which cannot
+  // overflow on the way.
+  const double u = std::exp(q);
+  const double taup = std::fabs(q) < 20 ? (u - 1 / u) / 2 : std::sinh(q);
+  return GeoPoint{kernel::LatitudeFromTauPrime(taup, m), sphereLambda / GaussB(m) + m.originLongitude};
 }
 
 // The Gauss sphere's (chi, Lambda) back to the spheroid's latitude and
 // longitude (not reduced); chi beyond a pole is taken at the pole.
 inline GeoPoint FromConformalSphere(double chi, double sphereLambda, const MapSystem& m) {
   if (std::fabs(chi) >= HalfPi) chi = (chi < 0 ? -1 : 1) * HalfPi;
-  return kernel::FromGaussTangent(std::tan(chi), sphereLambda, m);
+  return kernel::FromGaussSphere(std::sin(chi), std::cos(chi), sphereLambda, m);
 }
 
 }  // namespace zomerak::kernel
