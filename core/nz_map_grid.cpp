@@ -24,6 +24,12 @@ constexpr Coefficient kB[6] = {
     {-0.10162907, 0.01727609}, {-0.26623489, -0.36249218}, {-0.6870983, -1.1651967},
 };
 
+// The published inverse series' coefficients, zeta = sum C_k z^k, k = 1..6.
+constexpr Coefficient kC[6] = {
+    {1.3231270439, 0},         {-0.577245789, -0.007809598}, {0.508307513, -0.112208952},
+    {-0.15094762, 0.18200602}, {1.01418179, 1.64497696},     {1.9660549, 2.5127645},
+};
+
 // The polynomial z = sum B_k zeta^k and its derivative, by Horner's rule.
 struct Polynomial {
   Coefficient z, dz;
@@ -63,7 +69,20 @@ GridXY NewZealandMapGrid(double phi, double lambda, const MapSystem& m) {
 GeoPoint NewZealandMapGridInverse(double east, double north, const MapSystem& m) {
   const double zr = (north - m.falseNorthing) / m.semiMajorAxis;
   const double zi = (east - m.falseEasting) / m.semiMajorAxis;
-  double re = zr / kB[0].re, im = zi / kB[0].re;
+  // Start from the published inverse series zeta = sum C_k z^k, within
+  // millimetres over the grid, so that Newton's steps from there are one or
+  // two.
+  double re = 0, im = 0;
+  for (int k = 5; k >= 0; --k) {
+    const double nre = (re * zr - im * zi) + kC[k].re, nim = (re * zi + im * zr) + kC[k].im;
+    re = nre;
+    im = nim;
+  }
+  {
+    const double nre = re * zr - im * zi, nim = re * zi + im * zr;
+    re = nre;
+    im = nim;
+  }
   for (int i = 0; i < 12; ++i) {
     const Polynomial p = Evaluate(re, im);
     const double fr = p.z.re - zr, fi = p.z.im - zi;
@@ -72,7 +91,9 @@ GeoPoint NewZealandMapGridInverse(double east, double north, const MapSystem& m)
     const double stepIm = (fi * p.dz.re - fr * p.dz.im) / den;
     re -= stepRe;
     im -= stepIm;
-    if (std::fabs(stepRe) + std::fabs(stepIm) < 1e-15) break;
+    // Newton's error after a step is about (|P''| / 2|P'|) step^2 < step^2
+    // over the grid: a step below 1e-10 leaves less than 1e-20.
+    if (std::fabs(stepRe) + std::fabs(stepIm) < 1e-10) break;
   }
   const double q = OriginQ(m) + re;
   // Isometric latitude to latitude: tan chi = sinh q, then the latitude of
