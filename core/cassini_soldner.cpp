@@ -3,8 +3,9 @@
 // inverse by the matching series about the footpoint latitude.
 //
 // Departure: the two series are each other's inverse only to their order
-// (millimetres 4 degrees from the meridian), so the inverse corrects its
-// result once by the series' own misclosure, x += S(E, N) - S(F(x)), which
+// (millimetres 4 degrees from the meridian), so unless the first result
+// closes to 0.1 um the inverse corrects it once by the series' own
+// misclosure, x += S(E, N) - S(F(x)), which
 // leaves 4 nm within 4 degrees of the meridian and 0.2 um at 6; farther out
 // GridToGeo's iteration finishes the work.
 #include <cmath>
@@ -64,11 +65,22 @@ GridXY CassiniSoldner(double phi, double lambda, const MapSystem& m) {
                 (arc + n2 + n3) * m.scaleFactor + m.falseNorthing};
 }
 
-GeoPoint CassiniSoldnerInverse(double east, double north, const MapSystem& m) {
+GeoPoint CassiniSoldnerInverse(double east, double north, const MapSystem& m, GridXY& check) {
   const GeoPoint first = SeriesInverse(east, north, m);
-  const GridXY g = CassiniSoldner(first.phi, first.lambda, m);
-  const GeoPoint back = SeriesInverse(g.east, g.north, m);
-  return GeoPoint{first.phi + (first.phi - back.phi), first.lambda + (first.lambda - back.lambda)};
+  check = CassiniSoldner(first.phi, first.lambda, m);
+  // Near the meridian the series close by themselves; the correction would
+  // move the point by less than this.
+  constexpr double kClosed = 1e-7;  // metres
+  if (std::fabs(check.east - east) <= kClosed && std::fabs(check.north - north) <= kClosed) return first;
+  const GeoPoint back = SeriesInverse(check.east, check.north, m);
+  const GeoPoint x{first.phi + (first.phi - back.phi), first.lambda + (first.lambda - back.lambda)};
+  check = CassiniSoldner(x.phi, x.lambda, m);
+  return x;
+}
+
+GeoPoint CassiniSoldnerInverse(double east, double north, const MapSystem& m) {
+  GridXY check{};
+  return CassiniSoldnerInverse(east, north, m, check);
 }
 
 }  // namespace zomerak::kernel

@@ -49,6 +49,10 @@ GeoPoint NewZealandMapGridInverse(double east, double north, const MapSystem& m)
 // cosines the inverse already holds.
 GeoPoint TransverseMercatorInverse(double east, double north, const MapSystem& m, GridXY& check);
 
+// The Cassini-Soldner inverse with the forward projection of its answer,
+// which it computes on the way, into check.
+GeoPoint CassiniSoldnerInverse(double east, double north, const MapSystem& m, GridXY& check);
+
 // Dispatch by projection code; false for a code outside 1..9.
 bool Inverse(double east, double north, const MapSystem& m, GeoPoint& out);
 

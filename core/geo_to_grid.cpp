@@ -40,6 +40,10 @@ bool InverseWithCheck(double east, double north, const MapSystem& m, GeoPoint& o
     out = TransverseMercatorInverse(east, north, m, check);
     return true;
   }
+  if (m.projection == kCassiniSoldner) {
+    out = CassiniSoldnerInverse(east, north, m, check);
+    return true;
+  }
   return Inverse(east, north, m, out) && Forward(out.phi, out.lambda, m, check);
 }
 
