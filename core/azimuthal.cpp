@@ -94,7 +94,7 @@ GeoPoint StereographicOrGnomicInverse(double east, double north, const MapSystem
   }
   const double r = std::hypot(px, py);
   if (r == 0) return GeoPoint{pz < 0 ? -HalfPi : HalfPi, m.originLongitude};
-  return kernel::FromGaussSphere(pz, r, std::atan2(py, px), m);
+  return kernel::FromGaussSphere(pz, r, kernel::Atan2(py, px), m);
 }
 
 ScaleConvergence StereographicOrGnomicScale(double phi, double lambda, const MapSystem& m) {

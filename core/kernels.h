@@ -54,6 +54,16 @@ inline double ReduceRadians(double x) {
   return x;
 }
 
+// atan2(y, x), radians in -pi..pi: the library's arctangent of the quotient
+// where x > 0 and the quotient cannot overflow (as exact, and a third of the
+// cost), the library's atan2 elsewhere. (Bounds rather than a scaled
+// comparison, which would go through subnormal numbers and cost more than
+// it saves.)
+inline double Atan2(double y, double x) {
+  if (x > 1e-150 && std::fabs(y) < 1e150) return std::atan(y / x);
+  return std::atan2(y, x);
+}
+
 // True when a conformal-sphere origin latitude chiP sits at a pole: within
 // one milli-arc-second of it, with room for the rounding of the placement one
 // milli-arc-second inside the pole that preparation makes.
@@ -176,6 +186,17 @@ inline double TauFromTauPrime(double taup, double e) {
   return tau;
 }
 
+// sinh q of an isometric latitude q: tan of the conformal latitude. From one
+// exp, (e^q - e^-q) / 2, which is all a latitude needs (its error is a unit
+// in the last place of 1, not of sinh q: 1e-16 radians near the equator)
+// and costs a third of the library's sinh; beyond |q| = 20 the library's,
+// which cannot overflow on the way.
+inline double SinhOfIsometric(double q) {
+  if (!(std::fabs(q) < 20)) return std::sinh(q);
+  const double u = std::exp(q);
+  return (u - 1 / u) / 2;
+}
+
 // The latitude (radians) of the conformal latitude chi, given chi with its
 // sine and cosine (cos chi >= 0): phi = chi + sin 2chi P(cos 2chi) by the
 // series of preparation, within 1e-16 radians of the exact inverse of
@@ -230,11 +251,8 @@ inline SpherePoint ToConformalSphere(double phi, double lambda, const MapSystem&
 inline GeoPoint FromGaussSphere(double z, double r, double sphereLambda, const MapSystem& m) {
   const double sphereQ = std::copysign(std::log((std::sqrt(z * z + r * r) + std::fabs(z)) / r), z);
   const double q = (sphereQ - GaussC(m)) / GaussB(m);
-  // sinh q from one exp; far from the equator the library's, which cannot
-  // overflow on the way.
-  const double u = std::exp(q);
-  const double taup = std::fabs(q) < 20 ? (u - 1 / u) / 2 : std::sinh(q);
-  return GeoPoint{kernel::LatitudeFromTauPrime(taup, m), sphereLambda / GaussB(m) + m.originLongitude};
+  return GeoPoint{kernel::LatitudeFromTauPrime(kernel::SinhOfIsometric(q), m),
+                  sphereLambda / GaussB(m) + m.originLongitude};
 }
 
 // The Gauss sphere's (chi, Lambda) back to the spheroid's latitude and

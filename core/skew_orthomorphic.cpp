@@ -43,7 +43,7 @@ GeoPoint SkewOrthomorphicInverse(double east, double north, const MapSystem& m) 
   const double r = std::hypot(px, py);
   if (r == 0) return GeoPoint{pz < 0 ? -HalfPi : HalfPi, m.originLongitude};
   // The forward projection's sphere longitude is -l.
-  return kernel::FromGaussSphere(pz, r, -std::atan2(py, px), m);
+  return kernel::FromGaussSphere(pz, r, -kernel::Atan2(py, px), m);
 }
 
 // k = k0 cosh(v / A) (Mercator about the initial line) times the Gauss

@@ -70,9 +70,8 @@ Spherical ToSpherical(double s, double c, double sinOmega, double cosOmega, cons
   const double r2 = tp2 + cosOmega * cosOmega;
   const double root = std::sqrt(r2);
   const double taup1 = std::sqrt(1 + tp2);
-  // xi' = atan2(tau', cos omega): within a quarter circle of the central
-  // meridian the arctangent of the quotient is as exact and cheaper.
-  r.xip = cosOmega > 0 ? std::atan(r.taup / cosOmega) : std::atan2(r.taup, cosOmega);
+  // xi' = atan2(tau', cos omega).
+  r.xip = kernel::Atan2(r.taup, cosOmega);
   // eta' = asinh(sin omega / root) = ln((taup1 + |sin omega|) / root), the
   // sign of omega; written as log1p of an argument free of cancellation
   // (taup1 - root = sin^2 omega / (taup1 + root)).
@@ -180,7 +179,7 @@ GridXY TransverseMercator(double phi, double lambda, const MapSystem& m) {
 // inverse to the conformal latitude chi and the longitude offset, and the
 // latitude from chi by its series. The sines and cosines of xi' and eta' are
 // those of xi and eta turned by the series' small correction, so one sincos
-// and one expm1 serve the whole inverse. When check is given it receives the
+// and one exp serve the whole inverse. When check is given it receives the
 // forward projection of the answer, computed from the sines and cosines the
 // inverse already holds.
 GeoPoint TmInverse(double east, double north, const MapSystem& m, GridXY* check) {
@@ -188,8 +187,10 @@ GeoPoint TmInverse(double east, double north, const MapSystem& m, GridXY* check)
   const double xi = (north - m.falseNorthing + m.scaleFactor * m.meridianOrigin) / a;
   const double eta = (east - m.falseEasting) / a;
   const double sx = std::sin(xi), cx = std::cos(xi);
-  const double em = std::expm1(eta);  // e^eta - 1
-  const double sh = em * (em + 2) / (2 * (em + 1)), ch = sh + 1 / (em + 1);
+  // sinh and cosh of eta from one exp: their error is a unit in the last
+  // place of cosh eta, a nanometre of easting.
+  const double u = std::exp(eta), iu = 1 / u;
+  const double sh = (u - iu) / 2, ch = (u + iu) / 2;
   const DoubleAngle z = OfZeta(2 * sx * cx, (cx - sx) * (cx + sx), 2 * sh * ch, ch * ch + sh * sh);
   const Complex d = SineSum(z.sin2, z.cos2, m.tmBetaPolynomial);
   const SinCos turn = SmallSinCos(d.re);
@@ -206,7 +207,7 @@ GeoPoint TmInverse(double east, double north, const MapSystem& m, GridXY* check)
   const double chi = std::atan(sinXi / r);
   const double sinChi = sinXi / coshEta, cosChi = r / coshEta;
   const double phi = kernel::LatitudeFromConformal(chi, sinChi, cosChi, m);
-  const double omega = cosXi > 0 ? std::atan(sinhEta / cosXi) : std::atan2(sinhEta, cosXi);
+  const double omega = kernel::Atan2(sinhEta, cosXi);
   if (check != nullptr) {
     const SinCos toPhi = SmallSinCos(phi - chi);
     const double s = sinChi * toPhi.c + cosChi * toPhi.s, c = cosChi * toPhi.c - sinChi * toPhi.s;
