@@ -59,16 +59,27 @@ std::string_view TrimBlanks(std::string_view text) {
   return text.substr(b, e - b);
 }
 
-void AppendFitRight(std::string& out, std::string_view text, int width) {
-  if (width < 0) width = 0;
-  const std::string_view t = TrimBlanks(text);
-  const std::size_t w = static_cast<std::size_t>(width);
-  if (t.size() >= w) {
-    out.append(t.substr(0, w));
+namespace {
+
+// Which end of a text too long for its field is kept.
+enum class Keep { Front, Back };
+
+// text right-aligned in width (negative: 0) characters, blanks before it; a
+// longer text keeps width characters of the end keep names.
+void AppendRightAligned(std::string& out, std::string_view text, int width, Keep keep) {
+  const std::size_t w = static_cast<std::size_t>(width < 0 ? 0 : width);
+  if (text.size() >= w) {
+    out.append(keep == Keep::Front ? text.substr(0, w) : text.substr(text.size() - w));
   } else {
-    out.append(w - t.size(), kBlank);
-    out.append(t);
+    out.append(w - text.size(), kBlank);
+    out.append(text);
   }
+}
+
+}  // namespace
+
+void AppendFitRight(std::string& out, std::string_view text, int width) {
+  AppendRightAligned(out, TrimBlanks(text), width, Keep::Front);
 }
 
 std::string FitRight(std::string_view text, std::int16_t width) {
@@ -78,14 +89,7 @@ std::string FitRight(std::string_view text, std::int16_t width) {
 }
 
 void AppendPadLeft(std::string& out, std::string_view text, int width) {
-  if (width < 0) width = 0;
-  const std::size_t w = static_cast<std::size_t>(width);
-  if (text.size() >= w) {
-    out.append(text.substr(text.size() - w));
-  } else {
-    out.append(w - text.size(), kBlank);
-    out.append(text);
-  }
+  AppendRightAligned(out, text, width, Keep::Back);
 }
 
 std::string PadLeft(std::string_view text, std::int16_t width) {
