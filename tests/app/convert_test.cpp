@@ -1,7 +1,4 @@
 // zomerak-convert run as a process on small configuration files made here.
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <gtest/gtest.h>
 
@@ -20,8 +17,7 @@
 #include "conversion/config_file.h"
 #include "support/core_fixtures.h"
 #include "support/file_bytes.h"
-
-extern char** environ;
+#include "support/process_run.h"
 
 namespace zomerak {
 namespace {
@@ -69,25 +65,15 @@ Store TestStore() {
   return s;
 }
 
-struct ToolRun {
-  int exitCode;
-  std::string out;
-  std::string err;
-};
-
+using ToolRun = testing::ProcessRun;
 using testing::ReadFile;
-
-void WriteBytes(const fs::path& path, const std::vector<std::uint8_t>& bytes) {
-  std::ofstream out(path, std::ios::binary);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
+using testing::WriteBytes;
 
 class ConvertTool : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "zomerak-convert-test-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    folder_ = pattern;
+    folder_ = testing::MakeScratchFolder("zomerak-convert-test");
+    ASSERT_FALSE(folder_.empty());
     config_ = folder_ / "test.cfg";
     WriteBytes(config_, EncodeConfig(TestStore()));
   }
@@ -95,27 +81,7 @@ class ConvertTool : public ::testing::Test {
 
   // Runs program with args, stdout and stderr caught in files.
   ToolRun RunProgram(const std::string& program, const std::vector<std::string>& args) {
-    const std::string outPath = (folder_ / "stdout").string();
-    const std::string errPath = (folder_ / "stderr").string();
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    std::vector<char*> argv;
-    argv.push_back(const_cast<char*>(program.c_str()));
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) {
-      ADD_FAILURE() << "cannot start " << program;
-      return ToolRun{-1, "", ""};
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status)) << "the tool ended by a signal: a crash";
-    return ToolRun{WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadFile(outPath), ReadFile(errPath)};
+    return testing::RunProcess(program, args, folder_);
   }
 
   // The tool with --config on the test configuration.
