@@ -16,37 +16,32 @@ constexpr double kPackedScale = 10000;  // DDD.MMSS to DDDMMSS
 constexpr int kPackedIntegerDigits = 8;  // "00000000": DDDD MM SS
 constexpr int kMaxDmsDecimals = 8;
 
+using PatternsByDecimals = std::array<NumberPattern, kMaxDmsDecimals + 1>;
+
+// The patterns integerPart, then a point and d zeros, for d = 0..kMaxDmsDecimals
+// (no point for 0).
+PatternsByDecimals WithDecimals(const std::string& integerPart) {
+  PatternsByDecimals p{};
+  for (int d = 0; d <= kMaxDmsDecimals; ++d) {
+    std::string text = integerPart;
+    if (d > 0) {
+      text.push_back('.');
+      text.append(static_cast<std::size_t>(d), '0');
+    }
+    p[d] = ParsePattern(text);
+  }
+  return p;
+}
+
 // "00000000" with decimals zeros after a point, read once per count.
 const NumberPattern& PackedPattern(int decimals) {
-  static const auto patterns = [] {
-    std::array<NumberPattern, kMaxDmsDecimals + 1> p{};
-    for (int d = 0; d <= kMaxDmsDecimals; ++d) {
-      std::string text(kPackedIntegerDigits, '0');
-      if (d > 0) {
-        text.push_back('.');
-        text.append(static_cast<std::size_t>(d), '0');
-      }
-      p[d] = ParsePattern(text);
-    }
-    return p;
-  }();
+  static const PatternsByDecimals patterns = WithDecimals(std::string(kPackedIntegerDigits, '0'));
   return patterns[decimals];
 }
 
 // "0" or "0." with decimals zeros.
 const NumberPattern& SecondsPattern(int decimals) {
-  static const auto patterns = [] {
-    std::array<NumberPattern, kMaxDmsDecimals + 1> p{};
-    for (int d = 0; d <= kMaxDmsDecimals; ++d) {
-      std::string text = "0";
-      if (d > 0) {
-        text.push_back('.');
-        text.append(static_cast<std::size_t>(d), '0');
-      }
-      p[d] = ParsePattern(text);
-    }
-    return p;
-  }();
+  static const PatternsByDecimals patterns = WithDecimals("0");
   return patterns[decimals];
 }
 

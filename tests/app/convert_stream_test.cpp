@@ -20,6 +20,7 @@
 #include "conversion/config_file.h"
 #include "support/core_fixtures.h"
 #include "support/file_bytes.h"
+#include "support/grid_points.h"
 #include "support/process_run.h"
 
 namespace zomerak {
@@ -211,14 +212,7 @@ TEST_F(ConvertStream, StreamsThatAreTheRunsOwnFilesAreRefused) {
   EXPECT_EQ(both.exitCode, 0) << both.err;
 }
 
-// Easting and northing of the xyz lines of text.
-std::vector<std::pair<double, double>> GridPoints(const std::string& xyz) {
-  std::vector<std::pair<double, double>> points;
-  std::istringstream in(xyz);
-  double e = 0, n = 0, h = 0;
-  while (in >> e >> n >> h) points.emplace_back(e, n);
-  return points;
-}
+using testing::GridPoints;
 
 TEST_F(ConvertStream, FixedToZoneKeepsAFileInOneZone) {
   // GeographicLib 2.1.2 GeoConvert -u -p 3 (-z 55s): -37.5 143.9 is

@@ -113,6 +113,28 @@ Values ParseValues(const std::string& text) {
   return v;
 }
 
+// A point command and some of the values it prints (name=value).
+struct PrintedCase {
+  const char* source;
+  std::vector<std::string> args;
+  std::map<std::string, std::string> expected;
+};
+
+class PrintedValues : public ConvertTool {
+ protected:
+  // Runs each case, which must succeed and print its expected values.
+  template <std::size_t N>
+  void ExpectPrinted(const PrintedCase (&cases)[N]) {
+    for (const PrintedCase& c : cases) {
+      SCOPED_TRACE(c.source);
+      const ToolRun r = Tool(c.args);
+      ASSERT_EQ(r.exitCode, 0) << r.err;
+      const Values v = ParseValues(r.out);
+      for (const auto& [name, value] : c.expected) EXPECT_EQ(v.byName.at(name), value) << name;
+    }
+  }
+};
+
 TEST_F(ConvertTool, PointPrintsEveryOutputInOrder) {
   const ToolRun r = Tool({"point", "--geo", "-37.3", "145"});
   ASSERT_EQ(r.exitCode, 0) << r.err;
@@ -127,12 +149,8 @@ TEST_F(ConvertTool, PointPrintsEveryOutputInOrder) {
   EXPECT_EQ(ParseValues(r.out).names, expected);
 }
 
-TEST_F(ConvertTool, PointReproducesTheDatumWorkedExample) {
-  struct Case {
-    const char* source;
-    std::vector<std::string> args;
-    std::map<std::string, std::string> expected;
-  };
+TEST_F(PrintedValues, PointReproducesTheDatumWorkedExample) {
+  using Case = PrintedCase;
   const Case cases[] = {
       {"worked datum example, spheroidal, 4 decimals",
        {"--length-decimals", "4", "point", "--from", "2", "--to", "1", "--geo", "-37.3", "145",
@@ -174,13 +192,7 @@ TEST_F(ConvertTool, PointReproducesTheDatumWorkedExample) {
        {{"from.latitude", "-37.291877459"}, {"from.longitude", "145.001097695"},
         {"from.height", "2409.134"}, {"to.zone", "0"}}},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.source);
-    const ToolRun r = Tool(c.args);
-    ASSERT_EQ(r.exitCode, 0) << r.err;
-    const Values v = ParseValues(r.out);
-    for (const auto& [name, value] : c.expected) EXPECT_EQ(v.byName.at(name), value) << name;
-  }
+  ExpectPrinted(cases);
 }
 
 TEST_F(ConvertTool, UnsolvableGridPointWarnsAndPrintsTheLastIterate) {
@@ -416,12 +428,8 @@ TEST_F(ConvertTool, AnglesAsPeopleWriteThem) {
   }
 }
 
-TEST_F(ConvertTool, DecimalDegreesInAndOut) {
-  struct Case {
-    const char* source;
-    std::vector<std::string> args;
-    std::map<std::string, std::string> expected;
-  };
+TEST_F(PrintedValues, DecimalDegreesInAndOut) {
+  using Case = PrintedCase;
   const Case cases[] = {
       {"typed and printed as decimal degrees, 4 more decimals than the 5 of the seconds",
        {"--angles", "degrees", "point", "--from", "1", "--to", "1", "--geo", "-37.5", "145.25"},
@@ -434,13 +442,7 @@ TEST_F(ConvertTool, DecimalDegreesInAndOut) {
        {"--angles", "degrees", "--seconds-decimals", "0", "point", "--geo", "-37.5", "145.25"},
        {{"from.latitude", "-37.5000"}, {"from.longitude", "145.2500"}}},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.source);
-    const ToolRun r = Tool(c.args);
-    ASSERT_EQ(r.exitCode, 0) << r.err;
-    const Values v = ParseValues(r.out);
-    for (const auto& [name, value] : c.expected) EXPECT_EQ(v.byName.at(name), value) << name;
-  }
+  ExpectPrinted(cases);
 
   // Flinders Peak in MGA zone 55 (GDA94 manual): convergence -1 deg 35'
   // 03.65", given to 0.01"; the last --angles counts.
