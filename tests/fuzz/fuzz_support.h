@@ -45,6 +45,21 @@ inline void Require(bool holds, std::string_view property, std::string_view deta
   if (!holds) Fail(property, detail);
 }
 
+// The next line of rest as the engine cuts the input (CR LF, LF or CR end a
+// line), without its end; taken off rest. rest must not be empty.
+inline std::string_view NextRawLine(std::string_view& rest) {
+  const std::size_t end = rest.find_first_of("\r\n");
+  const std::string_view raw = rest.substr(0, end);
+  if (end == std::string_view::npos) {
+    rest = {};
+  } else {
+    const bool cr = rest[end] == '\r';
+    rest.remove_prefix(end + 1);
+    if (cr && !rest.empty() && rest.front() == '\n') rest.remove_prefix(1);
+  }
+  return raw;
+}
+
 // Answers every question with Yes (go on; a new UKOOA header when asked)
 // and returns from End, so that the routine that ends the program throws
 // ProgramEnded instead.

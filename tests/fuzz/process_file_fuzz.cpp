@@ -78,15 +78,7 @@ std::vector<std::string> InputLines(const std::string& text) {
   std::vector<std::string> lines;
   std::string_view rest = text;
   while (!rest.empty()) {
-    const std::size_t end = rest.find_first_of("\r\n");
-    const std::string_view raw = rest.substr(0, end);
-    if (end == std::string_view::npos) {
-      rest = {};
-    } else {
-      const bool cr = rest[end] == '\r';
-      rest.remove_prefix(end + 1);
-      if (cr && !rest.empty() && rest.front() == '\n') rest.remove_prefix(1);
-    }
+    const std::string_view raw = NextRawLine(rest);
     std::string_view t = TrimBlanks(raw);
     lines.emplace_back(raw);
     if (t.size() == 1 && t[0] == 26) break;

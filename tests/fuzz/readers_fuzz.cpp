@@ -99,14 +99,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   std::string_view rest = text;
   while (!rest.empty()) {
-    const std::size_t end = rest.find_first_of("\r\n");
-    const std::string_view raw = rest.substr(0, end);
-    if (end == std::string_view::npos) {
-      rest = {};
-    } else {
-      rest.remove_prefix(end + 1);
-      if (rest.size() > 0 && raw.data()[raw.size()] == '\r' && rest.front() == '\n') rest.remove_prefix(1);
-    }
+    const std::string_view raw = NextRawLine(rest);
     const std::string_view trimmed = TrimBlanks(raw);
     if (trimmed.size() <= 3 || trimmed[0] == ';') continue;
 
