@@ -11,6 +11,7 @@
 
 #include "app/convert_command.h"
 #include "conversion/config_file.h"
+#include "conversion/file_system.h"
 #include "conversion/number_format.h"
 #include "epsg/epsg_catalogue.h"
 
@@ -156,9 +157,7 @@ std::string RunImport(std::span<const std::string> arguments, ToolContext& conte
     throw ToolError{kExitUsage, "import needs --epsg CODE, --map-system N and --spheroid M"};
   }
   const std::string path = context.ConfigPath();
-  const std::size_t slash = path.find_last_of('/');
-  const std::string folder = slash == std::string::npos ? std::string(".") : path.substr(0, slash);
-  const std::string fileName = slash == std::string::npos ? path : path.substr(slash + 1);
+  const auto [folder, fileName] = SplitPath(path);
   if (fileName != kCfgFileName) {
     throw ToolError{kExitUsage, "import: the configuration to change must be named " + std::string(kCfgFileName) +
                                     " (it is replaced in its folder)"};

@@ -179,7 +179,7 @@ void ReportWriteFailure(MessageService& messages, const std::string& path, const
 
 // Makes a rename in folder durable; a failure here loses nothing already
 // written, so it is not reported.
-void FlushFolder(const std::string& folder) {
+void FlushFolder(const std::filesystem::path& folder) {
   const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return;
   ::fsync(fd);
@@ -271,7 +271,7 @@ bool WriteConfig(const Store& store, MessageService& messages) {
   if (::fsync(file.get()) != 0) return fail("flush the new file to disk", errno);
   if (file.Close() != 0) return fail("close the new file", errno);
   if (::rename(newPath.c_str(), path.c_str()) != 0) return fail("replace the old file", errno);
-  FlushFolder(store.AppFolder.empty() ? std::string(1, '/') : store.AppFolder);
+  FlushFolder(FolderPath(store.AppFolder));
   return true;
 }
 
