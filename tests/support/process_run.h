@@ -1,19 +1,15 @@
 // Programs run as a user runs them, for the tests of the command-line tool:
-// a scratch folder for each test, and a program's exit code and output.
+// a program's exit code and output.
 #pragma once
 
 #include <fcntl.h>
 #include <spawn.h>
-#include <stdlib.h>
 #include <sys/wait.h>
 
 #include <gtest/gtest.h>
 
-#include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "support/file_bytes.h"
@@ -54,20 +50,6 @@ inline ProcessRun RunProcess(const std::string& program, const std::vector<std::
   waitpid(pid, &status, 0);
   EXPECT_TRUE(WIFEXITED(status)) << program << " ended by a signal: a crash";
   return ProcessRun{WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadFile(outPath), ReadFile(errPath)};
-}
-
-// A new empty folder in the system's temporary folder, named prefix and six
-// random characters; an empty path when it cannot be made.
-inline std::filesystem::path MakeScratchFolder(std::string_view prefix) {
-  std::string pattern = (std::filesystem::temp_directory_path() / (std::string(prefix) + "-XXXXXX")).string();
-  if (mkdtemp(pattern.data()) == nullptr) return {};
-  return pattern;
-}
-
-// Replaces the file with bytes (a configuration EncodeConfig made).
-inline void WriteBytes(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes) {
-  std::ofstream out(path, std::ios::binary);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
 }  // namespace zomerak::testing
