@@ -22,6 +22,10 @@
 
 namespace zomerak::fuzz {
 
+// The longest input (bytes) the text targets try; longer ones say nothing
+// new about a line and only slow the search.
+inline constexpr std::size_t kMaxTextInput = 4096;
+
 // Stops the run with the broken property and the text it was seen in; the
 // fuzzer keeps the input that led here.
 [[noreturn]] inline void Fail(std::string_view property, std::string_view detail = {}) {

@@ -253,7 +253,7 @@ void CheckEveryPointWritten(const ProcessResult& result, const std::vector<std::
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace zomerak;
   using namespace zomerak::fuzz;
-  if (size > 4096) return 0;
+  if (size > kMaxTextInput) return 0;
   FuzzedDataProvider in(data, size);
   Store store = ShippedStore();
   const auto inType = static_cast<std::int16_t>(in.ConsumeIntegralInRange<int>(1, 6));
