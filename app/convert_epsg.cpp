@@ -235,7 +235,7 @@ std::string ImportSummary(const epsg::Definition& d, const ImportArguments& args
 std::string RunImport(std::span<const std::string> arguments, ToolContext& context) {
   const ImportArguments args = ParseImport(arguments);
   const std::string path = context.ConfigPath();
-  const auto [folder, fileName] = SplitPath(path);
+  const auto [folder, fileName] = FolderAndNameOf(path);
   if (fileName != kCfgFileName) {
     throw ToolError{kExitUsage, "import: the configuration to change must be named " + std::string(kCfgFileName) +
                                     " (it is replaced in its folder)"};

@@ -447,7 +447,7 @@ std::string RunFile(std::span<const std::string> arguments, ToolContext& context
   FileArguments f = Parse(arguments);
   const bool inStream = f.paths[0] == kStreamPath, outStream = f.paths[1] == kStreamPath;
   // Folder and name as the desktop's choosers give them.
-  const PathParts in = SplitPath(f.paths[0]), out = SplitPath(f.paths[1]);
+  const PathParts in = FolderAndNameOf(f.paths[0]), out = FolderAndNameOf(f.paths[1]);
   Store& store = context.LoadStore();
   f.from = ResolveMapSystem("--from", *f.fromText, store);
   f.to = ResolveMapSystem("--to", *f.toText, store);

@@ -55,7 +55,7 @@ std::string ExecutableFolder() {
   if (n <= 0 || static_cast<std::size_t>(n) >= buffer.size()) {
     throw ToolError{kExitConfig, "cannot find the folder of the executable (/proc/self/exe)"};
   }
-  return SplitPath(std::string_view(buffer.data(), static_cast<std::size_t>(n))).folder;
+  return FolderAndNameOf(std::string_view(buffer.data(), static_cast<std::size_t>(n))).folder;
 }
 
 }  // namespace

@@ -103,7 +103,7 @@ double PeakResidentMegabytes() {
 void BM_ProcessFileXyzAgd66ToGda2020(benchmark::State& state) {
   const std::string input = InputPath();
   Store store = BenchStore();
-  PathParts parts = SplitPath(input);
+  PathParts parts = FolderAndNameOf(input);
   store.InputFolder = std::move(parts.folder);
   store.InputFileName = std::move(parts.name);
   store.OutputFolder = store.InputFolder;

@@ -13,7 +13,7 @@ std::string JoinPath(std::string_view folder, std::string_view name) {
   return path;
 }
 
-PathParts SplitPath(std::string_view path) {
+PathParts FolderAndNameOf(std::string_view path) {
   const std::filesystem::path p(path);
   std::string name = p.filename().string();
   if (!p.has_parent_path()) return {".", std::move(name)};

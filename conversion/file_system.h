@@ -24,7 +24,7 @@ struct PathParts {
   std::string folder;
   std::string name;
 };
-PathParts SplitPath(std::string_view path);
+PathParts FolderAndNameOf(std::string_view path);
 
 // A folder as the store keeps it, as a path: the empty text is the root.
 std::filesystem::path FolderPath(std::string_view folder);

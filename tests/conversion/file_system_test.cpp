@@ -8,7 +8,7 @@
 namespace zomerak {
 namespace {
 
-TEST(SplitPath, FolderAsTheStoreKeepsItAndName) {
+TEST(FolderAndNameOf, FolderAsTheStoreKeepsItAndName) {
   struct Case {
     const char* source;
     const char* path;
@@ -28,7 +28,7 @@ TEST(SplitPath, FolderAsTheStoreKeepsItAndName) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.source);
-    const PathParts parts = SplitPath(c.path);
+    const PathParts parts = FolderAndNameOf(c.path);
     EXPECT_EQ(parts.folder, c.folder);
     EXPECT_EQ(parts.name, c.name);
     if (parts.folder != ".") {
