@@ -301,20 +301,25 @@ GridFactors FactorsOf(Working& w, MessageService& messages, StepName& step) {
   return f;
 }
 
+// The zone of each point, and whether its column shows one.
+struct Zones {
+  std::int16_t from = 0, to = 0;
+  bool fromShown = false, toShown = false;
+};
+
 // The texts of both columns. A person reads longitudes in -180..+180, west
 // negative, whichever way the point was typed: 354.3 E and -5.7 are both
 // shown as -5.7.
-ManualOutput ShownColumns(const Working& w, std::int16_t fromZone, std::int16_t toZone,
-                          bool fromZoneShown, bool toZoneShown, const GridFactors& f,
-                          const Patterns& patterns, bool degrees) {
+ManualOutput ShownColumns(const Working& w, const Zones& zones, const GridFactors& f, const Patterns& patterns,
+                          bool degrees) {
   PointRecord fromShown = w.fromPoint;
   PointRecord toShown = w.toPoint;
   ShownLongitude(fromShown.longitude);
   ShownLongitude(toShown.longitude);
-  return ManualOutput{ColumnOf(fromShown, fromZone, f.fromScale, f.fromConvergence, fromZoneShown,
+  return ManualOutput{ColumnOf(fromShown, zones.from, f.fromScale, f.fromConvergence, zones.fromShown,
                                w.unitsPerMetre, patterns, degrees),
-                      ColumnOf(toShown, toZone, f.toScale, f.toConvergence, toZoneShown,
-                               w.unitsPerMetre, patterns, degrees)};
+                      ColumnOf(toShown, zones.to, f.toScale, f.toConvergence, zones.toShown, w.unitsPerMetre,
+                               patterns, degrees)};
 }
 
 // The notice of an arithmetic fault: the step, the fault's number and
@@ -348,18 +353,19 @@ std::optional<ManualOutput> ComputeManualPoint(const ManualInput& input, ManualS
   try {
     SetUnitFactors(w, store, input.unitCode);
     PrepareSystems(w, input, session.SystemsPrepared != 0, store, messages, step);
-    const bool fromZoneShown = ZonedTm(w.fromSystem);
-    const bool toZoneShown = ZonedTm(w.toSystem);
+    Zones zones;
+    zones.fromShown = ZonedTm(w.fromSystem);
+    zones.toShown = ZonedTm(w.toSystem);
     w.geoidal = input.geoidal ? kTrue16 : kFalse16;
 
-    const std::optional<std::int16_t> fromZone = ReadTypedPoint(w, input, fromZoneShown, messages, step);
+    const std::optional<std::int16_t> fromZone = ReadTypedPoint(w, input, zones.fromShown, messages, step);
     if (!fromZone) return std::nullopt;
-    const std::int16_t toZone = CarryToSystem(w, input, toZoneShown, step);
+    zones.from = *fromZone;
+    zones.to = CarryToSystem(w, input, zones.toShown, step);
     const GridFactors factors = FactorsOf(w, messages, step);
 
     step = "Formatting the results";
-    ManualOutput out = ShownColumns(w, *fromZone, toZone, fromZoneShown, toZoneShown, factors, patterns,
-                                    store.DecimalDegrees != 0);
+    ManualOutput out = ShownColumns(w, zones, factors, patterns, store.DecimalDegrees != 0);
     Commit(w, store);
     session.SystemsPrepared = kTrue16;
     return out;
