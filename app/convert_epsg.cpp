@@ -6,11 +6,13 @@
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "app/convert_command.h"
 #include "conversion/config_file.h"
+#include "conversion/file_system.h"
 #include "conversion/number_format.h"
 #include "epsg/epsg_catalogue.h"
 
@@ -129,7 +131,15 @@ bool OnlyEntriesDiffer(const std::vector<std::uint8_t>& before, const std::vecto
   return true;
 }
 
-std::string RunImport(std::span<const std::string> arguments, ToolContext& context) {
+// What import was asked to do.
+struct ImportArguments {
+  int code = 0;
+  int mapIndex = 0;       // 1..30
+  int spheroidIndex = 0;  // 1..30
+  bool allowNoShift = false;
+};
+
+ImportArguments ParseImport(std::span<const std::string> arguments) {
   std::optional<int> code, mapIndex, spheroidIndex;
   bool allowNoShift = false;
   for (std::size_t i = 0; i < arguments.size(); ++i) {
@@ -155,68 +165,63 @@ std::string RunImport(std::span<const std::string> arguments, ToolContext& conte
   if (!code || !mapIndex || !spheroidIndex) {
     throw ToolError{kExitUsage, "import needs --epsg CODE, --map-system N and --spheroid M"};
   }
-  const std::string path = context.ConfigPath();
-  const std::size_t slash = path.find_last_of('/');
-  const std::string folder = slash == std::string::npos ? std::string(".") : path.substr(0, slash);
-  const std::string fileName = slash == std::string::npos ? path : path.substr(slash + 1);
-  if (fileName != kCfgFileName) {
-    throw ToolError{kExitUsage, "import: the configuration to change must be named " + std::string(kCfgFileName) +
-                                    " (it is replaced in its folder)"};
-  }
+  return ImportArguments{*code, *mapIndex, *spheroidIndex, allowNoShift};
+}
 
-  epsg::Catalogue catalogue;
-  const epsg::Outcome o = catalogue.Build(*code, {allowNoShift});
-  if (!o.definition) throw ToolError{kExitFailed, "import: " + o.refusal};
-  const epsg::Definition& d = *o.definition;
-
-  // The file as it is, decoded without the start-up repairs so that writing
-  // it back changes only the two entries.
+// The configuration at path (in folder), decoded without the start-up
+// repairs so that writing it back changes only the two entries, with d in
+// them. Refuses a damaged file and one that would change elsewhere when
+// written back.
+Store StoreWithImport(const std::string& path, const std::string& folder, const ImportArguments& args,
+                      const epsg::Definition& d) {
   const std::vector<std::uint8_t> before = ReadBytes(path);
   Store store;
   if (DecodeConfig(before, store) != CfgDecode::Ok) {
     throw ToolError{kExitConfig, "configuration file " + path + " is corrupted (not a complete Zomerak configuration file)"};
   }
   store.AppFolder = folder;
-  store.Spheroids[static_cast<std::size_t>(*spheroidIndex - 1)] = d.spheroid;
+  store.Spheroids[static_cast<std::size_t>(args.spheroidIndex - 1)] = d.spheroid;
   MapSystem map = d.map;
-  map.spheroidIndex = static_cast<std::int16_t>(*spheroidIndex);
-  store.MapSystems[static_cast<std::size_t>(*mapIndex - 1)] = map;
-  if (!OnlyEntriesDiffer(before, EncodeConfig(store), *mapIndex, *spheroidIndex)) {
+  map.spheroidIndex = static_cast<std::int16_t>(args.spheroidIndex);
+  store.MapSystems[static_cast<std::size_t>(args.mapIndex - 1)] = map;
+  if (!OnlyEntriesDiffer(before, EncodeConfig(store), args.mapIndex, args.spheroidIndex)) {
     throw ToolError{kExitConfig, "import: writing " + path +
                                      " back would change more than the two entries (an older or longer file,"
                                      " or folders with blanks); open and close it in Zomerak first"};
   }
-  // Other map systems on the replaced spheroid entry move to the new datum
-  // with it: say which, so that nobody finds out from a wrong point later.
+  return store;
+}
+
+// The other map systems on the replaced spheroid entry ("3, 7"): they move
+// to the new datum with it.
+std::string SharingMapSystems(const Store& store, const ImportArguments& args) {
   std::string sharing;
   for (int i = 1; i <= kTableSize; ++i) {
-    if (i != *mapIndex && store.MapSystems[static_cast<std::size_t>(i - 1)].spheroidIndex == *spheroidIndex) {
+    if (i != args.mapIndex && store.MapSystems[static_cast<std::size_t>(i - 1)].spheroidIndex == args.spheroidIndex) {
       sharing += (sharing.empty() ? "" : ", ") + std::to_string(i);
     }
   }
-  if (!WriteConfig(store, context.messages())) {
-    throw ToolError{kExitFile, "import: " + path + " is unchanged"};
-  }
+  return sharing;
+}
 
-  if (!sharing.empty()) {
-    context.messages().Notice("map systems " + sharing + " use spheroid entry " + std::to_string(*spheroidIndex) +
-                                  " too and now have its new datum, " + TrimmedText(d.spheroid.name),
-                              "", MessageIcon::Warning);
-  }
+// What import wrote: the EPSG system, the map system and spheroid entries
+// with their numbers, the source of the shift and the check figure.
+std::string ImportSummary(const epsg::Definition& d, const ImportArguments& args) {
+  const MapSystem& map = d.map;
   std::string out;
   out += "EPSG:" + std::to_string(d.code) + "\t" + d.name + "\n";
   out += "method\t" + d.method + "\n";
   out += "area of use\t" + d.area + "\n";
-  out += "map system " + std::to_string(*mapIndex) + "\t" + DisplayText(TextOf(map.name)) + " [" +
+  out += "map system " + std::to_string(args.mapIndex) + "\t" + DisplayText(TextOf(map.name)) + " [" +
          DisplayText(TextOf(map.icon)) + "], " + ProjectionCaption(map.projection) + ", spheroid " +
-         std::to_string(*spheroidIndex) + "\n";
+         std::to_string(args.spheroidIndex) + "\n";
   out += "  scale factor " + FormatGeneral(map.scaleFactor) + ", false easting " + FormatGeneral(map.falseEasting) +
          " m, false northing " + FormatGeneral(map.falseNorthing) + " m\n";
   out += "  origin latitude " + FormatGeneral(map.originLatitude) + ", origin longitude " +
          FormatGeneral(map.originLongitude) + ", parallels " + FormatGeneral(map.lambertLatitude1) + " " +
          FormatGeneral(map.lambertLatitude2) + ", rotation " + FormatGeneral(map.rotation) + " (DDD.MMSS)\n";
   const Spheroid& s = d.spheroid;
-  out += "spheroid " + std::to_string(*spheroidIndex) + "\t" + DisplayText(TextOf(s.name)) + ", a " +
+  out += "spheroid " + std::to_string(args.spheroidIndex) + "\t" + DisplayText(TextOf(s.name)) + ", a " +
          FormatGeneral(s.semiMajorAxis) + " m, 1/f " + FormatGeneral(s.inverseFlattening) + "\n";
   out += "  to WGS 84 (position vector): dX " + FormatGeneral(s.toWgs84[0]) + " m, dY " +
          FormatGeneral(s.toWgs84[1]) + " m, dZ " + FormatGeneral(s.toWgs84[2]) + " m, rX " +
@@ -225,6 +230,34 @@ std::string RunImport(std::span<const std::string> arguments, ToolContext& conte
   out += "  from " + d.shift.description + "\n";
   out += Figure(d) + ", worst at " + d.worstAt + "\n";
   return out;
+}
+
+std::string RunImport(std::span<const std::string> arguments, ToolContext& context) {
+  const ImportArguments args = ParseImport(arguments);
+  const std::string path = context.ConfigPath();
+  const auto [folder, fileName] = FolderAndNameOf(path);
+  if (fileName != kCfgFileName) {
+    throw ToolError{kExitUsage, "import: the configuration to change must be named " + std::string(kCfgFileName) +
+                                    " (it is replaced in its folder)"};
+  }
+  epsg::Catalogue catalogue;
+  const epsg::Outcome o = catalogue.Build(args.code, {args.allowNoShift});
+  if (!o.definition) throw ToolError{kExitFailed, "import: " + o.refusal};
+  const epsg::Definition& d = *o.definition;
+
+  Store store = StoreWithImport(path, folder, args, d);
+  // Say which other map systems move to the new datum, so that nobody finds
+  // out from a wrong point later.
+  const std::string sharing = SharingMapSystems(store, args);
+  if (!WriteConfig(store, context.messages())) {
+    throw ToolError{kExitFile, "import: " + path + " is unchanged"};
+  }
+  if (!sharing.empty()) {
+    context.messages().Notice("map systems " + sharing + " use spheroid entry " + std::to_string(args.spheroidIndex) +
+                                  " too and now have its new datum, " + TrimmedText(d.spheroid.name),
+                              "", MessageIcon::Warning);
+  }
+  return ImportSummary(d, args);
 }
 
 bool IsEpsgValue(const std::string& text) {

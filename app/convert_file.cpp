@@ -13,6 +13,7 @@
 
 #include "app/convert_command.h"
 #include "conversion/field_mask.h"
+#include "conversion/file_system.h"
 #include "conversion/file_types.h"
 #include "conversion/number_reader.h"
 #include "conversion/settings.h"
@@ -214,17 +215,6 @@ FileArguments Parse(std::span<const std::string> args) {
                                     "northing) or 8 (X Y Z)"};
   }
   return f;
-}
-
-// A path as the desktop's choosers give it: the folder (no trailing
-// separator; "." for a bare name) and the name.
-struct SplitPath {
-  std::string folder, name;
-};
-SplitPath Split(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return {".", path};
-  return {path.substr(0, slash), path.substr(slash + 1)};
 }
 
 // Answers the engine's two questions from the options and reports an
@@ -456,7 +446,8 @@ std::string RunFile(std::span<const std::string> arguments, ToolContext& context
 #endif
   FileArguments f = Parse(arguments);
   const bool inStream = f.paths[0] == kStreamPath, outStream = f.paths[1] == kStreamPath;
-  const SplitPath in = Split(f.paths[0]), out = Split(f.paths[1]);
+  // Folder and name as the desktop's choosers give them.
+  const PathParts in = FolderAndNameOf(f.paths[0]), out = FolderAndNameOf(f.paths[1]);
   Store& store = context.LoadStore();
   f.from = ResolveMapSystem("--from", *f.fromText, store);
   f.to = ResolveMapSystem("--to", *f.toText, store);

@@ -2,6 +2,7 @@
 // the Manual Input dialog shows it, one name=value line per output.
 #include <array>
 #include <cstdio>
+#include <initializer_list>
 #include <string>
 
 #include "app/convert_command.h"
@@ -86,6 +87,16 @@ PointArguments Parse(std::span<const std::string> args) {
     i += n;
     return args.subspan(first, n);
   };
+  // A point given as numbers (grid or geocentric): the option's values, in
+  // order, into the texts named.
+  auto numbers = [&](std::string_view option, ManualInputMode mode,
+                     std::initializer_list<std::string ManualInput::*> texts) {
+    const auto v = values(option, texts.size());
+    p.input.inputMode = mode;
+    std::size_t k = 0;
+    for (const auto text : texts) p.input.*text = CheckedNumberText(option, v[k++]);
+    ++p.forms;
+  };
   for (; i < args.size(); ++i) {
     const std::string& a = args[i];
     if (a == "--from") {
@@ -101,18 +112,9 @@ PointArguments Parse(std::span<const std::string> args) {
       p.longitude = v[1];
       ++p.forms;
     } else if (a == "--grid") {
-      const auto v = values(a, 2);
-      p.input.inputMode = kGridInput;
-      p.input.east = CheckedNumberText(a, v[0]);
-      p.input.north = CheckedNumberText(a, v[1]);
-      ++p.forms;
+      numbers(a, kGridInput, {&ManualInput::east, &ManualInput::north});
     } else if (a == "--xyz") {
-      const auto v = values(a, 3);
-      p.input.inputMode = kGeocentricInput;
-      p.input.x = CheckedNumberText(a, v[0]);
-      p.input.y = CheckedNumberText(a, v[1]);
-      p.input.z = CheckedNumberText(a, v[2]);
-      ++p.forms;
+      numbers(a, kGeocentricInput, {&ManualInput::x, &ManualInput::y, &ManualInput::z});
     } else if (a == "--zone") {
       p.input.fromZone = CheckedNumberText(a, values(a, 1)[0]);
       p.zoneGiven = true;

@@ -55,9 +55,7 @@ std::string ExecutableFolder() {
   if (n <= 0 || static_cast<std::size_t>(n) >= buffer.size()) {
     throw ToolError{kExitConfig, "cannot find the folder of the executable (/proc/self/exe)"};
   }
-  std::string path(buffer.data(), static_cast<std::size_t>(n));
-  const std::size_t slash = path.rfind('/');
-  return slash == std::string::npos ? std::string(".") : path.substr(0, slash);
+  return FolderAndNameOf(std::string_view(buffer.data(), static_cast<std::size_t>(n))).folder;
 }
 
 }  // namespace

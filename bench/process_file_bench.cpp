@@ -14,7 +14,9 @@
 #include <fstream>
 #include <random>
 #include <string>
+#include <utility>
 
+#include "conversion/file_system.h"
 #include "conversion/file_types.h"
 #include "conversion/settings.h"
 #include "bench/silent_messages.h"
@@ -100,10 +102,10 @@ double PeakResidentMegabytes() {
 
 void BM_ProcessFileXyzAgd66ToGda2020(benchmark::State& state) {
   const std::string input = InputPath();
-  const std::size_t slash = input.rfind('/');
   Store store = BenchStore();
-  store.InputFolder = slash == std::string::npos ? "." : input.substr(0, slash);
-  store.InputFileName = slash == std::string::npos ? input : input.substr(slash + 1);
+  PathParts parts = FolderAndNameOf(input);
+  store.InputFolder = std::move(parts.folder);
+  store.InputFileName = std::move(parts.name);
   store.OutputFolder = store.InputFolder;
   store.OutputFileName = store.InputFileName + ".out";
   SilentMessages messages;

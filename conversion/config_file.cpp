@@ -18,6 +18,22 @@ namespace zomerak {
 
 namespace {
 
+// A map system's numbers in file order, before and after its seven shift
+// parameters.
+constexpr double MapSystem::*kMapNumbersBeforeShift[] = {
+    &MapSystem::scaleFactor,    &MapSystem::falseEasting,     &MapSystem::falseNorthing,
+    &MapSystem::originLatitude, &MapSystem::originLongitude,  &MapSystem::lambertLatitude1,
+    &MapSystem::lambertLatitude2, &MapSystem::meanRadius,     &MapSystem::rotation,
+    &MapSystem::zoneWidth,      &MapSystem::zone0Longitude,   &MapSystem::coneRadius,
+    &MapSystem::coneExponent,   &MapSystem::coneOffset,       &MapSystem::sinRotation,
+    &MapSystem::cosRotation,    &MapSystem::semiMajorAxis,    &MapSystem::flattening,
+};
+constexpr double MapSystem::*kMapNumbersAfterShift[] = {
+    &MapSystem::eccentricity, &MapSystem::eccentricitySquared, &MapSystem::meridianA0,
+    &MapSystem::meridianA2,   &MapSystem::meridianA4,          &MapSystem::meridianA6,
+    &MapSystem::meridianA8,   &MapSystem::meridianOrigin,
+};
+
 // Walks the file layout in order, handing each field to io. S is Store when
 // decoding and const Store when encoding.
 template <typename Io, typename S>
@@ -37,33 +53,9 @@ void WalkLayout(Io& io, S& store) {
     io.Int16(m.spheroidIndex);
     io.Int16(m.autoZone);
     io.Int16(m.prepared);
-    io.Double(m.scaleFactor);
-    io.Double(m.falseEasting);
-    io.Double(m.falseNorthing);
-    io.Double(m.originLatitude);
-    io.Double(m.originLongitude);
-    io.Double(m.lambertLatitude1);
-    io.Double(m.lambertLatitude2);
-    io.Double(m.meanRadius);
-    io.Double(m.rotation);
-    io.Double(m.zoneWidth);
-    io.Double(m.zone0Longitude);
-    io.Double(m.coneRadius);
-    io.Double(m.coneExponent);
-    io.Double(m.coneOffset);
-    io.Double(m.sinRotation);
-    io.Double(m.cosRotation);
-    io.Double(m.semiMajorAxis);
-    io.Double(m.flattening);
+    for (const auto field : kMapNumbersBeforeShift) io.Double(m.*field);
     for (auto& v : m.toWgs84) io.Double(v);
-    io.Double(m.eccentricity);
-    io.Double(m.eccentricitySquared);
-    io.Double(m.meridianA0);
-    io.Double(m.meridianA2);
-    io.Double(m.meridianA4);
-    io.Double(m.meridianA6);
-    io.Double(m.meridianA8);
-    io.Double(m.meridianOrigin);
+    for (const auto field : kMapNumbersAfterShift) io.Double(m.*field);
   }
   io.Int16(store.FromSystemIndex);
   io.Int16(store.ToSystemIndex);
@@ -187,7 +179,7 @@ void ReportWriteFailure(MessageService& messages, const std::string& path, const
 
 // Makes a rename in folder durable; a failure here loses nothing already
 // written, so it is not reported.
-void FlushFolder(const std::string& folder) {
+void FlushFolder(const std::filesystem::path& folder) {
   const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return;
   ::fsync(fd);
@@ -279,7 +271,7 @@ bool WriteConfig(const Store& store, MessageService& messages) {
   if (::fsync(file.get()) != 0) return fail("flush the new file to disk", errno);
   if (file.Close() != 0) return fail("close the new file", errno);
   if (::rename(newPath.c_str(), path.c_str()) != 0) return fail("replace the old file", errno);
-  FlushFolder(store.AppFolder.empty() ? std::string(1, '/') : store.AppFolder);
+  FlushFolder(FolderPath(store.AppFolder));
   return true;
 }
 

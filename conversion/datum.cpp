@@ -229,15 +229,38 @@ Xyz ShiftFromWgs84Of(const Xyz& v, const MapSystem& m) {
   return Xyz{x + rz * y - ry * z, -rz * x + y + rx * z, ry * x - rx * y + z};
 }
 
+void SetXyz(PointRecord& point, const Xyz& v) {
+  point.x = v.x;
+  point.y = v.y;
+  point.z = v.z;
+}
+
+// point's X, Y, Z replaced by shift of them, unless a result is not finite.
+void ShiftXyz(PointRecord& point, const MapSystem& map, Xyz (*shift)(const Xyz&, const MapSystem&)) {
+  FaultGuard guard;
+  const Xyz v = shift(Xyz{point.x, point.y, point.z}, map);
+  guard.Check(v.x, v.y, v.z);
+  SetXyz(point, v);
+}
+
+// The end of a datum transformation: source keeps its own X, Y, Z, and
+// destination is source at position g with geocentric out.
+void SetTransformed(PointRecord& source, const Xyz& own, PointRecord& destination, const Geo& g, const Xyz& out) {
+  SetXyz(source, own);
+  destination = source;
+  destination.latitude = g.latitude;
+  destination.longitude = g.longitude;
+  destination.height = g.height;
+  SetXyz(destination, out);
+}
+
 }  // namespace
 
 void GeoToXyz(PointRecord& point, const MapSystem& map) {
   FaultGuard guard;
   const Xyz v = GeoToXyzOf(point.latitude, point.longitude, point.height, map);
   guard.Check(v.x, v.y, v.z);
-  point.x = v.x;
-  point.y = v.y;
-  point.z = v.z;
+  SetXyz(point, v);
 }
 
 void XyzToGeo(PointRecord& point, const MapSystem& map) {
@@ -249,23 +272,9 @@ void XyzToGeo(PointRecord& point, const MapSystem& map) {
   point.height = g.height;
 }
 
-void ShiftToWgs84(PointRecord& point, const MapSystem& map) {
-  FaultGuard guard;
-  const Xyz v = ShiftToWgs84Of(Xyz{point.x, point.y, point.z}, map);
-  guard.Check(v.x, v.y, v.z);
-  point.x = v.x;
-  point.y = v.y;
-  point.z = v.z;
-}
+void ShiftToWgs84(PointRecord& point, const MapSystem& map) { ShiftXyz(point, map, ShiftToWgs84Of); }
 
-void ShiftFromWgs84(PointRecord& point, const MapSystem& map) {
-  FaultGuard guard;
-  const Xyz v = ShiftFromWgs84Of(Xyz{point.x, point.y, point.z}, map);
-  guard.Check(v.x, v.y, v.z);
-  point.x = v.x;
-  point.y = v.y;
-  point.z = v.z;
-}
+void ShiftFromWgs84(PointRecord& point, const MapSystem& map) { ShiftXyz(point, map, ShiftFromWgs84Of); }
 
 bool SameDatum(const MapSystem& one, const MapSystem& other) {
   return one.semiMajorAxis == other.semiMajorAxis && one.flattening == other.flattening &&
@@ -299,12 +308,7 @@ void TransformDatum(PointRecord& source, const MapSystem& sourceMap, PointRecord
     if (!(longitude >= 0 && longitude < TwoPi)) NormAngle(longitude, 0);
     if (!(longitude < TwoPi)) longitude = 0;
     guard.Check(own.x, own.y, own.z, latitude, longitude);
-    source.x = own.x;
-    source.y = own.y;
-    source.z = own.z;
-    destination = source;
-    destination.latitude = latitude;
-    destination.longitude = longitude;
+    SetTransformed(source, own, destination, Geo{latitude, longitude, source.height}, own);
     return;
   }
   const Xyz shifted = ShiftFromWgs84Of(ShiftToWgs84Of(own, sourceMap), destinationMap);
@@ -317,17 +321,7 @@ void TransformDatum(PointRecord& source, const MapSystem& sourceMap, PointRecord
                      destinationMap);
   }
   guard.Check(own.x, own.y, own.z, g.latitude, g.longitude, g.height, out.x, out.y, out.z);
-
-  source.x = own.x;
-  source.y = own.y;
-  source.z = own.z;
-  destination = source;
-  destination.latitude = g.latitude;
-  destination.longitude = g.longitude;
-  destination.height = g.height;
-  destination.x = out.x;
-  destination.y = out.y;
-  destination.z = out.z;
+  SetTransformed(source, own, destination, g, out);
 }
 
 }  // namespace zomerak

@@ -1,5 +1,7 @@
 #include "conversion/file_system.h"
 
+#include <utility>
+
 namespace zomerak {
 
 std::string JoinPath(std::string_view folder, std::string_view name) {
@@ -9,6 +11,19 @@ std::string JoinPath(std::string_view folder, std::string_view name) {
   path.push_back(kPathSeparator);
   path.append(name);
   return path;
+}
+
+PathParts FolderAndNameOf(std::string_view path) {
+  const std::filesystem::path p(path);
+  std::string name = p.filename().string();
+  if (!p.has_parent_path()) return {".", std::move(name)};
+  // The folder as typed, before the separator that precedes the name: a
+  // doubled separator stays as the user wrote it.
+  return {std::string(path.substr(0, path.size() - name.size() - 1)), std::move(name)};
+}
+
+std::filesystem::path FolderPath(std::string_view folder) {
+  return folder.empty() ? std::filesystem::path(std::string(1, kPathSeparator)) : std::filesystem::path(folder);
 }
 
 }  // namespace zomerak

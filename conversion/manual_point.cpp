@@ -164,6 +164,178 @@ ManualInput OpeningInput(const Store& store) {
   return in;
 }
 
+namespace {
+
+// The name of the step under way, for the notice of a fault in it.
+using StepName = const char*;
+
+// MetresPerUnit and UnitsPerMetre of the chosen unit.
+void SetUnitFactors(Working& w, const Store& store, std::int16_t unitCode) {
+  w.metresPerUnit = UnitFactor(store, unitCode);
+  FaultGuard guard;
+  w.unitsPerMetre = 1 / w.metresPerUnit;
+  guard.Check(w.unitsPerMetre);
+}
+
+// The FROM and TO systems of the chosen list positions, prepared unless the
+// session already holds them.
+void PrepareSystems(Working& w, const ManualInput& input, bool reuse, const Store& store,
+                    MessageService& messages, StepName& step) {
+  step = "Preparing the FROM map system";
+  PrepareIfPicked(w.fromSystem, w.fromIndex, static_cast<std::int16_t>(input.fromListPosition + 1),
+                  reuse, store, messages);
+  step = "Preparing the TO map system";
+  PrepareIfPicked(w.toSystem, w.toIndex, static_cast<std::int16_t>(input.toListPosition + 1), reuse,
+                  store, messages);
+}
+
+// The FROM point's zone from its longitude, and its grid position there.
+std::int16_t ProjectFromPoint(Working& w, StepName& step) {
+  std::int16_t zone = 0;
+  step = "FROM zone";
+  ZoneFromLongitude(w.fromSystem, w.fromPoint.longitude, zone);
+  step = "FROM projection";
+  GeoToGrid(w.fromPoint, w.fromSystem);
+  return zone;
+}
+
+// A typed latitude (held to the poles), longitude and height, completed by
+// the FROM projection; gives the FROM zone.
+std::int16_t ReadGeographicPoint(Working& w, const ManualInput& input, StepName& step) {
+  PointRecord& p = w.fromPoint;
+  p.latitude = AngleOf(input.latitude, input.degreeTexts);
+  if (p.latitude > HalfPi) p.latitude = HalfPi;
+  if (p.latitude < -HalfPi) p.latitude = -HalfPi;
+  p.longitude = AngleOf(input.longitude, input.degreeTexts);
+  w.west = p.longitude < 0 ? kTrue16 : kFalse16;
+  NormAngle(p.longitude, 0);
+  p.height = LengthOf(input.height, w.metresPerUnit);
+  return ProjectFromPoint(w, step);
+}
+
+// A typed easting, northing and height (and the zone of a zoned Transverse
+// Mercator), completed by the inverse projection; gives the FROM zone, or
+// nothing after a notice when the typed zone is no zone number.
+std::optional<std::int16_t> ReadGridPoint(Working& w, const ManualInput& input, bool zoneShown,
+                                          MessageService& messages, StepName& step) {
+  PointRecord& p = w.fromPoint;
+  p.east = LengthOf(input.east, w.metresPerUnit);
+  p.north = LengthOf(input.north, w.metresPerUnit);
+  p.height = LengthOf(input.height, w.metresPerUnit);
+  std::int16_t zone = 0;
+  if (zoneShown) {
+    try {
+      zone = ToInt16(LeadingNumber(input.fromZone));
+    } catch (const ArithmeticFault&) {
+      std::string text = "TM zone ";
+      text += input.fromZone;
+      text += kZoneOutOfRange;
+      messages.Notice(text, "", MessageIcon::Warning);
+      return std::nullopt;
+    }
+    step = "FROM zone";
+    CentralMeridianFromZone(w.fromSystem, zone);
+  }
+  step = "Inverse projection";
+  Bool16 stopIgnored = kFalse16;
+  GridToGeo(p, w.fromSystem, messages, stopIgnored);
+  return zone;
+}
+
+// Typed geocentric X, Y, Z turned into latitude, longitude and height and
+// completed by the FROM projection; gives the FROM zone.
+std::int16_t ReadGeocentricPoint(Working& w, const ManualInput& input, StepName& step) {
+  PointRecord& p = w.fromPoint;
+  p.x = LengthOf(input.x, w.metresPerUnit);
+  p.y = LengthOf(input.y, w.metresPerUnit);
+  p.z = LengthOf(input.z, w.metresPerUnit);
+  step = "Geocentric to geographic";
+  XyzToGeo(p, w.fromSystem);
+  return ProjectFromPoint(w, step);
+}
+
+// The typed point in the form chosen; gives the FROM zone, or nothing after
+// a notice.
+std::optional<std::int16_t> ReadTypedPoint(Working& w, const ManualInput& input, bool fromZoneShown,
+                                           MessageService& messages, StepName& step) {
+  step = "Reading the typed point";
+  if (input.inputMode == kGeographicInput) return ReadGeographicPoint(w, input, step);
+  if (input.inputMode == kGridInput) return ReadGridPoint(w, input, fromZoneShown, messages, step);
+  return ReadGeocentricPoint(w, input, step);
+}
+
+// The FROM point carried into the TO system and projected there, in the
+// zone asked for or else the zone of its longitude; gives the TO zone.
+std::int16_t CarryToSystem(Working& w, const ManualInput& input, bool toZoneShown, StepName& step) {
+  step = "Datum shift";
+  TransformDatum(w.fromPoint, w.fromSystem, w.toPoint, w.toSystem, w.geoidal);
+  step = "TO zone";
+  std::int16_t zone = 0;
+  if (input.toZone && toZoneShown) {
+    zone = *input.toZone;
+    CentralMeridianFromZone(w.toSystem, zone);
+  } else {
+    ZoneFromLongitude(w.toSystem, w.toPoint.longitude, zone);
+  }
+  step = "TO projection";
+  GeoToGrid(w.toPoint, w.toSystem);
+  return zone;
+}
+
+// Point scale factors and grid convergences (radians) of both points.
+struct GridFactors {
+  double fromScale, toScale;
+  double fromConvergence, toConvergence;
+};
+
+GridFactors FactorsOf(Working& w, MessageService& messages, StepName& step) {
+  constexpr ConversionMode kBothKnown = 3;
+  Bool16 stopIgnored = kFalse16;
+  GridFactors f{};
+  step = "Point scale";
+  f.fromScale = PointScale(w.fromPoint, w.fromSystem, kBothKnown, messages, stopIgnored);
+  f.toScale = PointScale(w.toPoint, w.toSystem, kBothKnown, messages, stopIgnored);
+  step = "Grid convergence";
+  f.fromConvergence = GridConvergence(w.fromPoint, w.fromSystem, kBothKnown, messages, stopIgnored);
+  f.toConvergence = GridConvergence(w.toPoint, w.toSystem, kBothKnown, messages, stopIgnored);
+  return f;
+}
+
+// The zone of each point, and whether its column shows one.
+struct Zones {
+  std::int16_t from = 0, to = 0;
+  bool fromShown = false, toShown = false;
+};
+
+// The texts of both columns. A person reads longitudes in -180..+180, west
+// negative, whichever way the point was typed: 354.3 E and -5.7 are both
+// shown as -5.7.
+ManualOutput ShownColumns(const Working& w, const Zones& zones, const GridFactors& f, const Patterns& patterns,
+                          bool degrees) {
+  PointRecord fromShown = w.fromPoint;
+  PointRecord toShown = w.toPoint;
+  ShownLongitude(fromShown.longitude);
+  ShownLongitude(toShown.longitude);
+  return ManualOutput{ColumnOf(fromShown, zones.from, f.fromScale, f.fromConvergence, zones.fromShown,
+                               w.unitsPerMetre, patterns, degrees),
+                      ColumnOf(toShown, zones.to, f.toScale, f.toConvergence, zones.toShown, w.unitsPerMetre,
+                               patterns, degrees)};
+}
+
+// The notice of an arithmetic fault: the step, the fault's number and
+// description.
+std::string FaultNotice(StepName step, const ArithmeticFault& fault) {
+  std::string text = step;
+  text += ": ";
+  text += std::to_string(fault.number());
+  text += ' ';
+  text += fault.description();
+  text += kPointNotConverted;
+  return text;
+}
+
+}  // namespace
+
 std::optional<ManualOutput> ComputeManualPoint(const ManualInput& input, ManualSession& session,
                                                Store& store, MessageService& messages,
                                                BusyPointer& busy) {
@@ -176,124 +348,29 @@ std::optional<ManualOutput> ComputeManualPoint(const ManualInput& input, ManualS
   }
   const Patterns patterns{ParsePattern(store.LengthFormat), ParsePattern(store.AngleFormat),
                           ParsePattern(kScalePattern)};
-  const bool reuse = session.SystemsPrepared != 0;
   Working w = WorkingOf(store);
-  const char* step = "Length unit";
+  StepName step = "Length unit";
   try {
-    w.metresPerUnit = UnitFactor(store, input.unitCode);
-    {
-      FaultGuard guard;
-      w.unitsPerMetre = 1 / w.metresPerUnit;
-      guard.Check(w.unitsPerMetre);
-    }
-
-    step = "Preparing the FROM map system";
-    PrepareIfPicked(w.fromSystem, w.fromIndex, static_cast<std::int16_t>(input.fromListPosition + 1),
-                    reuse, store, messages);
-    step = "Preparing the TO map system";
-    PrepareIfPicked(w.toSystem, w.toIndex, static_cast<std::int16_t>(input.toListPosition + 1), reuse,
-                    store, messages);
-    const bool fromZoneShown = ZonedTm(w.fromSystem);
-    const bool toZoneShown = ZonedTm(w.toSystem);
+    SetUnitFactors(w, store, input.unitCode);
+    PrepareSystems(w, input, session.SystemsPrepared != 0, store, messages, step);
+    Zones zones;
+    zones.fromShown = ZonedTm(w.fromSystem);
+    zones.toShown = ZonedTm(w.toSystem);
     w.geoidal = input.geoidal ? kTrue16 : kFalse16;
 
-    std::int16_t fromZone = 0;
-    std::int16_t toZone = 0;
-    PointRecord& p = w.fromPoint;
-    step = "Reading the typed point";
-    if (input.inputMode == kGeographicInput) {
-      p.latitude = AngleOf(input.latitude, input.degreeTexts);
-      if (p.latitude > HalfPi) p.latitude = HalfPi;
-      if (p.latitude < -HalfPi) p.latitude = -HalfPi;
-      p.longitude = AngleOf(input.longitude, input.degreeTexts);
-      w.west = p.longitude < 0 ? kTrue16 : kFalse16;
-      NormAngle(p.longitude, 0);
-      p.height = LengthOf(input.height, w.metresPerUnit);
-      step = "FROM zone";
-      ZoneFromLongitude(w.fromSystem, p.longitude, fromZone);
-      step = "FROM projection";
-      GeoToGrid(p, w.fromSystem);
-    } else if (input.inputMode == kGridInput) {
-      p.east = LengthOf(input.east, w.metresPerUnit);
-      p.north = LengthOf(input.north, w.metresPerUnit);
-      p.height = LengthOf(input.height, w.metresPerUnit);
-      if (fromZoneShown) {
-        try {
-          fromZone = ToInt16(LeadingNumber(input.fromZone));
-        } catch (const ArithmeticFault&) {
-          std::string text = "TM zone ";
-          text += input.fromZone;
-          text += kZoneOutOfRange;
-          messages.Notice(text, "", MessageIcon::Warning);
-          return std::nullopt;
-        }
-        step = "FROM zone";
-        CentralMeridianFromZone(w.fromSystem, fromZone);
-      }
-      step = "Inverse projection";
-      Bool16 stopIgnored = kFalse16;
-      GridToGeo(p, w.fromSystem, messages, stopIgnored);
-    } else {
-      p.x = LengthOf(input.x, w.metresPerUnit);
-      p.y = LengthOf(input.y, w.metresPerUnit);
-      p.z = LengthOf(input.z, w.metresPerUnit);
-      step = "Geocentric to geographic";
-      XyzToGeo(p, w.fromSystem);
-      step = "FROM zone";
-      ZoneFromLongitude(w.fromSystem, p.longitude, fromZone);
-      step = "FROM projection";
-      GeoToGrid(p, w.fromSystem);
-    }
-
-    step = "Datum shift";
-    TransformDatum(w.fromPoint, w.fromSystem, w.toPoint, w.toSystem, w.geoidal);
-    step = "TO zone";
-    if (input.toZone && toZoneShown) {
-      toZone = *input.toZone;
-      CentralMeridianFromZone(w.toSystem, toZone);
-    } else {
-      ZoneFromLongitude(w.toSystem, w.toPoint.longitude, toZone);
-    }
-    step = "TO projection";
-    GeoToGrid(w.toPoint, w.toSystem);
-
-    constexpr ConversionMode kBothKnown = 3;
-    Bool16 stopIgnored = kFalse16;
-    step = "Point scale";
-    const double fromScale = PointScale(w.fromPoint, w.fromSystem, kBothKnown, messages, stopIgnored);
-    const double toScale = PointScale(w.toPoint, w.toSystem, kBothKnown, messages, stopIgnored);
-    step = "Grid convergence";
-    const double fromConvergence =
-        GridConvergence(w.fromPoint, w.fromSystem, kBothKnown, messages, stopIgnored);
-    const double toConvergence =
-        GridConvergence(w.toPoint, w.toSystem, kBothKnown, messages, stopIgnored);
-
-    // A person reads longitudes in -180..+180, west negative, whichever way
-    // the point was typed: 354.3 E and -5.7 are both shown as -5.7.
-    PointRecord fromShown = w.fromPoint;
-    PointRecord toShown = w.toPoint;
-    ShownLongitude(fromShown.longitude);
-    ShownLongitude(toShown.longitude);
+    const std::optional<std::int16_t> fromZone = ReadTypedPoint(w, input, zones.fromShown, messages, step);
+    if (!fromZone) return std::nullopt;
+    zones.from = *fromZone;
+    zones.to = CarryToSystem(w, input, zones.toShown, step);
+    const GridFactors factors = FactorsOf(w, messages, step);
 
     step = "Formatting the results";
-    const bool degrees = store.DecimalDegrees != 0;
-    ManualOutput out{
-        ColumnOf(fromShown, fromZone, fromScale, fromConvergence, fromZoneShown, w.unitsPerMetre,
-                 patterns, degrees),
-        ColumnOf(toShown, toZone, toScale, toConvergence, toZoneShown, w.unitsPerMetre, patterns,
-                 degrees)};
-
+    ManualOutput out = ShownColumns(w, zones, factors, patterns, store.DecimalDegrees != 0);
     Commit(w, store);
     session.SystemsPrepared = kTrue16;
     return out;
   } catch (const ArithmeticFault& fault) {
-    std::string text = step;
-    text += ": ";
-    text += std::to_string(fault.number());
-    text += ' ';
-    text += fault.description();
-    text += kPointNotConverted;
-    messages.Notice(text, "", MessageIcon::Warning);
+    messages.Notice(FaultNotice(step, fault), "", MessageIcon::Warning);
   } catch (const BadDefinition& bad) {
     std::string text = bad.what();
     text += kPointNotConverted;

@@ -242,25 +242,25 @@ std::string Quoted(std::string_view text) {
   return out;
 }
 
-}  // namespace
+// Why a step of ReadAngle refuses the text; empty when the step succeeds.
+using Refusal = std::string;
 
-AngleReading ReadAngle(std::string_view text, AngleKind kind, BareAngle bare) {
-  AngleReading reading;
-  auto refuse = [&reading](std::string why) {
-    reading.error = std::move(why);
-    return reading;
-  };
-  std::string_view t = TrimBlanks(text);
-  if (t.empty()) return refuse("no angle given");
+// The hemisphere letter or sign of an angle, taken off the text.
+struct AngleSign {
+  char letter = 0;  // as typed, 0 when none
+  double sign = 1;
+};
 
-  // A hemisphere letter before or after the angle. A lower-case d, m or s
-  // right after a number is a mark instead (51d30m15s); s counts as a mark
-  // only where d or m has started the marked notation, so 37.3015s is south.
+// Takes a hemisphere letter before or after the angle, or a sign before it,
+// off t. A lower-case d, m or s right after a number is a mark instead
+// (51d30m15s); s counts as a mark only where d or m has started the marked
+// notation, so 37.3015s is south.
+Refusal TakeSign(std::string_view& t, AngleKind kind, AngleSign& out) {
   constexpr std::string_view kLetters = "NSEWnsew";
   char letter = 0;
   if (AsciiLetter(t.front())) {
     letter = t.front();
-    if (kLetters.find(letter) == std::string_view::npos) return refuse("unknown letter " + Quoted(t.substr(0, 1)));
+    if (kLetters.find(letter) == std::string_view::npos) return "unknown letter " + Quoted(t.substr(0, 1));
     t = TrimBlanks(t.substr(1));
   }
   if (!t.empty() && AsciiLetter(t.back())) {
@@ -270,8 +270,8 @@ AngleReading ReadAngle(std::string_view text, AngleKind kind, BareAngle bare) {
     const bool mark = afterNumber && (c == 'd' || c == 'm' ||
                                       (c == 's' && t.find_first_of("dm") != std::string_view::npos));
     if (!mark) {
-      if (kLetters.find(c) == std::string_view::npos) return refuse("unknown letter " + Quoted(t.substr(t.size() - 1)));
-      if (letter != 0) return refuse("two hemisphere letters");
+      if (kLetters.find(c) == std::string_view::npos) return "unknown letter " + Quoted(t.substr(t.size() - 1));
+      if (letter != 0) return "two hemisphere letters";
       letter = c;
       t = TrimBlanks(t.substr(0, t.size() - 1));
     }
@@ -281,19 +281,23 @@ AngleReading ReadAngle(std::string_view text, AngleKind kind, BareAngle bare) {
     const char upper = letter >= 'a' ? static_cast<char>(letter - 'a' + 'A') : letter;
     const std::string_view other = kind == AngleKind::Latitude ? "EW" : "NS";
     if (other.find(upper) != std::string_view::npos) {
-      return refuse(Quoted(std::string_view(&letter, 1)) + " is not a " +
-                    (kind == AngleKind::Latitude ? "latitude letter (N or S)" : "longitude letter (E or W)"));
+      return Quoted(std::string_view(&letter, 1)) + " is not a " +
+             (kind == AngleKind::Latitude ? "latitude letter (N or S)" : "longitude letter (E or W)");
     }
     if (upper == 'S' || upper == 'W') sign = -1;
   }
   if (!t.empty() && (t.front() == '+' || t.front() == '-')) {
-    if (letter != 0) return refuse("give a sign or a hemisphere letter, not both");
+    if (letter != 0) return "give a sign or a hemisphere letter, not both";
     if (t.front() == '-') sign = -1;
     t.remove_prefix(1);
   }
+  out = AngleSign{letter, sign};
+  return {};
+}
 
-  // The numbers and their marks.
-  std::vector<AnglePart> parts;
+// Cuts t into its numbers, each with the mark after it: at most three, and
+// a number without a mark only last.
+Refusal CutParts(std::string_view t, std::vector<AnglePart>& parts) {
   std::size_t i = 0;
   while (i < t.size()) {
     while (i < t.size() && Blank(t[i])) ++i;
@@ -310,8 +314,8 @@ AngleReading ReadAngle(std::string_view text, AngleKind kind, BareAngle bare) {
       }
     }
     if (!digitSeen) {
-      if (start >= t.size()) return refuse("no angle given");
-      return refuse(Quoted(CharacterAt(t, start)) + " is not part of an angle");
+      if (start >= t.size()) return "no angle given";
+      return Quoted(CharacterAt(t, start)) + " is not part of an angle";
     }
     AnglePart part{t.substr(start, i - start), Mark::None};
     while (i < t.size() && Blank(t[i])) ++i;
@@ -323,72 +327,97 @@ AngleReading ReadAngle(std::string_view text, AngleKind kind, BareAngle bare) {
       }
     }
     parts.push_back(part);
-    if (parts.size() > 3) return refuse("more than degrees, minutes and seconds");
+    if (parts.size() > 3) return "more than degrees, minutes and seconds";
     if (part.mark == Mark::None) {
       while (i < t.size() && Blank(t[i])) ++i;
       if (i < t.size() && (Digit(t[i]) || t[i] == '.')) {
-        return refuse("a number without its mark (\xC2\xB0 ' \" d m s or :)");
+        return "a number without its mark (\xC2\xB0 ' \" d m s or :)";
       }
-      if (i < t.size()) {
-        return refuse(Quoted(CharacterAt(t, i)) + " is not part of an angle");
-      }
+      if (i < t.size()) return Quoted(CharacterAt(t, i)) + " is not part of an angle";
     }
   }
-  if (parts.empty()) return refuse("no angle given");
+  if (parts.empty()) return "no angle given";
+  return {};
+}
 
-  double degrees = 0;
-  if (parts.size() == 1 && parts[0].mark == Mark::None) {
-    const std::string_view digits = parts[0].digits;
-    if (bare == BareAngle::Degrees) {
-      degrees = DigitsValue(digits);
+// A lone number without a mark: decimal degrees, or packed DDD.MMSS whose
+// minutes and seconds are below 60.
+Refusal BareDegrees(std::string_view digits, BareAngle bare, double& degrees) {
+  if (bare == BareAngle::Degrees) {
+    degrees = DigitsValue(digits);
+    return {};
+  }
+  const std::size_t point = digits.find('.');
+  const std::string_view fraction = point == std::string_view::npos ? std::string_view() : digits.substr(point + 1);
+  if (TwoDigits(fraction, 0) >= 60) return "minutes must be below 60";
+  if (TwoDigits(fraction, 2) >= 60) return "seconds must be below 60";
+  degrees = DmsToDeg(DigitsValue(digits));
+  return {};
+}
+
+// Numbers with marks or colons. Ranks 0 degrees, 1 minutes, 2 seconds; they
+// rise from part to part, and a last number without a mark is the next rank.
+Refusal MarkedDegrees(const std::vector<AnglePart>& parts, double& degrees) {
+  const bool colons = parts[0].mark == Mark::Colon;
+  int rank = -1;
+  degrees = 0;
+  for (std::size_t k = 0; k < parts.size(); ++k) {
+    const AnglePart& p = parts[k];
+    const bool last = k + 1 == parts.size();
+    int partRank;
+    if (colons) {
+      if (p.mark != (last ? Mark::None : Mark::Colon)) return "colons stand between degrees, minutes and seconds only";
+      partRank = static_cast<int>(k);
+    } else if (p.mark == Mark::Colon) {
+      return "colons and marks mixed";
+    } else if (p.mark == Mark::None) {
+      partRank = rank + 1;
     } else {
-      const std::size_t point = digits.find('.');
-      const std::string_view fraction =
-          point == std::string_view::npos ? std::string_view() : digits.substr(point + 1);
-      if (TwoDigits(fraction, 0) >= 60) return refuse("minutes must be below 60");
-      if (TwoDigits(fraction, 2) >= 60) return refuse("seconds must be below 60");
-      degrees = DmsToDeg(DigitsValue(digits));
+      partRank = p.mark == Mark::Degree ? 0 : p.mark == Mark::Minute ? 1 : 2;
     }
-  } else {
-    // Ranks 0 degrees, 1 minutes, 2 seconds; they rise from part to part,
-    // and a last number without a mark is the next rank.
-    const bool colons = parts[0].mark == Mark::Colon;
-    int rank = -1;
-    for (std::size_t k = 0; k < parts.size(); ++k) {
-      const AnglePart& p = parts[k];
-      const bool last = k + 1 == parts.size();
-      int partRank;
-      if (colons) {
-        if (p.mark != (last ? Mark::None : Mark::Colon)) {
-          return refuse("colons stand between degrees, minutes and seconds only");
-        }
-        partRank = static_cast<int>(k);
-      } else if (p.mark == Mark::Colon) {
-        return refuse("colons and marks mixed");
-      } else if (p.mark == Mark::None) {
-        partRank = rank + 1;
-      } else {
-        partRank = p.mark == Mark::Degree ? 0 : p.mark == Mark::Minute ? 1 : 2;
-      }
-      if (partRank <= rank) return refuse("degrees, minutes and seconds out of order");
-      if (partRank > 2) return refuse("a number after the seconds");
-      rank = partRank;
-      if (!last && p.digits.find('.') != std::string_view::npos) {
-        return refuse("only the last part may have decimals");
-      }
-      const double value = DigitsValue(p.digits);
-      if (partRank == 1 && value >= 60) return refuse("minutes must be below 60");
-      if (partRank == 2 && value >= 60) return refuse("seconds must be below 60");
-      degrees += partRank == 0 ? value : partRank == 1 ? value / 60 : value / 3600;
-    }
+    if (partRank <= rank) return "degrees, minutes and seconds out of order";
+    if (partRank > 2) return "a number after the seconds";
+    rank = partRank;
+    if (!last && p.digits.find('.') != std::string_view::npos) return "only the last part may have decimals";
+    const double value = DigitsValue(p.digits);
+    if (partRank == 1 && value >= 60) return "minutes must be below 60";
+    if (partRank == 2 && value >= 60) return "seconds must be below 60";
+    degrees += partRank == 0 ? value : partRank == 1 ? value / 60 : value / 3600;
   }
+  return {};
+}
 
-  if (kind == AngleKind::Latitude && degrees > 90) return refuse("a latitude lies within -90..90 degrees");
+// The range of the kind: latitudes to 90 degrees, longitudes to 180 with a
+// hemisphere letter and to 360 without.
+Refusal OutOfRange(AngleKind kind, char letter, double degrees) {
+  if (kind == AngleKind::Latitude && degrees > 90) return "a latitude lies within -90..90 degrees";
   if (kind == AngleKind::Longitude && letter != 0 && degrees > 180) {
-    return refuse("a longitude with E or W lies within 0..180 degrees");
+    return "a longitude with E or W lies within 0..180 degrees";
   }
-  if (kind == AngleKind::Longitude && degrees > 360) return refuse("a longitude lies within -360..360 degrees");
-  reading.degrees = sign * degrees;
+  if (kind == AngleKind::Longitude && degrees > 360) return "a longitude lies within -360..360 degrees";
+  return {};
+}
+
+}  // namespace
+
+AngleReading ReadAngle(std::string_view text, AngleKind kind, BareAngle bare) {
+  AngleReading reading;
+  std::string_view t = TrimBlanks(text);
+  if (t.empty()) {
+    reading.error = "no angle given";
+    return reading;
+  }
+  AngleSign sign;
+  std::vector<AnglePart> parts;
+  double degrees = 0;
+  reading.error = TakeSign(t, kind, sign);
+  if (reading.error.empty()) reading.error = CutParts(t, parts);
+  if (reading.error.empty()) {
+    reading.error = parts.size() == 1 && parts[0].mark == Mark::None ? BareDegrees(parts[0].digits, bare, degrees)
+                                                                      : MarkedDegrees(parts, degrees);
+  }
+  if (reading.error.empty()) reading.error = OutOfRange(kind, sign.letter, degrees);
+  if (reading.error.empty()) reading.degrees = sign.sign * degrees;
   return reading;
 }
 

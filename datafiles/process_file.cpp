@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <optional>
 #include <system_error>
 
 #include "conversion/datum.h"
@@ -285,6 +286,243 @@ std::int64_t CountLinesLeft(LineReader& input) {
   return n;
 }
 
+// The files of a run and the names its messages give them.
+struct RunFiles {
+  std::string inputPath;
+  std::string outputPath;
+  std::string sidePath;  // empty when the run has no side file
+  LineReader input;
+  LineWriter output;
+  LineWriter side;
+};
+
+// The failure that stops the run: the first file that failed, and how.
+struct FileFailure {
+  int error = 0;
+  std::string_view what;
+  const std::string* path = nullptr;
+
+  void Note(int e, std::string_view failedWhat, const std::string& failedPath) {
+    if (error != 0 || e == 0) return;
+    error = e;
+    what = failedWhat;
+    path = &failedPath;
+  }
+};
+
+// The first failure of the output or the side file, unless one is known.
+void NoteWriterFailure(const RunFiles& files, FileFailure& failure) {
+  if (failure.error != 0) return;
+  if (files.output.failed()) {
+    failure.Note(files.output.error(), "Cannot write OUTPUT file:", files.outputPath);
+  } else if (files.side.failed()) {
+    failure.Note(files.side.error(), "Cannot write .STR OUTPUT file:", files.sidePath);
+  }
+}
+
+bool NeedsSideFile(const Store& store) {
+  return store.OutputFileType == kPointsFile && store.InputFileType != kPointsFile;
+}
+
+// Why the run cannot start although its files may open: a side file that
+// standard output cannot have, or an output or side file whose creation
+// would empty a file the run needs. Nothing when it can start.
+std::optional<std::string> RefusalBeforeOpening(const Store& store, const EngineServices& services) {
+  const bool inputAdopted = services.inputDescriptor >= 0;
+  const bool outputAdopted = services.outputDescriptor >= 0;
+  if (outputAdopted && NeedsSideFile(store)) return std::string(kNoSideFileForStream);
+  if (!inputAdopted && !outputAdopted) {
+    if (const FileClash clash = FindFileClash(store); clash != FileClash::None) {
+      return FileClashMessage(clash, store, store.CrLf);
+    }
+  }
+  return std::nullopt;
+}
+
+// Opens the input and creates the output and the side file (or takes the
+// descriptors given instead). On failure closes what it opened and gives
+// the message to show.
+std::optional<std::string> OpenRunFiles(RunFiles& files, const Store& store, const EngineServices& services) {
+  const bool inputAdopted = services.inputDescriptor >= 0;
+  const bool outputAdopted = services.outputDescriptor >= 0;
+  files.inputPath =
+      inputAdopted ? std::string(kStandardInputName) : JoinPath(store.InputFolder, store.InputFileName);
+  if (inputAdopted) {
+    files.input.Adopt(services.inputDescriptor);
+  } else if (const int e = files.input.Open(files.inputPath)) {
+    return FileMessage(store, e, "Accessing INPUT file: ", files.inputPath);
+  }
+
+  // Lines end as the store's line break does: CR LF, or LF alone.
+  const bool lineFeedOnly = store.CrLf == "\n";
+  files.outputPath =
+      outputAdopted ? std::string(kStandardOutputName) : JoinPath(store.OutputFolder, store.OutputFileName);
+  files.output.SetLineFeedOnly(lineFeedOnly);
+  if (outputAdopted) {
+    files.output.Adopt(services.outputDescriptor);
+  } else if (const int e = files.output.Create(files.outputPath)) {
+    files.input.Close();
+    return FileMessage(store, e, "Cannot create OUTPUT file:", files.outputPath);
+  }
+
+  files.side.SetLineFeedOnly(lineFeedOnly);
+  if (NeedsSideFile(store)) {
+    files.sidePath = JoinPath(store.OutputFolder, SideFileName(store.OutputFileName));
+    if (const int e = files.side.Create(files.sidePath)) {
+      files.output.Close();
+      files.input.Close();
+      return FileMessage(store, e, "Cannot create Creating .STR OUTPUT file:", files.sidePath);
+    }
+  }
+  return std::nullopt;
+}
+
+// A UKOOA output gets a new header: always from another format, and from a
+// UKOOA input when the user says so.
+void StartUkooaOutput(LineContext& line) {
+  const Store& store = line.store;
+  if (store.OutputFileType != kUkooaFile) return;
+  if (store.InputFileType == kUkooaFile) {
+    std::string question(kNewHeaderQuestion);
+    question += store.CrLf;
+    question += kNewHeaderQuestionEnd;
+    line.run.CreateNewHeader = line.messages.Question(question, "", MessageIcon::Information) == Answer::Yes;
+  } else {
+    line.run.CreateNewHeader = true;
+    StartUkooaHeader(line);
+  }
+}
+
+// The share of the input read, shown in whole percents when it has moved by
+// more than one.
+class ProgressMeter {
+ public:
+  ProgressMeter(ProgressSink& sink, std::int64_t inputLength) : sink_(sink), inputLength_(inputLength) {}
+
+  void Show(std::int64_t position) {
+    if (inputLength_ <= 0) return;
+    const double p = kProgressPerBlock * static_cast<double>(position / kProgressBlock) /
+                     static_cast<double>(inputLength_);
+    if (std::fabs(p - last_) > 1) {
+      last_ = std::nearbyint(p);
+      sink_.SetValue(static_cast<int>(std::fmin(last_, 100)));
+    }
+  }
+
+ private:
+  ProgressSink& sink_;
+  std::int64_t inputLength_;
+  double last_ = 0;
+};
+
+// A line of data: longer than a few characters and no comment.
+bool IsDataLine(std::string_view text) { return text.size() > kShortLine && text[0] != kCommentMark; }
+
+// Counts and reports what became of line number, and hands a written point
+// to the plot.
+void TallyLine(LineOutcome outcome, std::int64_t number, const LineContext& line, std::int64_t outputEnd,
+               const EngineServices& services, RunTally& tally) {
+  const double east = line.store.ToPoint.east;
+  const double north = line.store.ToPoint.north;
+  switch (outcome) {
+    case LineOutcome::NotPoint:
+      if (line.copied) {
+        tally.Wrote(number, outputEnd, Fate::Copied);
+      } else {
+        tally.Skipped();
+      }
+      if (!line.notPoint.empty()) tally.Report(number, line.notPoint);
+      break;
+    case LineOutcome::Written:
+      tally.Wrote(number, outputEnd, line.unsolved ? Fate::UnsolvedPoint : Fate::Point);
+      if (line.unsolved) tally.Report(number, kUnsolvedReason);
+      if (services.points != nullptr) services.points->Add(number, east, north, !line.unsolved);
+      break;
+    case LineOutcome::WrittenFailed:
+      tally.Wrote(number, outputEnd, Fate::FailedWritten);
+      tally.Report(number, line.failure);
+      if (services.points != nullptr) services.points->Add(number, east, north, false);
+      break;
+    case LineOutcome::Failed: tally.Failed(number, line.failure); break;
+  }
+}
+
+// Whether the user has asked the run to stop: at once through the store's
+// flag, or through the pending events, looked at every kEventInterval lines.
+class StopCheck {
+ public:
+  explicit StopCheck(PendingEvents& events) : events_(events) {}
+
+  bool StopAsked(const Store& store) {
+    if (store.StopRequested != 0) return true;
+    if (++counter_ > kEventInterval) {
+      counter_ = 0;
+      if (events_.Process() == RunRequest::Stop) return true;
+    }
+    return false;
+  }
+
+ private:
+  PendingEvents& events_;
+  int counter_ = 0;
+};
+
+// Reads, converts and writes the input line by line up to its end or end
+// mark, a file failure or the user's stop. Gives whether the user stopped it.
+bool ConvertLines(RunFiles& files, LineContext& line, const EngineServices& services, ProcessResult& result,
+                  RunTally& tally, FileFailure& failure) {
+  ProgressMeter meter(services.progress, files.input.Size());
+  StopCheck stopCheck(services.events);
+  std::string_view raw;
+  while (files.input.Next(raw)) {
+    const std::int64_t number = ++result.linesRead;
+    if (services.currentLine != nullptr) *services.currentLine = number;
+    meter.Show(files.input.Position());
+    const std::string_view text = TrimBlanks(raw);
+    if (IsEndMark(text)) {
+      tally.Skipped();
+      break;
+    }
+    if (IsDataLine(text)) {
+      line.rawLine = raw;
+      line.text = text;
+      const LineOutcome outcome = ProcessLine(line);
+      TallyLine(outcome, number, line, files.output.linesTaken(), services, tally);
+    } else {
+      tally.Skipped();
+    }
+    tally.Settle(files.output.linesInFile());
+    NoteWriterFailure(files, failure);
+    if (failure.error != 0) return false;
+    if (stopCheck.StopAsked(line.store)) return true;
+  }
+  return false;
+}
+
+// After the last line: a read failure noted, the lines left after a stop
+// counted, the UKOOA output closed, the files closed and every pending line
+// settled.
+void FinishRun(RunFiles& files, LineContext& line, bool stopped, ProcessResult& result, RunTally& tally,
+               FileFailure& failure) {
+  failure.Note(files.input.error(), "Cannot read INPUT file:", files.inputPath);
+  if (stopped && failure.error == 0) result.linesNotRead = CountLinesLeft(files.input);
+  if (failure.error == 0 && line.store.OutputFileType == kUkooaFile) FinishUkooaOutput(line);
+  files.input.Close();
+  files.output.Close();
+  files.side.Close();
+  NoteWriterFailure(files, failure);
+  tally.Settle(files.output.linesInFile());
+  tally.Lost();
+}
+
+// The message of a failure that stopped the run, with how far it came.
+std::string FailureMessage(const Store& store, const FileFailure& failure, std::int64_t linesRead) {
+  std::string after = "The conversion stopped after ";
+  after += std::to_string(linesRead);
+  after += linesRead == 1 ? " input line." : " input lines.";
+  return FileMessage(store, failure.error, failure.what, *failure.path, after);
+}
+
 }  // namespace
 
 ProcessResult ProcessFile(Store& store, const EngineServices& services) {
@@ -301,176 +539,33 @@ ProcessResult ProcessFile(Store& store, const EngineServices& services) {
     result.message = std::move(message);
     return result;
   };
-
-  const bool inputAdopted = services.inputDescriptor >= 0;
-  const bool outputAdopted = services.outputDescriptor >= 0;
-  const bool sideNeeded = store.OutputFileType == kPointsFile && store.InputFileType != kPointsFile;
-  if (outputAdopted && sideNeeded) return cancel(kNoSideFileForStream);
-  // Creating the output or the side file would empty a file the run needs.
-  if (!inputAdopted && !outputAdopted) {
-    if (const FileClash clash = FindFileClash(store); clash != FileClash::None) {
-      return cancel(FileClashMessage(clash, store, store.CrLf));
-    }
+  if (std::optional<std::string> refusal = RefusalBeforeOpening(store, services)) {
+    return cancel(std::move(*refusal));
   }
-
-  const std::string inputPath =
-      inputAdopted ? std::string(kStandardInputName) : JoinPath(store.InputFolder, store.InputFileName);
-  LineReader input;
-  if (inputAdopted) {
-    input.Adopt(services.inputDescriptor);
-  } else if (const int e = input.Open(inputPath)) {
-    return cancel(FileMessage(store, e, "Accessing INPUT file: ", inputPath));
-  }
-  const std::int64_t inputLength = input.Size();
-
-  // Lines end as the store's line break does: CR LF, or LF alone.
-  const bool lineFeedOnly = store.CrLf == "\n";
-  const std::string outputPath =
-      outputAdopted ? std::string(kStandardOutputName) : JoinPath(store.OutputFolder, store.OutputFileName);
-  LineWriter output;
-  output.SetLineFeedOnly(lineFeedOnly);
-  if (outputAdopted) {
-    output.Adopt(services.outputDescriptor);
-  } else if (const int e = output.Create(outputPath)) {
-    input.Close();
-    return cancel(FileMessage(store, e, "Cannot create OUTPUT file:", outputPath));
-  }
-
-  LineWriter side;
-  side.SetLineFeedOnly(lineFeedOnly);
-  std::string sidePath;
-  if (sideNeeded) {
-    sidePath = JoinPath(store.OutputFolder, SideFileName(store.OutputFileName));
-    if (const int e = side.Create(sidePath)) {
-      output.Close();
-      input.Close();
-      return cancel(FileMessage(store, e, "Cannot create Creating .STR OUTPUT file:", sidePath));
-    }
+  RunFiles files;
+  if (std::optional<std::string> refusal = OpenRunFiles(files, store, services)) {
+    return cancel(std::move(*refusal));
   }
   store.CancelFlag = kFalse16;
 
-  LineContext line{store, run, messages, services.clock, output, side.isOpen() ? &side : nullptr, {}, {}, true, {}, {}, false, false, {}, {}};
+  LineContext line{store, run, messages, services.clock, files.output, files.side.isOpen() ? &files.side : nullptr,
+                   {}, {}, true, {}, {}, false, false, {}, {}};
   line.outputLine.reserve(256);
   line.scratch.reserve(128);
-
-  if (store.OutputFileType == kUkooaFile) {
-    if (store.InputFileType == kUkooaFile) {
-      std::string question(kNewHeaderQuestion);
-      question += store.CrLf;
-      question += kNewHeaderQuestionEnd;
-      run.CreateNewHeader = messages.Question(question, "", MessageIcon::Information) == Answer::Yes;
-    } else {
-      run.CreateNewHeader = true;
-      StartUkooaHeader(line);
-    }
-  }
-
-  // The failure that stops the run: the first file that failed, and how.
-  int failure = 0;
-  std::string_view failureWhat;
-  const std::string* failurePath = nullptr;
-  const auto checkWriters = [&] {
-    if (failure != 0) return;
-    if (output.failed()) {
-      failure = output.error();
-      failureWhat = "Cannot write OUTPUT file:";
-      failurePath = &outputPath;
-    } else if (side.failed()) {
-      failure = side.error();
-      failureWhat = "Cannot write .STR OUTPUT file:";
-      failurePath = &sidePath;
-    }
-  };
+  StartUkooaOutput(line);
 
   RunTally tally(result);
+  FileFailure failure;
   bool stopped = false;
   {
     ProgressShown shown(services.progress);
-    double lastProgress = 0;
-    int eventCounter = 0;
-    std::string_view raw;
-    while (input.Next(raw)) {
-      const std::int64_t number = ++result.linesRead;
-      if (services.currentLine != nullptr) *services.currentLine = number;
-      if (inputLength > 0) {
-        const double p = kProgressPerBlock * static_cast<double>(input.Position() / kProgressBlock) /
-                         static_cast<double>(inputLength);
-        if (std::fabs(p - lastProgress) > 1) {
-          lastProgress = std::nearbyint(p);
-          services.progress.SetValue(static_cast<int>(std::fmin(lastProgress, 100)));
-        }
-      }
-      const std::string_view text = TrimBlanks(raw);
-      if (IsEndMark(text)) {
-        tally.Skipped();
-        break;
-      }
-      if (text.size() > kShortLine && text[0] != kCommentMark) {
-        line.rawLine = raw;
-        line.text = text;
-        const LineOutcome outcome = ProcessLine(line);
-        const double east = store.ToPoint.east;
-        const double north = store.ToPoint.north;
-        switch (outcome) {
-          case LineOutcome::NotPoint:
-            if (line.copied) {
-              tally.Wrote(number, output.linesTaken(), Fate::Copied);
-            } else {
-              tally.Skipped();
-            }
-            if (!line.notPoint.empty()) tally.Report(number, line.notPoint);
-            break;
-          case LineOutcome::Written:
-            tally.Wrote(number, output.linesTaken(), line.unsolved ? Fate::UnsolvedPoint : Fate::Point);
-            if (line.unsolved) tally.Report(number, kUnsolvedReason);
-            if (services.points != nullptr) services.points->Add(number, east, north, !line.unsolved);
-            break;
-          case LineOutcome::WrittenFailed:
-            tally.Wrote(number, output.linesTaken(), Fate::FailedWritten);
-            tally.Report(number, line.failure);
-            if (services.points != nullptr) services.points->Add(number, east, north, false);
-            break;
-          case LineOutcome::Failed: tally.Failed(number, line.failure); break;
-        }
-      } else {
-        tally.Skipped();
-      }
-      tally.Settle(output.linesInFile());
-      checkWriters();
-      if (failure != 0) break;
-      if (store.StopRequested != 0) {
-        stopped = true;
-        break;
-      }
-      if (++eventCounter > kEventInterval) {
-        eventCounter = 0;
-        if (services.events.Process() == RunRequest::Stop) {
-          stopped = true;
-          break;
-        }
-      }
-    }
-    if (failure == 0 && input.error() != 0) {
-      failure = input.error();
-      failureWhat = "Cannot read INPUT file:";
-      failurePath = &inputPath;
-    }
-    if (stopped && failure == 0) result.linesNotRead = CountLinesLeft(input);
-    if (failure == 0 && store.OutputFileType == kUkooaFile) FinishUkooaOutput(line);
-    input.Close();
-    output.Close();
-    side.Close();
-    checkWriters();
-    tally.Settle(output.linesInFile());
-    tally.Lost();
+    stopped = ConvertLines(files, line, services, result, tally, failure);
+    FinishRun(files, line, stopped, result, tally, failure);
   }
   if (stopped) result.outcome = RunOutcome::Stopped;
 
-  if (failure != 0) {
-    std::string after = "The conversion stopped after ";
-    after += std::to_string(result.linesRead);
-    after += result.linesRead == 1 ? " input line." : " input lines.";
-    result.message = FileMessage(store, failure, failureWhat, *failurePath, after);
+  if (failure.error != 0) {
+    result.message = FailureMessage(store, failure, result.linesRead);
     messages.Notice(result.message, kEngineErrorTitle, MessageIcon::Warning);
     store.CancelFlag = kTrue16;
     result.outcome = RunOutcome::Failed;

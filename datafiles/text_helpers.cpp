@@ -16,37 +16,32 @@ constexpr double kPackedScale = 10000;  // DDD.MMSS to DDDMMSS
 constexpr int kPackedIntegerDigits = 8;  // "00000000": DDDD MM SS
 constexpr int kMaxDmsDecimals = 8;
 
+using PatternsByDecimals = std::array<NumberPattern, kMaxDmsDecimals + 1>;
+
+// The patterns integerPart, then a point and d zeros, for d = 0..kMaxDmsDecimals
+// (no point for 0).
+PatternsByDecimals WithDecimals(const std::string& integerPart) {
+  PatternsByDecimals p{};
+  for (int d = 0; d <= kMaxDmsDecimals; ++d) {
+    std::string text = integerPart;
+    if (d > 0) {
+      text.push_back('.');
+      text.append(static_cast<std::size_t>(d), '0');
+    }
+    p[d] = ParsePattern(text);
+  }
+  return p;
+}
+
 // "00000000" with decimals zeros after a point, read once per count.
 const NumberPattern& PackedPattern(int decimals) {
-  static const auto patterns = [] {
-    std::array<NumberPattern, kMaxDmsDecimals + 1> p{};
-    for (int d = 0; d <= kMaxDmsDecimals; ++d) {
-      std::string text(kPackedIntegerDigits, '0');
-      if (d > 0) {
-        text.push_back('.');
-        text.append(static_cast<std::size_t>(d), '0');
-      }
-      p[d] = ParsePattern(text);
-    }
-    return p;
-  }();
+  static const PatternsByDecimals patterns = WithDecimals(std::string(kPackedIntegerDigits, '0'));
   return patterns[decimals];
 }
 
 // "0" or "0." with decimals zeros.
 const NumberPattern& SecondsPattern(int decimals) {
-  static const auto patterns = [] {
-    std::array<NumberPattern, kMaxDmsDecimals + 1> p{};
-    for (int d = 0; d <= kMaxDmsDecimals; ++d) {
-      std::string text = "0";
-      if (d > 0) {
-        text.push_back('.');
-        text.append(static_cast<std::size_t>(d), '0');
-      }
-      p[d] = ParsePattern(text);
-    }
-    return p;
-  }();
+  static const PatternsByDecimals patterns = WithDecimals("0");
   return patterns[decimals];
 }
 
@@ -59,16 +54,27 @@ std::string_view TrimBlanks(std::string_view text) {
   return text.substr(b, e - b);
 }
 
-void AppendFitRight(std::string& out, std::string_view text, int width) {
-  if (width < 0) width = 0;
-  const std::string_view t = TrimBlanks(text);
-  const std::size_t w = static_cast<std::size_t>(width);
-  if (t.size() >= w) {
-    out.append(t.substr(0, w));
+namespace {
+
+// Which end of a text too long for its field is kept.
+enum class Keep { Front, Back };
+
+// text right-aligned in width (negative: 0) characters, blanks before it; a
+// longer text keeps width characters of the end keep names.
+void AppendRightAligned(std::string& out, std::string_view text, int width, Keep keep) {
+  const std::size_t w = static_cast<std::size_t>(width < 0 ? 0 : width);
+  if (text.size() >= w) {
+    out.append(keep == Keep::Front ? text.substr(0, w) : text.substr(text.size() - w));
   } else {
-    out.append(w - t.size(), kBlank);
-    out.append(t);
+    out.append(w - text.size(), kBlank);
+    out.append(text);
   }
+}
+
+}  // namespace
+
+void AppendFitRight(std::string& out, std::string_view text, int width) {
+  AppendRightAligned(out, TrimBlanks(text), width, Keep::Front);
 }
 
 std::string FitRight(std::string_view text, std::int16_t width) {
@@ -78,14 +84,7 @@ std::string FitRight(std::string_view text, std::int16_t width) {
 }
 
 void AppendPadLeft(std::string& out, std::string_view text, int width) {
-  if (width < 0) width = 0;
-  const std::size_t w = static_cast<std::size_t>(width);
-  if (text.size() >= w) {
-    out.append(text.substr(text.size() - w));
-  } else {
-    out.append(w - text.size(), kBlank);
-    out.append(text);
-  }
+  AppendRightAligned(out, text, width, Keep::Back);
 }
 
 std::string PadLeft(std::string_view text, std::int16_t width) {

@@ -107,6 +107,136 @@ std::string ZoneLine(const MapSystem& to) {
   return v;
 }
 
+// The run's date as DD/MM/YY.
+std::string RunDate(const LineContext& line) {
+  const LocalTime now = line.clock.Now();
+  std::string v;
+  const int parts[3] = {now.day, now.month, now.year % 100};
+  for (int i = 0; i < 3; ++i) {
+    if (i > 0) v.push_back('/');
+    v.push_back(static_cast<char>('0' + parts[i] / 10 % 10));
+    v.push_back(static_cast<char>('0' + parts[i] % 10));
+  }
+  return v;
+}
+
+std::string FormatName(const LineContext&) { return "UKOOA P1/90"; }
+
+std::string FromSpheroid(const LineContext& line) {
+  return SpheroidLine(SpheroidOf(line.store.FromSystem, line.store), line.run);
+}
+
+std::string FromShift(const LineContext& line) {
+  return SevenParameters(SpheroidOf(line.store.FromSystem, line.store).toWgs84, line.run);
+}
+
+std::string ToSpheroid(const LineContext& line) {
+  return SpheroidLine(SpheroidOf(line.store.ToSystem, line.store), line.run);
+}
+
+std::string ToShift(const LineContext& line) {
+  return SevenParameters(SpheroidOf(line.store.ToSystem, line.store).toWgs84, line.run);
+}
+
+// The shift from the FROM datum to the TO datum: TO's parameters less FROM's.
+std::string FromToShift(const LineContext& line) {
+  const Store& s = line.store;
+  const auto& a = SpheroidOf(s.FromSystem, s).toWgs84;
+  const auto& b = SpheroidOf(s.ToSystem, s).toWgs84;
+  std::array<double, 7> d{};
+  for (std::size_t i = 0; i < d.size(); ++i) d[i] = b[i] - a[i];
+  return SevenParameters(d, line.run);
+}
+
+std::string HeightKind(const LineContext& line) {
+  return line.store.GeoidalHeights != 0 ? "GEOIDAL HEIGHTS" : "SPHEROIDAL HEIGHTS";
+}
+
+std::string ToSystemName(const LineContext& line) {
+  const MapSystem& to = line.store.ToSystem;
+  return std::string(to.icon.data(), to.icon.size()) + " : " + std::string(to.name.data(), to.name.size());
+}
+
+std::string TmZone(const LineContext& line) {
+  const MapSystem& to = line.store.ToSystem;
+  return to.projection == kTransverseMercator ? ZoneLine(to) : std::string();
+}
+
+std::string LengthUnit(const LineContext& line) { return UnitLine(line.store); }
+
+std::string AngleUnit(const LineContext&) { return "1 DEGREES"; }
+
+// One standard parallel (the origin latitude) or two.
+std::string StandardParallels(const LineContext& line) {
+  const MapSystem& stored = StoredToSystem(line.store);
+  switch (line.store.ToSystem.projection) {
+    case kLambertConic1: return Dms(stored.originLatitude, true);
+    case kLambertConic2: return Dms(stored.lambertLatitude1, true) + Dms(stored.lambertLatitude2, true);
+    default: return {};
+  }
+}
+
+// The working central meridian, -180..180 degrees with "E" or "W".
+std::string CentralMeridian(const LineContext& line) {
+  const MapSystem& to = line.store.ToSystem;
+  if (to.projection != kTransverseMercator && to.projection != kLambertConic1 && to.projection != kLambertConic2) {
+    return {};
+  }
+  return DmsLongitude(DegToDms(SignedDegrees(to.originLongitude), kDmsDecimals));
+}
+
+std::string Origin(const LineContext& line) { return OriginLine(line.store); }
+
+std::string FalseOrigin(const LineContext& line) {
+  const MapSystem& to = line.store.ToSystem;
+  return Fitted(to.falseEasting, kGeneral, 11) + "E" + Fitted(to.falseNorthing, kGeneral, 11) + "N";
+}
+
+std::string ScaleFactor(const LineContext& line) { return Fitted(line.store.ToSystem.scaleFactor, kGeneral, 12); }
+
+std::string SkewOriginLatitude(const LineContext& line) {
+  if (line.store.ToSystem.projection != kSkewOrthomorphic) return {};
+  return Dms(StoredToSystem(line.store).originLatitude, true);
+}
+
+// The skew grid's rotation in DDDD MM SS.SSS, without a hemisphere letter.
+std::string SkewRotation(const LineContext& line) {
+  if (line.store.ToSystem.projection != kSkewOrthomorphic) return {};
+  std::string v = Dms(StoredToSystem(line.store).rotation, false, 4);
+  v.pop_back();  // the letter "E"
+  return v;
+}
+
+// The header slots with a computed value; any other slot shows "N/A". An
+// empty value means the slot does not apply to the TO system.
+struct HeaderSlot {
+  int slot;
+  std::string (*value)(const LineContext&);
+};
+constexpr HeaderSlot kHeaderSlots[] = {
+    {8, RunDate},              // DD/MM/YY
+    {9, FormatName},           // "UKOOA P1/90"
+    {20, FromSpheroid},        // name (24), a "#.000" (12), 1/f "#.0000000" (12)
+    {21, FromShift},           // dX dY dZ "#.0" (6 each), rX rY rZ "#.000" (6 each), ppm "#.0000000" (10)
+    {22, ToSpheroid},          // as slot 20
+    {23, ToShift},             // as slot 21
+    {25, FromToShift},         // as slot 21
+    {26, HeightKind},          // "GEOIDAL HEIGHTS" or "SPHEROIDAL HEIGHTS"
+    {27, ToSystemName},        // icon " : " name
+    {28, TmZone},              // "ZONE NO:" zone "  HEMISPHERE:" NORTH or SOUTH; Transverse Mercator only
+    {29, LengthUnit},          // code and name of the output unit, 17 blanks, its length in metres
+    {30, LengthUnit},          // as slot 29
+    {31, AngleUnit},           // "1 DEGREES"
+    {32, StandardParallels},   // latitudes D M S N/S; Lambert only
+    {33, CentralMeridian},     // D M S E/W; Transverse Mercator and Lambert only
+    {34, Origin},              // latitude and longitude, D M S N/S E/W
+    {35, FalseOrigin},         // easting (11) "E", northing (11) "N"
+    {36, ScaleFactor},         // general format (12)
+    {37, Origin},              // as slot 34
+    {38, SkewOriginLatitude},  // D M S N/S; skew orthomorphic only
+    {39, SkewRotation},        // DDDD M S; skew orthomorphic only
+};
+
 }  // namespace
 
 const char* UkooaHemisphere(const MapSystem& to) {
@@ -115,79 +245,12 @@ const char* UkooaHemisphere(const MapSystem& to) {
 }
 
 std::string UkooaHeaderValue(int slot, LineContext& line) {
-  const Store& s = line.store;
-  const RunState& run = line.run;
-  const MapSystem& to = s.ToSystem;
   std::string v = kNotApplicable;
-  RunStep([&] {
-    switch (slot) {
-      case 8: {
-        const LocalTime now = line.clock.Now();
-        v.clear();
-        const int parts[3] = {now.day, now.month, now.year % 100};
-        for (int i = 0; i < 3; ++i) {
-          if (i > 0) v.push_back('/');
-          v.push_back(static_cast<char>('0' + parts[i] / 10 % 10));
-          v.push_back(static_cast<char>('0' + parts[i] % 10));
-        }
-        break;
-      }
-      case 9: v = "UKOOA P1/90"; break;
-      case 20: v = SpheroidLine(SpheroidOf(s.FromSystem, s), run); break;
-      case 21: v = SevenParameters(SpheroidOf(s.FromSystem, s).toWgs84, run); break;
-      case 22: v = SpheroidLine(SpheroidOf(to, s), run); break;
-      case 23: v = SevenParameters(SpheroidOf(to, s).toWgs84, run); break;
-      case 25: {
-        const auto& a = SpheroidOf(s.FromSystem, s).toWgs84;
-        const auto& b = SpheroidOf(to, s).toWgs84;
-        std::array<double, 7> d{};
-        for (std::size_t i = 0; i < d.size(); ++i) d[i] = b[i] - a[i];
-        v = SevenParameters(d, run);
-        break;
-      }
-      case 26: v = s.GeoidalHeights != 0 ? "GEOIDAL HEIGHTS" : "SPHEROIDAL HEIGHTS"; break;
-      case 27: v = std::string(to.icon.data(), to.icon.size()) + " : " + std::string(to.name.data(), to.name.size()); break;
-      case 28: v = to.projection == kTransverseMercator ? ZoneLine(to) : std::string(); break;
-      case 29:
-      case 30: v = UnitLine(s); break;
-      case 31: v = "1 DEGREES"; break;
-      case 32: {
-        const MapSystem& stored = StoredToSystem(s);
-        if (to.projection == kLambertConic1) {
-          // One standard parallel: the origin latitude is the parallel.
-          v = Dms(stored.originLatitude, true);
-        } else if (to.projection == kLambertConic2) {
-          v = Dms(stored.lambertLatitude1, true) + Dms(stored.lambertLatitude2, true);
-        } else {
-          v.clear();
-        }
-        break;
-      }
-      case 33:
-        if (to.projection == kTransverseMercator || to.projection == kLambertConic1 || to.projection == kLambertConic2) {
-          v = DmsLongitude(DegToDms(SignedDegrees(to.originLongitude), kDmsDecimals));
-        } else {
-          v.clear();
-        }
-        break;
-      case 34:
-      case 37: v = OriginLine(s); break;
-      case 35:
-        v = Fitted(to.falseEasting, kGeneral, 11) + "E" + Fitted(to.falseNorthing, kGeneral, 11) + "N";
-        break;
-      case 36: v = Fitted(to.scaleFactor, kGeneral, 12); break;
-      case 38: v = to.projection == kSkewOrthomorphic ? Dms(StoredToSystem(s).originLatitude, true) : std::string(); break;
-      case 39:
-        if (to.projection == kSkewOrthomorphic) {
-          v = Dms(StoredToSystem(s).rotation, false, 4);
-          v.pop_back();  // the letter "E"
-        } else {
-          v.clear();
-        }
-        break;
-      default: break;
-    }
-  }, v);
+  for (const HeaderSlot& row : kHeaderSlots) {
+    if (row.slot != slot) continue;
+    RunStep([&] { v = row.value(line); }, v);
+    break;
+  }
   return v;
 }
 

@@ -1,8 +1,5 @@
 // zomerak-convert file run as a process: the same bytes as ProcessFile, the
 // answers to the engine's questions, and the refusals.
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <gtest/gtest.h>
 
@@ -19,8 +16,7 @@
 #include "datafiles/process_file.h"
 #include "support/core_fixtures.h"
 #include "support/file_bytes.h"
-
-extern char** environ;
+#include "support/process_run.h"
 
 namespace zomerak {
 namespace {
@@ -51,44 +47,22 @@ Store FileStore() {
 using testing::ReadFile;
 using testing::WriteFile;
 
-struct ToolRun {
-  int exitCode;
-  std::string err;
-};
+using ToolRun = testing::ProcessRun;
+using testing::WriteBytes;
 
 class ConvertFile : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "zomerak-file-test-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    folder = pattern;
+    folder = testing::MakeScratchFolder("zomerak-file-test");
+    ASSERT_FALSE(folder.empty());
     config = folder / "test.cfg";
-    const auto bytes = EncodeConfig(FileStore());
-    std::ofstream(config, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                  static_cast<std::streamsize>(bytes.size()));
+    WriteBytes(config, EncodeConfig(FileStore()));
   }
   void TearDown() override { fs::remove_all(folder); }
 
   ToolRun Tool(std::vector<std::string> args) {
     args.insert(args.begin(), {"--config", config.string(), "file"});
-    const std::string errPath = (folder / "stderr").string();
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    std::vector<char*> argv{const_cast<char*>(ZOMERAK_CONVERT)};
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    if (posix_spawn(&pid, ZOMERAK_CONVERT, &actions, nullptr, argv.data(), environ) != 0) {
-      posix_spawn_file_actions_destroy(&actions);
-      ADD_FAILURE() << "cannot start the tool";
-      return {-1, ""};
-    }
-    posix_spawn_file_actions_destroy(&actions);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status)) << "the tool ended by a signal";
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadFile(errPath)};
+    return testing::RunProcess(ZOMERAK_CONVERT, args, folder);
   }
 
   std::string In(const std::string& name) const { return (folder / name).string(); }
@@ -151,9 +125,7 @@ TEST_F(ConvertFile, SameBytesAsTheDesktop) {
 TEST_F(ConvertFile, EntryMarkedPreparedInTheFileConvertsAsAnyOther) {
   Store marked = FileStore();
   for (auto& m : marked.MapSystems) m.prepared = kTrue16;
-  const auto bytes = EncodeConfig(marked);
-  std::ofstream(config, std::ios::binary)
-      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  WriteBytes(config, EncodeConfig(marked));
   const std::string input = "541246.384 5322344.947 10\r\n323210.469 5847779.854 -3.5\r\n";
   WriteFile(folder / "in.PTS", input);
   const ToolRun r = Tool({"--from", "1", "--to", "2", "--in-type", "xyz", "--out-type", "xyz", "--zone", "55",

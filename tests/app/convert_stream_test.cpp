@@ -20,8 +20,8 @@
 #include "conversion/config_file.h"
 #include "support/core_fixtures.h"
 #include "support/file_bytes.h"
-
-extern char** environ;
+#include "support/grid_points.h"
+#include "support/process_run.h"
 
 namespace zomerak {
 namespace {
@@ -67,21 +67,14 @@ std::string Quoted(const std::string& text) {
   return out + "'";
 }
 
-struct ShellRun {
-  int exitCode;
-  std::string out;
-  std::string err;
-};
+using ShellRun = testing::ProcessRun;
 
 class ConvertStream : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "zomerak-stream-test-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    folder = pattern;
-    const auto bytes = EncodeConfig(StreamStore());
-    std::ofstream(folder / "test.cfg", std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    folder = testing::MakeScratchFolder("zomerak-stream-test");
+    ASSERT_FALSE(folder.empty());
+    testing::WriteBytes(folder / "test.cfg", EncodeConfig(StreamStore()));
   }
   void TearDown() override { fs::remove_all(folder); }
 
@@ -100,26 +93,7 @@ class ConvertStream : public ::testing::Test {
   // Runs a shell command line in the test folder; its stdout and stderr
   // are caught in files.
   ShellRun Shell(const std::string& command) {
-    const std::string outPath = (folder / "shell.out").string();
-    const std::string errPath = (folder / "shell.err").string();
-    const std::string line = "cd " + Quoted(folder.string()) + " && " + command;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    const char* argv[] = {"/bin/sh", "-c", line.c_str(), nullptr};
-    pid_t pid = 0;
-    const int spawned =
-        posix_spawn(&pid, "/bin/sh", &actions, nullptr, const_cast<char* const*>(argv), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) {
-      ADD_FAILURE() << "cannot start /bin/sh";
-      return {-1, "", ""};
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status));
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadFile(outPath), ReadFile(errPath)};
+    return testing::RunProcess("/bin/sh", {"-c", "cd " + Quoted(folder.string()) + " && " + command}, folder);
   }
 
   fs::path folder;
@@ -238,14 +212,7 @@ TEST_F(ConvertStream, StreamsThatAreTheRunsOwnFilesAreRefused) {
   EXPECT_EQ(both.exitCode, 0) << both.err;
 }
 
-// Easting and northing of the xyz lines of text.
-std::vector<std::pair<double, double>> GridPoints(const std::string& xyz) {
-  std::vector<std::pair<double, double>> points;
-  std::istringstream in(xyz);
-  double e = 0, n = 0, h = 0;
-  while (in >> e >> n >> h) points.emplace_back(e, n);
-  return points;
-}
+using testing::GridPoints;
 
 TEST_F(ConvertStream, FixedToZoneKeepsAFileInOneZone) {
   // GeographicLib 2.1.2 GeoConvert -u -p 3 (-z 55s): -37.5 143.9 is

@@ -1,7 +1,4 @@
 // zomerak-convert run as a process on small configuration files made here.
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <gtest/gtest.h>
 
@@ -20,8 +17,7 @@
 #include "conversion/config_file.h"
 #include "support/core_fixtures.h"
 #include "support/file_bytes.h"
-
-extern char** environ;
+#include "support/process_run.h"
 
 namespace zomerak {
 namespace {
@@ -69,25 +65,15 @@ Store TestStore() {
   return s;
 }
 
-struct ToolRun {
-  int exitCode;
-  std::string out;
-  std::string err;
-};
-
+using ToolRun = testing::ProcessRun;
 using testing::ReadFile;
-
-void WriteBytes(const fs::path& path, const std::vector<std::uint8_t>& bytes) {
-  std::ofstream out(path, std::ios::binary);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
+using testing::WriteBytes;
 
 class ConvertTool : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "zomerak-convert-test-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    folder_ = pattern;
+    folder_ = testing::MakeScratchFolder("zomerak-convert-test");
+    ASSERT_FALSE(folder_.empty());
     config_ = folder_ / "test.cfg";
     WriteBytes(config_, EncodeConfig(TestStore()));
   }
@@ -95,27 +81,7 @@ class ConvertTool : public ::testing::Test {
 
   // Runs program with args, stdout and stderr caught in files.
   ToolRun RunProgram(const std::string& program, const std::vector<std::string>& args) {
-    const std::string outPath = (folder_ / "stdout").string();
-    const std::string errPath = (folder_ / "stderr").string();
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    std::vector<char*> argv;
-    argv.push_back(const_cast<char*>(program.c_str()));
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) {
-      ADD_FAILURE() << "cannot start " << program;
-      return ToolRun{-1, "", ""};
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status)) << "the tool ended by a signal: a crash";
-    return ToolRun{WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadFile(outPath), ReadFile(errPath)};
+    return testing::RunProcess(program, args, folder_);
   }
 
   // The tool with --config on the test configuration.
@@ -147,6 +113,28 @@ Values ParseValues(const std::string& text) {
   return v;
 }
 
+// A point command and some of the values it prints (name=value).
+struct PrintedCase {
+  const char* source;
+  std::vector<std::string> args;
+  std::map<std::string, std::string> expected;
+};
+
+class PrintedValues : public ConvertTool {
+ protected:
+  // Runs each case, which must succeed and print its expected values.
+  template <std::size_t N>
+  void ExpectPrinted(const PrintedCase (&cases)[N]) {
+    for (const PrintedCase& c : cases) {
+      SCOPED_TRACE(c.source);
+      const ToolRun r = Tool(c.args);
+      ASSERT_EQ(r.exitCode, 0) << r.err;
+      const Values v = ParseValues(r.out);
+      for (const auto& [name, value] : c.expected) EXPECT_EQ(v.byName.at(name), value) << name;
+    }
+  }
+};
+
 TEST_F(ConvertTool, PointPrintsEveryOutputInOrder) {
   const ToolRun r = Tool({"point", "--geo", "-37.3", "145"});
   ASSERT_EQ(r.exitCode, 0) << r.err;
@@ -161,12 +149,8 @@ TEST_F(ConvertTool, PointPrintsEveryOutputInOrder) {
   EXPECT_EQ(ParseValues(r.out).names, expected);
 }
 
-TEST_F(ConvertTool, PointReproducesTheDatumWorkedExample) {
-  struct Case {
-    const char* source;
-    std::vector<std::string> args;
-    std::map<std::string, std::string> expected;
-  };
+TEST_F(PrintedValues, PointReproducesTheDatumWorkedExample) {
+  using Case = PrintedCase;
   const Case cases[] = {
       {"worked datum example, spheroidal, 4 decimals",
        {"--length-decimals", "4", "point", "--from", "2", "--to", "1", "--geo", "-37.3", "145",
@@ -208,13 +192,7 @@ TEST_F(ConvertTool, PointReproducesTheDatumWorkedExample) {
        {{"from.latitude", "-37.291877459"}, {"from.longitude", "145.001097695"},
         {"from.height", "2409.134"}, {"to.zone", "0"}}},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.source);
-    const ToolRun r = Tool(c.args);
-    ASSERT_EQ(r.exitCode, 0) << r.err;
-    const Values v = ParseValues(r.out);
-    for (const auto& [name, value] : c.expected) EXPECT_EQ(v.byName.at(name), value) << name;
-  }
+  ExpectPrinted(cases);
 }
 
 TEST_F(ConvertTool, UnsolvableGridPointWarnsAndPrintsTheLastIterate) {
@@ -450,12 +428,8 @@ TEST_F(ConvertTool, AnglesAsPeopleWriteThem) {
   }
 }
 
-TEST_F(ConvertTool, DecimalDegreesInAndOut) {
-  struct Case {
-    const char* source;
-    std::vector<std::string> args;
-    std::map<std::string, std::string> expected;
-  };
+TEST_F(PrintedValues, DecimalDegreesInAndOut) {
+  using Case = PrintedCase;
   const Case cases[] = {
       {"typed and printed as decimal degrees, 4 more decimals than the 5 of the seconds",
        {"--angles", "degrees", "point", "--from", "1", "--to", "1", "--geo", "-37.5", "145.25"},
@@ -468,13 +442,7 @@ TEST_F(ConvertTool, DecimalDegreesInAndOut) {
        {"--angles", "degrees", "--seconds-decimals", "0", "point", "--geo", "-37.5", "145.25"},
        {{"from.latitude", "-37.5000"}, {"from.longitude", "145.2500"}}},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.source);
-    const ToolRun r = Tool(c.args);
-    ASSERT_EQ(r.exitCode, 0) << r.err;
-    const Values v = ParseValues(r.out);
-    for (const auto& [name, value] : c.expected) EXPECT_EQ(v.byName.at(name), value) << name;
-  }
+  ExpectPrinted(cases);
 
   // Flinders Peak in MGA zone 55 (GDA94 manual): convergence -1 deg 35'
   // 03.65", given to 0.01"; the last --angles counts.

@@ -10,8 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <fstream>
-#include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,6 +19,7 @@
 #include "core/angles.h"
 #include "core/map_system_setup.h"
 #include "core/projection.h"
+#include "support/file_bytes.h"
 #include "support/recording_messages.h"
 
 namespace zomerak {
@@ -29,10 +29,7 @@ constexpr double kMm = 1e-3;          // metres
 constexpr double kCm = 1e-2;          // metres
 constexpr double kArcDeg1mm = 1e-8;   // degrees, about 1 mm on the ground
 
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
+using testing::ReadFile;
 
 std::string SourceText() { return ReadFile(std::string(ZOMERAK_SOURCE_DIR) + "/data/definitions.txt"); }
 
@@ -503,30 +500,35 @@ const FaultCase kFaults[] = {
      "dZ = 1000000\n", "dZ"},
 };
 
+// The fault ParseDefinitions reports for text; nothing, and a failed test,
+// when it reports none.
+std::optional<DefinitionsError> FaultOf(const std::string& text) {
+  try {
+    ParseDefinitions(text);
+  } catch (const DefinitionsError& e) {
+    return e;
+  }
+  ADD_FAILURE() << "no fault reported";
+  return std::nullopt;
+}
+
 TEST(DefinitionsReader, NamesTheLineAndFieldOfAFault) {
   for (const FaultCase& c : kFaults) {
     SCOPED_TRACE(c.source);
-    const std::string text = Broken(c.from, c.to);
-    try {
-      ParseDefinitions(text);
-      ADD_FAILURE() << "no fault reported";
-    } catch (const DefinitionsError& e) {
-      EXPECT_EQ(e.field(), c.field) << e.what();
-      EXPECT_GT(e.line(), 0) << e.what();
-      const std::string what = e.what();
-      EXPECT_EQ(what.rfind("line " + std::to_string(e.line()) + ", field " + c.field + ": ", 0), 0u) << what;
-    }
+    const std::optional<DefinitionsError> e = FaultOf(Broken(c.from, c.to));
+    if (!e) continue;
+    const std::string what = e->what();
+    EXPECT_EQ(e->field(), c.field) << what;
+    EXPECT_GT(e->line(), 0) << what;
+    EXPECT_EQ(what.rfind("line " + std::to_string(e->line()) + ", field " + c.field + ": ", 0), 0u) << what;
   }
 }
 
 // The line named is the line of the faulty field, not of its block.
 TEST(DefinitionsReader, PointsAtTheFaultyLine) {
   const std::string text = Broken("scaleFactor     = 0.9996012717", "scaleFactor     = 0.99960x");
-  try {
-    ParseDefinitions(text);
-    ADD_FAILURE() << "no fault reported";
-  } catch (const DefinitionsError& e) {
-    EXPECT_EQ(e.line(), LineOf(text, "0.99960x"));
+  if (const std::optional<DefinitionsError> e = FaultOf(text)) {
+    EXPECT_EQ(e->line(), LineOf(text, "0.99960x"));
   }
 }
 
@@ -534,11 +536,8 @@ TEST(DefinitionsReader, ReportsAMissingEntry) {
   const std::string text = Broken("mapsystem 30\n", "mapsystem 31\n");
   EXPECT_THROW(ParseDefinitions(text), DefinitionsError);
   const std::string unnumbered = Broken("spheroid 30\n", "spheroid 29\n");
-  try {
-    ParseDefinitions(unnumbered);
-    ADD_FAILURE() << "no fault reported";
-  } catch (const DefinitionsError& e) {
-    EXPECT_EQ(e.line(), LineOf(unnumbered, "spheroid 29\n  name               = Everest 1937"));
+  if (const std::optional<DefinitionsError> e = FaultOf(unnumbered)) {
+    EXPECT_EQ(e->line(), LineOf(unnumbered, "spheroid 29\n  name               = Everest 1937"));
   }
 }
 

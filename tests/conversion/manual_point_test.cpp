@@ -348,45 +348,49 @@ TEST(ComputeManualPoint, GeocentricInputIsRecomputedFromTheDerivedPoint) {
   EXPECT_EQ(out.from.z, "-3862021.901");
 }
 
-TEST(ComputeManualPoint, SameEntryWithoutShiftRepeatsTheFromColumn) {
-  Dialog d;
-  const ManualOutput out = d.Compute(Geographic(kUtmWgs84, kUtmWgs84, "-12.345678", "123.456789", "55.5"));
-  EXPECT_EQ(out.to.latitude, out.from.latitude);
-  EXPECT_EQ(out.to.longitude, out.from.longitude);
-  EXPECT_EQ(out.to.east, out.from.east);
-  EXPECT_EQ(out.to.north, out.from.north);
-  EXPECT_EQ(out.to.height, out.from.height);
-  EXPECT_EQ(out.to.x, out.from.x);
-  EXPECT_EQ(out.to.y, out.from.y);
-  EXPECT_EQ(out.to.z, out.from.z);
-  EXPECT_EQ(out.to.scale, out.from.scale);
-  EXPECT_EQ(out.to.convergence, out.from.convergence);
-}
-
-TEST(ComputeManualPoint, SameEntryWithRotationsRepeatsTheFromColumn) {
+// The same entry FROM and TO: the TO column repeats the FROM column to the
+// last digit shown.
+TEST(ComputeManualPoint, SameEntryRepeatsTheFromColumn) {
   // Fault fixed: with the JAD69 parameters (Clarke 1866, EPSG 15927, rotations
   // up to 8.6") the TO column of the same entry went out through WGS-84 and
   // back and differed from the FROM column by millimetres. Lengths with four
   // decimals show a tenth of a millimetre.
   constexpr int kJamaica = 8;
-  Store s = TestStore(4, 5);
-  s.Spheroids[2].semiMajorAxis = 6378206.4;
-  s.Spheroids[2].inverseFlattening = 294.978698213898;
-  s.Spheroids[2].toWgs84 = {-33.722, 153.789, 94.959, -8.581, -4.478, 4.54, 8.95};
-  s.MapSystems[kJamaica - 1] = Entry(Definition{.projection = kLambertConic1, .scaleFactor = 1,
-                                                .falseEasting = 250000, .falseNorthing = 150000,
-                                                .originLatitude = 18, .originLongitude = -77},
-                                     3);
-  Dialog d(s);
-  const ManualOutput out = d.Compute(Geographic(kJamaica, kJamaica, "18.1234567", "-76.4512345", "250"));
-  EXPECT_EQ(out.to.latitude, out.from.latitude);
-  EXPECT_EQ(out.to.longitude, out.from.longitude);
-  EXPECT_EQ(out.to.east, out.from.east);
-  EXPECT_EQ(out.to.north, out.from.north);
-  EXPECT_EQ(out.to.height, out.from.height);
-  EXPECT_EQ(out.to.x, out.from.x);
-  EXPECT_EQ(out.to.y, out.from.y);
-  EXPECT_EQ(out.to.z, out.from.z);
+  Store jamaica = TestStore(4, 5);
+  jamaica.Spheroids[2].semiMajorAxis = 6378206.4;
+  jamaica.Spheroids[2].inverseFlattening = 294.978698213898;
+  jamaica.Spheroids[2].toWgs84 = {-33.722, 153.789, 94.959, -8.581, -4.478, 4.54, 8.95};
+  jamaica.MapSystems[kJamaica - 1] = Entry(Definition{.projection = kLambertConic1, .scaleFactor = 1,
+                                                      .falseEasting = 250000, .falseNorthing = 150000,
+                                                      .originLatitude = 18, .originLongitude = -77},
+                                           3);
+  struct Case {
+    const char* source;
+    Store store;
+    int entry;
+    const char* latitude;
+    const char* longitude;
+    const char* height;
+  };
+  const Case cases[] = {
+      {"UTM on WGS-84, no shift", TestStore(), kUtmWgs84, "-12.345678", "123.456789", "55.5"},
+      {"fault fixed: JAD69 Lambert, shift with rotations", jamaica, kJamaica, "18.1234567", "-76.4512345", "250"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.source);
+    Dialog d(c.store);
+    const ManualOutput out = d.Compute(Geographic(c.entry, c.entry, c.latitude, c.longitude, c.height));
+    EXPECT_EQ(out.to.latitude, out.from.latitude);
+    EXPECT_EQ(out.to.longitude, out.from.longitude);
+    EXPECT_EQ(out.to.east, out.from.east);
+    EXPECT_EQ(out.to.north, out.from.north);
+    EXPECT_EQ(out.to.height, out.from.height);
+    EXPECT_EQ(out.to.x, out.from.x);
+    EXPECT_EQ(out.to.y, out.from.y);
+    EXPECT_EQ(out.to.z, out.from.z);
+    EXPECT_EQ(out.to.scale, out.from.scale);
+    EXPECT_EQ(out.to.convergence, out.from.convergence);
+  }
 }
 
 TEST(ComputeManualPoint, ScaleAndConvergenceOnFlindersPeak) {

@@ -21,6 +21,7 @@
 #include "core/records.h"
 #include "datafiles/engine_services.h"
 #include "datafiles/process_file.h"
+#include "support/file_bytes.h"
 #include "support/recording_messages.h"
 
 namespace zomerak::testing {
@@ -154,20 +155,14 @@ class EngineTest : public ::testing::Test {
     store.OutputFileType = out;
   }
 
-  std::string Path(const std::string& name) const { return folder + "/" + name; }
+  std::string Path(const std::string& name) const { return (std::filesystem::path(folder) / name).string(); }
 
   void WriteFile(const std::string& name, const std::string& bytes) const {
-    std::ofstream f(Path(name), std::ios::binary);
-    f << bytes;
+    testing::WriteFile(Path(name), bytes);
   }
   void WriteInput(const std::string& bytes) const { WriteFile(store.InputFileName, bytes); }
 
-  std::string ReadFile(const std::string& name) const {
-    std::ifstream f(Path(name), std::ios::binary);
-    std::stringstream s;
-    s << f.rdbuf();
-    return s.str();
-  }
+  std::string ReadFile(const std::string& name) const { return testing::ReadFile(Path(name)); }
   bool Exists(const std::string& name) const { return std::filesystem::exists(Path(name)); }
 
   // The lines of a written file; every line must end in CR LF.

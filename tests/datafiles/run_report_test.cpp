@@ -176,17 +176,24 @@ TEST_F(RunReport, SideFileThatWouldReplaceARunFileIsRefused) {
     const char* input;
     const char* output;
     FileClash clash;
+    const char* refusal;  // the first line of the message; the advice follows after a blank line
   };
+  constexpr const char* kOutputIsInputLine = "Output file cannot be input file";
   const Case cases[] = {
       {"fault fixed: the desktop's own proposal survey.STR -> survey.PTS", "survey.STR", "survey.PTS",
-       FileClash::SideFileIsInput},
-      {"side file is the input in other letters", "survey.str", "SURVEY.pts", FileClash::SideFileIsInput},
-      {"fault fixed: an output named out.STR", "survey.txt", "out.STR", FileClash::SideFileIsOutput},
-      {"output is the input through \"..\"", "survey.txt", "sub/../survey.txt", FileClash::OutputIsInput},
+       FileClash::SideFileIsInput, "The string side file survey.STR would replace the input file"},
+      {"side file is the input in other letters", "survey.str", "SURVEY.pts", FileClash::SideFileIsInput,
+       "The string side file SURVEY.STR would replace the input file"},
+      {"fault fixed: an output named out.STR", "survey.txt", "out.STR", FileClash::SideFileIsOutput,
+       "The string side file out.STR would replace the output file"},
+      {"output is the input through \"..\"", "survey.txt", "sub/../survey.txt", FileClash::OutputIsInput,
+       kOutputIsInputLine},
       {"output is the input in a folder with non-ASCII letters (UTF-8 Donn\u00e9es)",
-       "Donn\u00e9es/survey.txt", "Donn\u00e9es/../Donn\u00e9es/survey.txt", FileClash::OutputIsInput},
+       "Donn\u00e9es/survey.txt", "Donn\u00e9es/../Donn\u00e9es/survey.txt", FileClash::OutputIsInput,
+       kOutputIsInputLine},
       {"a non-ASCII name differing in an ASCII letter's case (Relev\u00e9 / relev\u00e9)",
-       "Donn\u00e9es/Relev\u00e9.txt", "Donn\u00e9es/relev\u00e9.txt", FileClash::OutputIsInput},
+       "Donn\u00e9es/Relev\u00e9.txt", "Donn\u00e9es/relev\u00e9.txt", FileClash::OutputIsInput,
+       kOutputIsInputLine},
   };
   std::filesystem::create_directory(Path("sub"));
   std::filesystem::create_directory(Path("Donn\u00e9es"));
@@ -203,7 +210,8 @@ TEST_F(RunReport, SideFileThatWouldReplaceARunFileIsRefused) {
     EXPECT_EQ(r.outcome, RunOutcome::Cancelled) << c.source;
     EXPECT_EQ(ReadFile(c.input), text) << c.source;
     ASSERT_EQ(messages.log.size(), 1u) << c.source;
-    EXPECT_EQ(messages.log[0].text, FileClashMessage(c.clash, store, store.CrLf)) << c.source;
+    EXPECT_EQ(messages.log[0].text, std::string(c.refusal) + "\r\n\r\nTry again with a different output file")
+        << c.source;
     std::filesystem::remove(Path(c.input));
   }
   // Points file to points file writes no side file: nothing to refuse.

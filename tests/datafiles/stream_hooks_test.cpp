@@ -5,12 +5,12 @@
 
 #include <gtest/gtest.h>
 
-#include <sstream>
 #include <string>
 
 #include "conversion/file_types.h"
 #include "datafiles/line_files.h"
 #include "engine_fixture.h"
+#include "support/grid_points.h"
 
 namespace zomerak::testing {
 namespace {
@@ -91,14 +91,6 @@ TEST_F(StreamHooks, ASideFileCannotGoToADescriptor) {
   EXPECT_FALSE(Exists("out.STR"));
 }
 
-// Eastings and northings of xyz lines.
-std::vector<std::pair<double, double>> GridPoints(const std::string& xyz) {
-  std::vector<std::pair<double, double>> points;
-  std::istringstream in(xyz);
-  double e = 0, n = 0, h = 0;
-  while (in >> e >> n >> h) points.emplace_back(e, n);
-  return points;
-}
 
 TEST_F(StreamHooks, FixedToZoneKeepsEveryPointInIt) {
   // GeographicLib 2.1.2 GeoConvert -u -p 3 (-z 55s), on WGS-84 (GRS80 differs

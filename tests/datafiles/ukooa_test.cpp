@@ -204,54 +204,65 @@ TEST_F(Ukooa, NumbersThatDoNotFitTheirColumns) {
   }
 }
 
-TEST_F(Ukooa, WestLongitudeWrittenWithW) {
+TEST_F(Ukooa, LatitudeAndLongitudeColumns) {
   Types(kTextFile, kUkooaFile);
   store.InputFieldMask = kLatLonField;
-  const auto lines = Convert("-33.00, -70.30\r\n");
-  ASSERT_EQ(lines.size(), 42u);
-  EXPECT_EQ(Column(lines[40], 26, 10), "33 0 0.00S");
-  EXPECT_EQ(Column(lines[40], 36, 11), " 7030 0.00W");
-}
-
-TEST_F(Ukooa, SecondsThatRoundTo60CarryIntoMinutes) {
-  // 33 05 59.999 S and 70 30 59.996 W: two decimals of a second in the record.
-  Types(kTextFile, kUkooaFile);
-  store.InputFieldMask = kLatLonField;
-  const auto lines = Convert("-33.05599999, -70.30599996\r\n");
-  ASSERT_EQ(lines.size(), 42u);
-  EXPECT_EQ(Column(lines[40], 26, 10), "33 6 0.00S");
-  EXPECT_EQ(Column(lines[40], 36, 11), " 7031 0.00W");
-}
-
-// Fault fixed: the point number repeated 32767 for every later point. The
-// six-column field holds up to 999999; past it the field shows asterisks and
-// the user is told once.
-TEST_F(Ukooa, PointNumberGoesPast32767) {
-  Types(kXyzPointsFile, kUkooaFile);
-  run.PointCounter = 32766;
-  std::vector<std::string> numbers;
-  for (int i = 0; i < 3; ++i) {
-    LineContext line = Context();
-    store.ToPoint = BlankPoint();
-    WriteUkooaLine(line);
-    numbers.push_back(Column(line.outputLine, 20, 6));
+  struct Case {
+    const char* source;
+    const char* input;
+    const char* latitude;   // columns 26-35
+    const char* longitude;  // columns 36-46
+  };
+  const Case cases[] = {
+      {"west longitude written with W", "-33.00, -70.30", "33 0 0.00S", " 7030 0.00W"},
+      // 33 05 59.999 S and 70 30 59.996 W: two decimals of a second in the record.
+      {"seconds that round to 60 carry into the minutes", "-33.05599999, -70.30599996", "33 6 0.00S",
+       " 7031 0.00W"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.source);
+    const auto lines = Convert(std::string(c.input) + "\r\n");
+    ASSERT_EQ(lines.size(), 42u);
+    EXPECT_EQ(Column(lines[40], 26, 10), c.latitude);
+    EXPECT_EQ(Column(lines[40], 36, 11), c.longitude);
   }
-  EXPECT_EQ(numbers, (std::vector<std::string>{" 32767", " 32768", " 32769"}));
 }
 
-TEST_F(Ukooa, PointNumberTooWideForItsFieldIsSaidOnce) {
+// The six-column point number of three points written one after another.
+TEST_F(Ukooa, PointNumbersInTheirField) {
   Types(kXyzPointsFile, kUkooaFile);
-  run.PointCounter = 999998;
-  std::vector<std::string> numbers;
-  for (int i = 0; i < 3; ++i) {
-    LineContext line = Context();
-    store.ToPoint = BlankPoint();
-    WriteUkooaLine(line);
-    numbers.push_back(Column(line.outputLine, 20, 6));
+  struct Case {
+    const char* source;
+    std::int64_t counterBefore;
+    std::vector<std::string> numbers;
+    const char* notice;  // a text of the one notice; nullptr: no notice
+  };
+  const Case cases[] = {
+      {"fault fixed: the point number repeated 32767 for every later point", 32766,
+       {" 32767", " 32768", " 32769"}, nullptr},
+      {"past 999999 the field shows asterisks and the user is told once", 999998,
+       {"999999", "******", "******"}, "1000000"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.source);
+    run = StartRun(store);
+    messages.log.clear();
+    run.PointCounter = c.counterBefore;
+    std::vector<std::string> numbers;
+    for (int i = 0; i < 3; ++i) {
+      LineContext line = Context();
+      store.ToPoint = BlankPoint();
+      WriteUkooaLine(line);
+      numbers.push_back(Column(line.outputLine, 20, 6));
+    }
+    EXPECT_EQ(numbers, c.numbers);
+    if (c.notice == nullptr) {
+      EXPECT_TRUE(messages.log.empty());
+    } else {
+      ASSERT_EQ(messages.log.size(), 1u);
+      EXPECT_NE(messages.log[0].text.find(c.notice), std::string::npos) << messages.log[0].text;
+    }
   }
-  EXPECT_EQ(numbers, (std::vector<std::string>{"999999", "******", "******"}));
-  ASSERT_EQ(messages.log.size(), 1u);
-  EXPECT_NE(messages.log[0].text.find("1000000"), std::string::npos) << messages.log[0].text;
 }
 
 // ---------------------------------------------------------------- UKOOA to UKOOA

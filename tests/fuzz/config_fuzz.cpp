@@ -61,7 +61,7 @@ bool ReadThroughFile(const std::uint8_t* data, std::size_t size, Store& store) {
 // The first number of a prepared system that is not finite, or nothing.
 // The cone constants count only where the projection uses them.
 std::string NonFiniteField(const MapSystem& m) {
-  const bool cone = m.projection >= kLambertConic1 && m.projection <= kSkewOrthomorphic ||
+  const bool cone = (m.projection >= kLambertConic1 && m.projection <= kSkewOrthomorphic) ||
                     m.projection == kNewZealandMapGrid;
   const struct {
     const char* name;

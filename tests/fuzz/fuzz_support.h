@@ -22,6 +22,10 @@
 
 namespace zomerak::fuzz {
 
+// The longest input (bytes) the text targets try; longer ones say nothing
+// new about a line and only slow the search.
+inline constexpr std::size_t kMaxTextInput = 4096;
+
 // Stops the run with the broken property and the text it was seen in; the
 // fuzzer keeps the input that led here.
 [[noreturn]] inline void Fail(std::string_view property, std::string_view detail = {}) {
@@ -43,6 +47,21 @@ namespace zomerak::fuzz {
 
 inline void Require(bool holds, std::string_view property, std::string_view detail = {}) {
   if (!holds) Fail(property, detail);
+}
+
+// The next line of rest as the engine cuts the input (CR LF, LF or CR end a
+// line), without its end; taken off rest. rest must not be empty.
+inline std::string_view NextRawLine(std::string_view& rest) {
+  const std::size_t end = rest.find_first_of("\r\n");
+  const std::string_view raw = rest.substr(0, end);
+  if (end == std::string_view::npos) {
+    rest = {};
+  } else {
+    const bool cr = rest[end] == '\r';
+    rest.remove_prefix(end + 1);
+    if (cr && !rest.empty() && rest.front() == '\n') rest.remove_prefix(1);
+  }
+  return raw;
 }
 
 // Answers every question with Yes (go on; a new UKOOA header when asked)

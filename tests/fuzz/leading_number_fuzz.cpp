@@ -67,7 +67,7 @@ bool Same(double a, double b) { return a == b && std::signbit(a) == std::signbit
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace zomerak;
   using namespace zomerak::fuzz;
-  if (size > 4096) return 0;
+  if (size > kMaxTextInput) return 0;
   const std::string_view text(reinterpret_cast<const char*>(data), size);
   double value = 0;
   const bool fits = Read(text, value);

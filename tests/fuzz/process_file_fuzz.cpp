@@ -18,6 +18,7 @@
 
 #include <bit>
 #include <cstdio>
+#include <filesystem>
 #include <set>
 #include <string>
 #include <vector>
@@ -78,15 +79,7 @@ std::vector<std::string> InputLines(const std::string& text) {
   std::vector<std::string> lines;
   std::string_view rest = text;
   while (!rest.empty()) {
-    const std::size_t end = rest.find_first_of("\r\n");
-    const std::string_view raw = rest.substr(0, end);
-    if (end == std::string_view::npos) {
-      rest = {};
-    } else {
-      const bool cr = rest[end] == '\r';
-      rest.remove_prefix(end + 1);
-      if (cr && !rest.empty() && rest.front() == '\n') rest.remove_prefix(1);
-    }
+    const std::string_view raw = NextRawLine(rest);
     std::string_view t = TrimBlanks(raw);
     lines.emplace_back(raw);
     if (t.size() == 1 && t[0] == 26) break;
@@ -136,13 +129,131 @@ void Damage(MapSystem& m, Spheroid& s, FuzzedDataProvider& in) {
   }
 }
 
+// The Conversion Parameters dialog's preparation of both systems and the
+// typed zone; false where the dialog refuses the definition.
+bool PrepareSystems(Store& store, QuietMessages& messages, bool typedZone, std::int16_t zone) {
+  store.FromSystem = store.MapSystems[store.FromSystemIndex - 1];
+  store.ToSystem = store.MapSystems[store.ToSystemIndex - 1];
+  try {
+    SetupMapSystem(store.FromSystem, store.Spheroids, messages);
+    SetupMapSystem(store.ToSystem, store.Spheroids, messages);
+    if (typedZone) CentralMeridianFromZone(store.FromSystem, zone);
+  } catch (const ArithmeticFault&) {
+    return false;
+  } catch (const BadDefinition&) {
+    return false;
+  } catch (const ProgramEnded&) {
+    return false;
+  }
+  return true;
+}
+
+// The run's files in the scratch folder.
+struct RunPaths {
+  std::string input, output, side;
+};
+
+// Points the store at in.dat and out.dat in the scratch folder, writes text
+// as the input and removes an earlier side file.
+RunPaths WriteScratchInput(Store& store, const std::string& text) {
+  const std::filesystem::path folder = ScratchFolder();
+  store.InputFolder = ScratchFolder();
+  store.OutputFolder = ScratchFolder();
+  store.InputFileName = "in.dat";
+  store.OutputFileName = "out.dat";
+  const RunPaths paths{(folder / "in.dat").string(), (folder / "out.dat").string(), (folder / "out.STR").string()};
+  ::unlink(paths.side.c_str());
+  std::FILE* f = std::fopen(paths.input.c_str(), "wb");
+  if (f == nullptr) Fail("the scratch input can be written", paths.input);
+  if (!text.empty() && std::fwrite(text.data(), 1, text.size(), f) != text.size()) Fail("the scratch input can be written");
+  std::fclose(f);
+  return paths;
+}
+
+ProcessResult RunEngine(Store& store, QuietMessages& messages, const std::string& text) {
+  FixedClock clock;
+  NoProgress progress;
+  NoPendingEvents events;
+  ProcessResult result;
+  try {
+    result = ProcessFile(store, EngineServices{messages, progress, events, clock});
+  } catch (...) {
+    Fail("ProcessFile finishes every line: nothing escapes it", text);
+  }
+  Require(result.outcome == RunOutcome::Completed || result.outcome == RunOutcome::Stopped,
+          "the run is completed (or stopped by a No)", result.message);
+  Require(AllFinite(store.FromPoint) && AllFinite(store.ToPoint), "the working points stay finite", text);
+  return result;
+}
+
+// The output lines without a UKOOA output's closing record, which must be
+// there; each line is a copy of an input line, a generated UKOOA header
+// record, or has the output format's shape.
+std::vector<std::string> CheckOutputLines(const std::string& outputPath, const std::vector<std::string>& input,
+                                          const Store& store) {
+  const std::set<std::string> inputSet(input.begin(), input.end());
+  std::vector<std::string> out = LinesOf(ReadWhole(outputPath));
+  if (store.OutputFileType == kUkooaFile) {
+    Require(!out.empty() && out.back() == UkooaClosingRecord(), "a UKOOA output ends with its closing record");
+    out.pop_back();
+  }
+  WriterContext c;
+  c.inputType = store.InputFileType;
+  c.outputMask = store.OutputFieldMask;
+  for (const std::string& line : out) {
+    if (inputSet.count(line) != 0) continue;  // a copy (or a point written exactly as it came)
+    if (store.OutputFileType == kUkooaFile && !line.empty() && line[0] == 'H') {
+      Require(line.size() == 80, "a generated UKOOA header record has 80 columns", line);
+      continue;
+    }
+    // The shape's number fields hold digits only, so no "nan" or "inf";
+    // names and carried text may hold anything.
+    CheckWriterLine(store.OutputFileType, line, c);
+  }
+  return out;
+}
+
+void CheckCounts(const ProcessResult& result, std::size_t outputLines, const std::string& text) {
+  Require(static_cast<std::int64_t>(outputLines) >= result.pointsWritten, "every point converted is written");
+  Require(result.linesRead ==
+              result.pointsWritten + result.linesCopied + result.linesSkipped + result.pointsFailed,
+          "the counts add up to the lines read", text);
+  Require(result.pointsUnsolved <= result.pointsWritten && result.linesNotRead >= 0, "counts in range", text);
+  Require(static_cast<std::int64_t>(result.reports.size()) + result.reportsLeftOut >=
+              result.pointsFailed + result.pointsUnsolved,
+          "every point failed or unsolved is reported", text);
+}
+
+// Where each data line is a point, each is written or counted as failed,
+// and (but for UKOOA output) nothing else is written.
+void CheckEveryPointWritten(const ProcessResult& result, const std::vector<std::string>& input,
+                            std::size_t outputLines, const Store& store, const std::string& text) {
+  const std::int16_t inType = store.InputFileType;
+  if (result.outcome != RunOutcome::Completed ||
+      (inType != kPointsFile && inType != kTextFile && inType != kXyzPointsFile)) {
+    return;
+  }
+  std::int64_t points = 0;
+  for (const std::string& raw : input) {
+    if (!IsData(raw)) continue;
+    if (inType == kXyzPointsFile && ItemCount(TrimBlanks(raw)) < 3) continue;
+    ++points;
+  }
+  Require(result.pointsWritten + result.pointsFailed == points, "no point is lost without a word", text);
+  if (store.OutputFileType != kUkooaFile) {
+    Require(static_cast<std::int64_t>(outputLines) >= result.pointsWritten &&
+                static_cast<std::int64_t>(outputLines) <= points,
+            "one output line per point written, nothing else", text);
+  }
+}
+
 }  // namespace
 }  // namespace zomerak::fuzz
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace zomerak;
   using namespace zomerak::fuzz;
-  if (size > 4096) return 0;
+  if (size > kMaxTextInput) return 0;
   FuzzedDataProvider in(data, size);
   Store store = ShippedStore();
   const auto inType = static_cast<std::int16_t>(in.ConsumeIntegralInRange<int>(1, 6));
@@ -165,102 +276,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const auto zone = in.ConsumeIntegral<std::int16_t>();
   const std::string text = in.ConsumeRemainingBytesAsString();
 
-  // The Conversion Parameters dialog's preparation.
-  store.FromSystem = store.MapSystems[store.FromSystemIndex - 1];
-  store.ToSystem = store.MapSystems[store.ToSystemIndex - 1];
-  try {
-    SetupMapSystem(store.FromSystem, store.Spheroids, messages);
-    SetupMapSystem(store.ToSystem, store.Spheroids, messages);
-    if (typedZone) CentralMeridianFromZone(store.FromSystem, zone);
-  } catch (const ArithmeticFault&) {
-    return 0;  // the dialog refuses such a definition
-  } catch (const BadDefinition&) {
-    return 0;
-  } catch (const ProgramEnded&) {
-    return 0;
-  }
-
-  const std::string& folder = ScratchFolder();
-  store.InputFolder = folder;
-  store.OutputFolder = folder;
-  store.InputFileName = "in.dat";
-  store.OutputFileName = "out.dat";
-  const std::string inputPath = folder + "/in.dat";
-  const std::string outputPath = folder + "/out.dat";
-  const std::string sidePath = folder + "/out.STR";
-  ::unlink(sidePath.c_str());
-  {
-    std::FILE* f = std::fopen(inputPath.c_str(), "wb");
-    if (f == nullptr) Fail("the scratch input can be written", inputPath);
-    if (!text.empty() && std::fwrite(text.data(), 1, text.size(), f) != text.size()) Fail("the scratch input can be written");
-    std::fclose(f);
-  }
-
-  FixedClock clock;
-  NoProgress progress;
-  NoPendingEvents events;
-  ProcessResult result;
-  try {
-    result = ProcessFile(store, EngineServices{messages, progress, events, clock});
-  } catch (...) {
-    Fail("ProcessFile finishes every line: nothing escapes it", text);
-  }
-  Require(result.outcome == RunOutcome::Completed || result.outcome == RunOutcome::Stopped,
-          "the run is completed (or stopped by a No)", result.message);
-  Require(AllFinite(store.FromPoint) && AllFinite(store.ToPoint), "the working points stay finite", text);
+  if (!PrepareSystems(store, messages, typedZone, zone)) return 0;  // the dialog refuses such a definition
+  const RunPaths paths = WriteScratchInput(store, text);
+  const ProcessResult result = RunEngine(store, messages, text);
 
   const std::vector<std::string> input = InputLines(text);
-  const std::set<std::string> inputSet(input.begin(), input.end());
-  std::vector<std::string> out = LinesOf(ReadWhole(outputPath));
-  if (outType == kUkooaFile) {
-    Require(!out.empty() && out.back() == UkooaClosingRecord(), "a UKOOA output ends with its closing record");
-    out.pop_back();
-  }
-  WriterContext c;
-  c.inputType = inType;
-  c.outputMask = store.OutputFieldMask;
-  std::int64_t shaped = 0;
-  for (const std::string& line : out) {
-    if (inputSet.count(line) != 0) continue;  // a copy (or a point written exactly as it came)
-    if (outType == kUkooaFile && !line.empty() && line[0] == 'H') {
-      Require(line.size() == 80, "a generated UKOOA header record has 80 columns", line);
-      continue;
-    }
-    // The shape's number fields hold digits only, so no "nan" or "inf";
-    // names and carried text may hold anything.
-    CheckWriterLine(outType, line, c);
-    ++shaped;
-  }
-  Require(static_cast<std::int64_t>(out.size()) >= result.pointsWritten, "every point converted is written");
-  Require(result.linesRead ==
-              result.pointsWritten + result.linesCopied + result.linesSkipped + result.pointsFailed,
-          "the counts add up to the lines read", text);
-  Require(result.pointsUnsolved <= result.pointsWritten && result.linesNotRead >= 0, "counts in range", text);
-  Require(static_cast<std::int64_t>(result.reports.size()) + result.reportsLeftOut >=
-              result.pointsFailed + result.pointsUnsolved,
-          "every point failed or unsolved is reported", text);
-
-  // Where each data line is a point, each is written.
-  if (result.outcome == RunOutcome::Completed &&
-      (inType == kPointsFile || inType == kTextFile || inType == kXyzPointsFile)) {
-    std::int64_t points = 0;
-    for (const std::string& raw : input) {
-      if (!IsData(raw)) continue;
-      if (inType == kXyzPointsFile && ItemCount(TrimBlanks(raw)) < 3) continue;
-      ++points;
-    }
-    Require(result.pointsWritten + result.pointsFailed == points, "no point is lost without a word", text);
-    if (outType != kUkooaFile) {
-      Require(static_cast<std::int64_t>(out.size()) >= result.pointsWritten &&
-                  static_cast<std::int64_t>(out.size()) <= points,
-              "one output line per point written, nothing else", text);
-    }
-  }
-
+  const std::vector<std::string> out = CheckOutputLines(paths.output, input, store);
+  CheckCounts(result, out.size(), text);
+  CheckEveryPointWritten(result, input, out.size(), store, text);
   if (outType == kPointsFile && inType != kPointsFile) {
-    const std::vector<std::string> side = LinesOf(ReadWhole(sidePath));
+    const std::vector<std::string> side = LinesOf(ReadWhole(paths.side));
     Require(side.size() == out.size(), "one side-file entry per point line");
   }
-  (void)shaped;
   return 0;
 }

@@ -66,6 +66,74 @@ void CheckNonPointLines(const StringLines& out, std::size_t from, const LineCont
   }
 }
 
+// The files a line may write to, and the types it is read and written as.
+struct LineFiles {
+  StringLines& out;
+  StringLines& side;
+  bool sideOpen;
+  std::int16_t inType, outType;
+};
+
+// A point written: one output line of the format's shape (after a UKOOA
+// header block held back for the first point), and a side-file entry where
+// one is kept.
+void CheckWrittenPoint(LineContext& line, LineOutcome outcome, const LineFiles& files, std::size_t before,
+                       std::size_t sideBefore) {
+  const std::string_view raw = line.rawLine;
+  const std::vector<std::string>& out = files.out.lines;
+  Require((outcome == LineOutcome::WrittenFailed) == !line.failure.empty(),
+          "a point written with a field it cannot show is counted as failed, and only then", raw);
+  Require(out.size() >= before + 1, "a point gives an output line", raw);
+  for (std::size_t i = before; i + 1 < out.size(); ++i) {
+    Require(files.outType == kUkooaFile && out[i].size() == 80,
+            "only a UKOOA header block held back for the first point comes before it", out[i]);
+  }
+  Require(files.outType == kUkooaFile || out.size() == before + 1, "a point gives exactly one output line", raw);
+  WriterContext c;
+  c.inputType = files.inType;
+  c.outputMask = line.store.OutputFieldMask;
+  c.pointName = &line.run.PointName;
+  c.restOfLine = &line.run.RestOfLine;
+  c.rawLine = raw;
+  c.rawKnown = true;
+  CheckWriterLine(files.outType, out.back(), c);
+  if (files.sideOpen) {
+    Require(files.side.lines.size() == sideBefore + 1, "a point written to a points file gets one side-file entry", raw);
+    const std::string& entry = files.side.lines.back();
+    const std::size_t fixed = entry.find(",0,0,5,998,\"");
+    Require(fixed != std::string::npos && fixed > 0 && entry.back() == '"' &&
+                entry.substr(0, fixed).find_first_not_of("0123456789") == std::string::npos,
+            "side-file entry: number, 0,0,5,998 and the quoted name", entry);
+  }
+}
+
+// One line of data through ProcessLine, and what it must have written.
+void CheckLine(LineContext& line, const LineFiles& files) {
+  const std::string_view raw = line.rawLine;
+  const bool mustBePoint = MustBePoint(files.inType, line, files.outType);
+  const std::size_t before = files.out.lines.size();
+  const std::size_t sideBefore = files.side.lines.size();
+  LineOutcome outcome = LineOutcome::NotPoint;
+  try {
+    outcome = ProcessLine(line);
+  } catch (...) {
+    Fail("a line is always finished: nothing escapes ProcessLine", raw);
+  }
+  const Store& store = line.store;
+  Require(AllFinite(store.FromPoint) && AllFinite(store.ToPoint), "the working points stay finite", raw);
+  if (outcome == LineOutcome::NotPoint) {
+    Require(!mustBePoint || !line.notPoint.empty(), "a point is not lost without a word", raw);
+    CheckNonPointLines(files.out, before, line, files.inType, files.outType);
+    Require(files.side.lines.size() == sideBefore, "no side-file entry without a point", raw);
+  } else if (outcome == LineOutcome::Failed) {
+    Require(!line.failure.empty(), "a failed point says why", raw);
+    Require(files.out.lines.size() == before && files.side.lines.size() == sideBefore, "a failed point writes nothing",
+            raw);
+  } else {
+    CheckWrittenPoint(line, outcome, files, before, sideBefore);
+  }
+}
+
 }  // namespace
 }  // namespace zomerak::fuzz
 
@@ -96,67 +164,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   StringLines side;
   const bool sideOpen = outType == kPointsFile && inType != kPointsFile;
   LineContext line{store, run, messages, clock, out, sideOpen ? &side : nullptr, {}, {}, true, {}, {}, false, false, {}, {}};
+  const LineFiles files{out, side, sideOpen, inType, outType};
 
   std::string_view rest = text;
   while (!rest.empty()) {
-    const std::size_t end = rest.find_first_of("\r\n");
-    const std::string_view raw = rest.substr(0, end);
-    if (end == std::string_view::npos) {
-      rest = {};
-    } else {
-      rest.remove_prefix(end + 1);
-      if (rest.size() > 0 && raw.data()[raw.size()] == '\r' && rest.front() == '\n') rest.remove_prefix(1);
-    }
+    const std::string_view raw = NextRawLine(rest);
     const std::string_view trimmed = TrimBlanks(raw);
     if (trimmed.size() <= 3 || trimmed[0] == ';') continue;
-
     line.rawLine = raw;
     line.text = trimmed;
-    const bool mustBePoint = MustBePoint(inType, line, outType);
-    const std::size_t before = out.lines.size();
-    const std::size_t sideBefore = side.lines.size();
-    LineOutcome outcome = LineOutcome::NotPoint;
-    try {
-      outcome = ProcessLine(line);
-    } catch (...) {
-      Fail("a line is always finished: nothing escapes ProcessLine", raw);
-    }
-    Require(AllFinite(store.FromPoint) && AllFinite(store.ToPoint), "the working points stay finite", raw);
-    if (outcome == LineOutcome::NotPoint) {
-      Require(!mustBePoint || !line.notPoint.empty(), "a point is not lost without a word", raw);
-      CheckNonPointLines(out, before, line, inType, outType);
-      Require(side.lines.size() == sideBefore, "no side-file entry without a point", raw);
-      continue;
-    }
-    if (outcome == LineOutcome::Failed) {
-      Require(!line.failure.empty(), "a failed point says why", raw);
-      Require(out.lines.size() == before && side.lines.size() == sideBefore, "a failed point writes nothing", raw);
-      continue;
-    }
-    Require((outcome == LineOutcome::WrittenFailed) == !line.failure.empty(),
-            "a point written with a field it cannot show is counted as failed, and only then", raw);
-    Require(out.lines.size() >= before + 1, "a point gives an output line", raw);
-    for (std::size_t i = before; i + 1 < out.lines.size(); ++i) {
-      Require(outType == kUkooaFile && out.lines[i].size() == 80,
-              "only a UKOOA header block held back for the first point comes before it", out.lines[i]);
-    }
-    Require(outType == kUkooaFile || out.lines.size() == before + 1, "a point gives exactly one output line", raw);
-    WriterContext c;
-    c.inputType = inType;
-    c.outputMask = store.OutputFieldMask;
-    c.pointName = &run.PointName;
-    c.restOfLine = &run.RestOfLine;
-    c.rawLine = raw;
-    c.rawKnown = true;
-    CheckWriterLine(outType, out.lines.back(), c);
-    if (sideOpen) {
-      Require(side.lines.size() == sideBefore + 1, "a point written to a points file gets one side-file entry", raw);
-      const std::string& entry = side.lines.back();
-      const std::size_t fixed = entry.find(",0,0,5,998,\"");
-      Require(fixed != std::string::npos && fixed > 0 && entry.back() == '"' &&
-                  entry.substr(0, fixed).find_first_not_of("0123456789") == std::string::npos,
-              "side-file entry: number, 0,0,5,998 and the quoted name", entry);
-    }
+    CheckLine(line, files);
   }
   return 0;
 }
