@@ -113,12 +113,11 @@ void BM_GridToGeo(benchmark::State& state, const Grid& g) {
   const MapSystem m = Prepare(g);
   std::vector<PointRecord> points = Points(g, m, 1024);
   SilentMessages messages;
-  Bool16 stop = 0;
   std::size_t i = 0;
   double passes = 0;
   for (auto _ : state) {
     PointRecord& p = points[i++ & 1023];
-    passes += GridToGeo(p, m, messages, stop).passes;
+    passes += GridToGeo(p, m, messages).passes;
     benchmark::DoNotOptimize(p.latitude);
   }
   state.counters["passes/point"] = passes / state.iterations();
@@ -129,12 +128,11 @@ void BM_ScaleAndConvergence(benchmark::State& state, const Grid& g) {
   const MapSystem m = Prepare(g);
   std::vector<PointRecord> points = Points(g, m, 1024);
   SilentMessages messages;
-  Bool16 stop = 0;
   std::size_t i = 0;
   for (auto _ : state) {
     PointRecord& p = points[i++ & 1023];
-    const double k = PointScale(p, m, 3, messages, stop);
-    const double gamma = GridConvergence(p, m, 3, messages, stop);
+    const double k = PointScale(p, m, ConversionMode::BothKnown, messages);
+    const double gamma = GridConvergence(p, m, ConversionMode::BothKnown, messages);
     benchmark::DoNotOptimize(k);
     benchmark::DoNotOptimize(gamma);
   }
@@ -177,7 +175,6 @@ void BM_InversePasses(benchmark::State& state, const Grid& g) {
   const MapSystem m = Prepare(g);
   const std::vector<PointRecord> points = Points(g, m, 2000);
   SilentMessages messages;
-  Bool16 stop = 0;
   double before = 0, after = 0, solvedBefore = 0, solvedAfter = 0;
   for (auto _ : state) {
     before = after = solvedBefore = solvedAfter = 0;
@@ -186,7 +183,7 @@ void BM_InversePasses(benchmark::State& state, const Grid& g) {
       before += FixedPointPasses(p, m, ok);
       solvedBefore += ok;
       PointRecord q = p;
-      const InverseOutcome o = GridToGeo(q, m, messages, stop);
+      const InverseOutcome o = GridToGeo(q, m, messages);
       after += o.passes;
       solvedAfter += o.solved;
     }

@@ -163,9 +163,14 @@ std::optional<Angles> DirectInverse(double e, double n, const MapSystem& m, kern
   }
 }
 
-// Newton's iteration from x (changed in place); the number of passes, more
-// than kPassLimit on failure, and the fault that ended it if any.
-int Newton(double e, double n, const MapSystem& m, Angles& x, std::optional<FaultKind>& fault) {
+// Newton's iteration from x (changed in place): the passes made, whether
+// the misclosure closed within kPassLimit of them, and in fault the fault
+// that ended it if any.
+struct NewtonResult {
+  int passes;
+  bool closed;
+};
+NewtonResult Newton(double e, double n, const MapSystem& m, Angles& x, std::optional<FaultKind>& fault) {
   int passes = 0;
   double jEphi = 0, jElam = 0, jNphi = 0, jNlam = 0;
   bool haveJacobian = false;
@@ -226,7 +231,7 @@ int Newton(double e, double n, const MapSystem& m, Angles& x, std::optional<Faul
     }
     ++passes;
     const bool closed = projected && std::fabs(dE) < kTolerance && std::fabs(dN) < kTolerance;
-    if (closed || passes > kPassLimit || fault) return passes;
+    if (closed || passes > kPassLimit || fault) return NewtonResult{passes, closed && passes <= kPassLimit};
   }
 }
 
@@ -249,15 +254,13 @@ Angles NewtonStart(double e, double n, const MapSystem& m) {
 
 }  // namespace
 
-InverseOutcome GridToGeo(PointRecord& point, const MapSystem& m, MessageService& messages,
-                         Bool16& stopRequested) {
+InverseOutcome GridToGeo(PointRecord& point, const MapSystem& m, MessageService& messages) {
   const double e = point.east, n = point.north;
-  stopRequested = kFalse16;
   std::optional<FaultKind> fault;
 
   Angles x{0, 0};
   int passes = 0;
-  bool started = false;
+  bool solved = false;
   kernel::GridXY check{};
   if (const std::optional<Angles> direct = DirectInverse(e, n, m, check)) {
     if (InSeriesDomain(*direct, m)) {
@@ -267,7 +270,7 @@ InverseOutcome GridToGeo(PointRecord& point, const MapSystem& m, MessageService&
       if (dE <= kDirectExact && dN <= kDirectExact) {
         x = y;
         passes = 1;
-        started = true;
+        solved = true;
       } else {
         // The iteration from the direct answer: even where a series misses
         // (a Transverse Mercator point 70 degrees out on the equator) it is
@@ -275,18 +278,20 @@ InverseOutcome GridToGeo(PointRecord& point, const MapSystem& m, MessageService&
         // iteration runs again from its own start, and that run's failure
         // or fault is the one reported.
         std::optional<FaultKind> quiet;
-        const int tried = Newton(e, n, m, y, quiet);
-        if (!quiet && tried <= kPassLimit && InSeriesDomain(y, m)) {
+        const NewtonResult tried = Newton(e, n, m, y, quiet);
+        if (!quiet && tried.closed && InSeriesDomain(y, m)) {
           x = y;
-          passes = tried;
-          started = true;
+          passes = tried.passes;
+          solved = true;
         }
       }
     }
   }
-  if (!started) {
+  if (!solved) {
     x = NewtonStart(e, n, m);
-    passes = Newton(e, n, m, x, fault);
+    const NewtonResult run = Newton(e, n, m, x, fault);
+    passes = run.passes;
+    solved = run.closed && !fault && InSeriesDomain(x, m);
   }
 
   if (fault) {
@@ -294,18 +299,15 @@ InverseOutcome GridToGeo(PointRecord& point, const MapSystem& m, MessageService&
     const std::string number = std::to_string(FaultNumber(kind));
     messages.Notice(number + ": MSG: " + FaultDescription(kind) + std::to_string(passes), "",
                     MessageIcon::None);
-    passes = kPassLimit + 1;
     messages.Notice(number + FaultDescription(kind), "", MessageIcon::None);
   }
-  if (passes <= kPassLimit && !InSeriesDomain(x, m)) passes = kPassLimit + 1;
-  const bool solved = passes <= kPassLimit;
+  bool stopRequested = false;
   if (!solved) {
-    const Answer answer = messages.Question(kCannotSolve, "", MessageIcon::Information);
-    stopRequested = answer == Answer::No ? kTrue16 : kFalse16;
+    stopRequested = messages.Question(kCannotSolve, "", MessageIcon::Information) == Answer::No;
   }
   point.latitude = x.phi;
   point.longitude = kernel::ReduceRadians(x.lambda);
-  return InverseOutcome{passes, solved};
+  return InverseOutcome{passes, solved, stopRequested};
 }
 
 namespace {
@@ -350,16 +352,15 @@ kernel::ScaleConvergence ScaleAndConvergence(double phi, double lambda, const Ma
   }
 }
 
-void Complete(PointRecord& point, const MapSystem& m, ConversionMode mode, MessageService& messages,
-              Bool16& stopRequested) {
-  if (mode == 1) GridToGeo(point, m, messages, stopRequested);
-  if (mode == 2) GeoToGrid(point, m);
+void Complete(PointRecord& point, const MapSystem& m, ConversionMode mode, MessageService& messages) {
+  if (mode == ConversionMode::GridKnown) GridToGeo(point, m, messages);
+  if (mode == ConversionMode::GeoKnown) GeoToGrid(point, m);
 }
 
 double SkewConvergence(const PointRecord& p, const MapSystem& m, ConversionMode mode) {
   const double alpha = SkewAzimuth(m);
   double x;
-  if (mode <= 1) {
+  if (mode != ConversionMode::GeoKnown) {
     const double de = p.east - m.falseEasting, dn = p.north - m.falseNorthing;
     const double u = de * m.sinRotation + dn * m.cosRotation;
     const double v = de * m.cosRotation - dn * m.sinRotation;
@@ -379,13 +380,12 @@ double SkewConvergence(const PointRecord& p, const MapSystem& m, ConversionMode 
 
 }  // namespace
 
-double PointScale(PointRecord& point, const MapSystem& m, ConversionMode mode, MessageService& messages,
-                  Bool16& stopRequested) {
+double PointScale(PointRecord& point, const MapSystem& m, ConversionMode mode, MessageService& messages) {
   if (m.projection == kTransverseMercator) {
-    if (mode == 1) GridToGeo(point, m, messages, stopRequested);
+    if (mode == ConversionMode::GridKnown) GridToGeo(point, m, messages);
     return TmPointScale(point.latitude, point.longitude, m);
   }
-  Complete(point, m, mode, messages, stopRequested);
+  Complete(point, m, mode, messages);
   FaultGuard guard;
   const double k = m.projection == kSkewOrthomorphic
                        ? kernel::SkewOrthomorphicScale(point.latitude, point.longitude, m)
@@ -394,18 +394,17 @@ double PointScale(PointRecord& point, const MapSystem& m, ConversionMode mode, M
   return k;
 }
 
-double GridConvergence(PointRecord& point, const MapSystem& m, ConversionMode mode, MessageService& messages,
-                       Bool16& stopRequested) {
+double GridConvergence(PointRecord& point, const MapSystem& m, ConversionMode mode, MessageService& messages) {
   double gamma;
   if (m.projection == kTransverseMercator) {
-    if (mode == 1) GridToGeo(point, m, messages, stopRequested);
+    if (mode == ConversionMode::GridKnown) GridToGeo(point, m, messages);
     gamma = TmConvergence(point.latitude, point.longitude, m);
   } else if (m.projection == kSkewOrthomorphic) {
     FaultGuard guard;
     gamma = SkewConvergence(point, m, mode);
     guard.Check(gamma);
   } else {
-    Complete(point, m, mode, messages, stopRequested);
+    Complete(point, m, mode, messages);
     FaultGuard guard;
     gamma = ScaleAndConvergence(point.latitude, point.longitude, m).gamma;
     guard.Check(gamma);

@@ -2,16 +2,15 @@
 // longitude), the point scale factor and the grid convergence.
 #pragma once
 
-#include <cstdint>
-
 #include "core/message_service.h"
 #include "core/records.h"
 
 namespace zomerak {
 
 struct InverseOutcome {
-  int passes;   // forward-projection passes made (at most 31)
-  bool solved;  // misclosure below 0.3 mm within 30 passes, no fault
+  int passes;          // forward-projection passes made, 1..31
+  bool solved;         // misclosure below 0.3 mm within 30 passes, no fault
+  bool stopRequested;  // "Continue with Process?" was answered No
 };
 
 // Sets point.latitude (radians) and point.longitude (radians, 0..2pi) from
@@ -19,32 +18,29 @@ struct InverseOutcome {
 // projection's direct inverse, verified by one forward projection, returns
 // the forward's point to 1 um; a grid point whose direct inverse faults or
 // misses takes Newton's method on the forward projection (at most 31 passes,
-// misclosure < 0.3 mm). stopRequested is cleared first. An arithmetic fault
-// in a pass of the iteration skips that step and ends it after the pass,
-// with two notices; a fault or a failure to converge within 30 passes asks
-// "Continue with Process?" and sets stopRequested on No. The point receives
-// the last iterate either way.
-InverseOutcome GridToGeo(PointRecord& point, const MapSystem& map, MessageService& messages,
-                         Bool16& stopRequested);
+// misclosure < 0.3 mm). An arithmetic fault in a pass of the iteration skips
+// that step and ends it after the pass, with two notices; a fault or a
+// failure to converge within 30 passes asks "Continue with Process?", and a
+// No sets stopRequested. The point receives the last iterate either way.
+InverseOutcome GridToGeo(PointRecord& point, const MapSystem& map, MessageService& messages);
 
-// What the point holds for PointScale and GridConvergence: 1 only east and
-// north (GridToGeo runs first), 2 only latitude and longitude (GeoToGrid runs
-// first), anything else both. Modes 1 and 2 write into the point.
-using ConversionMode = std::int16_t;
+// What the point holds for PointScale and GridConvergence. With GridKnown
+// they run GridToGeo first, with GeoKnown GeoToGrid, and write into the
+// point; a failed GridToGeo asks its question, whose answer they do not
+// report (a caller that stops on it runs GridToGeo itself).
+enum class ConversionMode { GridKnown = 1, GeoKnown = 2, BothKnown = 3 };
 
 // Point scale factor: each projection's closed formula (for the Gnomic, which
 // is not conformal, the scale along the meridian); for Cassini-Soldner a
 // central difference over 30 m of meridian, one-sided within 15 m of a pole.
 // Faults pass to the caller.
-double PointScale(PointRecord& point, const MapSystem& map, ConversionMode mode,
-                  MessageService& messages, Bool16& stopRequested);
+double PointScale(PointRecord& point, const MapSystem& map, ConversionMode mode, MessageService& messages);
 
 // Grid convergence in -pi..pi (radians), from the same closed formulas or
 // difference: the grid bearing of true north, except that the Skew
 // Orthomorphic's own closed formula gives the angle from true north to grid
 // north.
-double GridConvergence(PointRecord& point, const MapSystem& map, ConversionMode mode,
-                       MessageService& messages, Bool16& stopRequested);
+double GridConvergence(PointRecord& point, const MapSystem& map, ConversionMode mode, MessageService& messages);
 
 // The question asked when the inverse fails.
 inline constexpr const char* kCannotSolve =

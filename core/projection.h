@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include "core/records.h"
 
@@ -38,11 +39,12 @@ double TmConvergence(double phi, double lambda, const MapSystem& map);
 double ZoneNumber(double degrees, double width, double zone1Longitude);
 
 // For a Transverse Mercator system with automatic zones: the zone of
-// longitude lambda (radians; a boundary belongs to the zone to its east) into
-// zone, and the zone's central meridian into map.originLongitude (radians when
-// the map is prepared, packed DDD.MMSS otherwise). Other systems: nothing
-// changes. A zone number outside 16 bits is an ArithmeticFault.
-void ZoneFromLongitude(MapSystem& map, double lambda, std::int16_t& zone);
+// longitude lambda (radians; a boundary belongs to the zone to its east),
+// with the zone's central meridian put into map.originLongitude (radians
+// when the map is prepared, packed DDD.MMSS otherwise). Other systems:
+// nothing, and the map is unchanged. A zone number outside 16 bits is an
+// ArithmeticFault.
+std::optional<std::int16_t> ZoneFromLongitude(MapSystem& map, double lambda);
 // Sets the central meridian of zone (as ZoneFromLongitude does).
 void CentralMeridianFromZone(MapSystem& map, std::int16_t zone);
 

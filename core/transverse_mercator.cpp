@@ -276,8 +276,8 @@ double ZoneNumber(double degrees, double width, double zone1Longitude) {
   return std::floor((degrees - (zone1Longitude - width / 2)) / width) + 1;
 }
 
-void ZoneFromLongitude(MapSystem& m, double lambda, std::int16_t& zone) {
-  if (m.projection != kTransverseMercator || m.autoZone == 0) return;
+std::optional<std::int16_t> ZoneFromLongitude(MapSystem& m, double lambda) {
+  if (m.projection != kTransverseMercator || m.autoZone == 0) return std::nullopt;
   FaultGuard guard;
   double l = lambda * DegPerRad;
   NormAngle(l, 1);
@@ -288,7 +288,7 @@ void ZoneFromLongitude(MapSystem& m, double lambda, std::int16_t& zone) {
   const double central = (z - 1) * w + z0;
   guard.Check(central);
   SetCentralMeridian(m, central);
-  zone = z;
+  return z;
 }
 
 void CentralMeridianFromZone(MapSystem& m, std::int16_t zone) {

@@ -674,8 +674,7 @@ void Catalogue::Impl::Check(const PJ* crs, const PJ* base, Definition& d, double
     PointRecord q = BlankPoint();
     q.east = pe;
     q.north = pn;
-    Bool16 stop = kFalse16;
-    const InverseOutcome r = GridToGeo(q, ours, quiet, stop);
+    const InverseOutcome r = GridToGeo(q, ours, quiet);
     const double inv = r.solved ? GroundDistance(sm.lat, sm.lon, q.latitude, q.longitude, d.spheroid.semiMajorAxis)
                                 : std::numeric_limits<double>::infinity();
     if (!(inv <= worst)) {

@@ -52,7 +52,7 @@ std::string ProposedZoneText(const MapSystem& entry) {
   MapSystem copy = entry;
   std::int16_t zone = 0;
   try {
-    ZoneFromLongitude(copy, DmsToDeg(entry.originLongitude) * RadPerDeg, zone);
+    if (const std::optional<std::int16_t> z = ZoneFromLongitude(copy, DmsToDeg(entry.originLongitude) * RadPerDeg)) zone = *z;
   } catch (const ArithmeticFault&) {
     return "0";
   }

@@ -204,8 +204,7 @@ TEST(Edges, InverseAgainstIndependentReferences) {
     p.east = c.east;
     p.north = c.north;
     RecordingMessages messages;
-    Bool16 stop = kFalse16;
-    const InverseOutcome outcome = GridToGeo(p, m, messages, stop);
+    const InverseOutcome outcome = GridToGeo(p, m, messages);
     EXPECT_TRUE(outcome.solved) << c.source;
     EXPECT_NEAR((p.latitude - Deg(c.latDeg)) * m.semiMajorAxis, 0, c.tolerance) << c.source;
     if (std::fabs(c.latDeg) < 90) {
@@ -220,8 +219,7 @@ TEST(Edges, InverseAgainstIndependentReferences) {
     p.east = c.east;
     p.north = c.north;
     RecordingMessages messages;
-    Bool16 stop = kFalse16;
-    const InverseOutcome outcome = GridToGeo(p, m, messages, stop);
+    const InverseOutcome outcome = GridToGeo(p, m, messages);
     EXPECT_TRUE(outcome.solved) << c.source;
     EXPECT_TRUE(messages.log.empty()) << c.source;
     EXPECT_NEAR((p.latitude - Deg(c.latDeg)) * m.semiMajorAxis, 0, c.tolerance) << c.source;
@@ -294,9 +292,8 @@ TEST(Edges, PointScaleAndConvergenceAgainstIndependentReferences) {
     p.latitude = Deg(c.latDeg);
     p.longitude = Deg(c.lonDeg);
     RecordingMessages messages;
-    Bool16 stop = kFalse16;
-    EXPECT_NEAR(PointScale(p, m, 2, messages, stop), c.k, c.kTolerance) << c.source;
-    EXPECT_NEAR(GridConvergence(p, m, 3, messages, stop), Deg(c.gammaDeg), c.gammaTolerance) << c.source;
+    EXPECT_NEAR(PointScale(p, m, ConversionMode::GeoKnown, messages), c.k, c.kTolerance) << c.source;
+    EXPECT_NEAR(GridConvergence(p, m, ConversionMode::BothKnown, messages), Deg(c.gammaDeg), c.gammaTolerance) << c.source;
   }
 }
 
@@ -332,8 +329,7 @@ TEST(Edges, TransverseMercatorFarFromTheMeridianRoundTrips) {
     q.east = p.east;
     q.north = p.north;
     RecordingMessages messages;
-    Bool16 stop = kFalse16;
-    EXPECT_TRUE(GridToGeo(q, m, messages, stop).solved) << c.source;
+    EXPECT_TRUE(GridToGeo(q, m, messages).solved) << c.source;
     EXPECT_NEAR((q.latitude - p.latitude) * m.semiMajorAxis, 0, kMicrometre) << c.source;
     EXPECT_NEAR(kernel::LongitudeOffset(q.longitude, p.longitude) * std::cos(p.latitude) * m.semiMajorAxis, 0, kMicrometre)
         << c.source;
@@ -400,9 +396,8 @@ TEST(Edges, ClosedScaleAndConvergenceFollowTheForwardProjection) {
     p.latitude = phi;
     p.longitude = lambda;
     RecordingMessages messages;
-    Bool16 stop = kFalse16;
-    EXPECT_NEAR(PointScale(p, m, 2, messages, stop), std::hypot(dE, dN), 1e-8) << c.source;
-    double gamma = GridConvergence(p, m, 3, messages, stop);
+    EXPECT_NEAR(PointScale(p, m, ConversionMode::GeoKnown, messages), std::hypot(dE, dN), 1e-8) << c.source;
+    double gamma = GridConvergence(p, m, ConversionMode::BothKnown, messages);
     if (m.projection == kSkewOrthomorphic) gamma = -gamma;  // its own sign
     EXPECT_NEAR(gamma, std::atan2(dE, dN), 0.001 * kArcSecond) << c.source;
   }
@@ -430,9 +425,8 @@ TEST(Edges, CassiniScaleAndConvergenceAtThePole) {
       p.latitude = Deg(pole);
       p.longitude = Deg(20 + omega);
       RecordingMessages messages;
-      Bool16 stop = kFalse16;
-      const double k = PointScale(p, m, 2, messages, stop);
-      const double gamma = GridConvergence(p, m, 3, messages, stop);
+      const double k = PointScale(p, m, ConversionMode::GeoKnown, messages);
+      const double gamma = GridConvergence(p, m, ConversionMode::BothKnown, messages);
       EXPECT_NEAR(k, 0.9999, 1e-6) << pole << " " << omega;
       // North of the pole's own meridian the grid bearing is -w; at the
       // south pole true north runs the other way along the meridian.

@@ -171,9 +171,7 @@ TEST(GeoToGrid, FlindersPeakInZone55) {
   // MGA zone 55, with its point scale and grid convergence.
   MapSystem m = Prepared(Mga());
   PointRecord p = At(-Packed(37.57037203), Packed(144.25295244));
-  std::int16_t zone = 0;
-  ZoneFromLongitude(m, p.longitude, zone);
-  EXPECT_EQ(zone, 55);
+  EXPECT_EQ(ZoneFromLongitude(m, p.longitude), std::optional<std::int16_t>(55));
   EXPECT_NEAR(m.originLongitude, Deg(147), 1e-15);
   GeoToGrid(p, m);
   EXPECT_NEAR(p.east, 273741.297, 0.0005);
@@ -228,9 +226,7 @@ TEST(ZoneFromLongitude, ZoneNumbersFollowTheReducedLongitude) {
   };
   for (const Case& c : cases) {
     MapSystem m = Prepared(Mga());
-    std::int16_t zone = 0;
-    ZoneFromLongitude(m, Deg(c.lambdaDeg), zone);
-    EXPECT_EQ(zone, c.zone) << c.source;
+    EXPECT_EQ(ZoneFromLongitude(m, Deg(c.lambdaDeg)), std::optional<std::int16_t>(c.zone)) << c.source;
     EXPECT_NEAR(m.originLongitude, Deg((c.zone - 1) * 6 - 177), 1e-14) << c.source;
   }
 }
@@ -241,19 +237,15 @@ TEST(ZoneFromLongitude, OnlyZonedTransverseMercatorChanges) {
   for (const Definition& d : {fixed, mercator}) {
     MapSystem m = Prepared(d);
     const double before = m.originLongitude;
-    std::int16_t zone = -7;
-    ZoneFromLongitude(m, Deg(10), zone);
+    EXPECT_EQ(ZoneFromLongitude(m, Deg(10)), std::nullopt);
     CentralMeridianFromZone(m, 3);
-    EXPECT_EQ(zone, -7);
     EXPECT_EQ(m.originLongitude, before);
   }
 }
 
 TEST(ZoneFromLongitude, UnpreparedRecordGetsAPackedCentralMeridian) {
   MapSystem m = testing::Stored(Mga());
-  std::int16_t zone = 0;
-  ZoneFromLongitude(m, Packed(144.25295244), zone);
-  EXPECT_EQ(zone, 55);
+  EXPECT_EQ(ZoneFromLongitude(m, Packed(144.25295244)), std::optional<std::int16_t>(55));
   EXPECT_DOUBLE_EQ(m.originLongitude, 147);
   CentralMeridianFromZone(m, 54);
   EXPECT_DOUBLE_EQ(m.originLongitude, 141);
@@ -265,9 +257,7 @@ TEST(ZoneFromLongitude, DegenerateZoneWidthIsAFaultNotAWrappedZone) {
     d.zoneWidth = width;
     MapSystem m = Prepared(d);
     const double before = m.originLongitude;
-    std::int16_t zone = 0;
-    EXPECT_THROW(ZoneFromLongitude(m, Deg(100), zone), ArithmeticFault) << width;
-    EXPECT_EQ(zone, 0);
+    EXPECT_THROW(ZoneFromLongitude(m, Deg(100)), ArithmeticFault) << width;
     EXPECT_EQ(m.originLongitude, before);
   }
 }

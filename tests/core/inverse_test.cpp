@@ -68,11 +68,10 @@ TEST(GridToGeo, WorkedExamples) {
     const MapSystem m = Prepared(c.definition);
     PointRecord p = Grid(c.east, c.north);
     RecordingMessages messages;
-    Bool16 stop = kTrue16;
-    const InverseOutcome outcome = GridToGeo(p, m, messages, stop);
+    const InverseOutcome outcome = GridToGeo(p, m, messages);
     EXPECT_TRUE(outcome.solved) << c.source;
     EXPECT_LE(outcome.passes, c.maxPasses) << c.source;
-    EXPECT_EQ(stop, kFalse16) << c.source;
+    EXPECT_FALSE(outcome.stopRequested) << c.source;
     EXPECT_TRUE(messages.log.empty()) << c.source;
     EXPECT_NEAR(p.latitude, c.phi, c.tolerance) << c.source;
     EXPECT_NEAR(p.longitude, c.lambda, c.tolerance) << c.source;
@@ -180,8 +179,7 @@ TEST(GridToGeo, RoundTripOverEachUsefulArea) {
       GeoToGrid(p, m);
       PointRecord back = Grid(p.east, p.north);
       RecordingMessages messages;
-      Bool16 stop = kFalse16;
-      const InverseOutcome outcome = GridToGeo(back, m, messages, stop);
+      const InverseOutcome outcome = GridToGeo(back, m, messages);
       worst = std::max(worst, outcome.passes);
       passSum += outcome.passes;
       // On the ground, metres.
@@ -266,15 +264,14 @@ TEST(GridToGeo, UnreachableEastingAsksWhetherToContinue) {
     PointRecord p = Grid(50000000, 5796489.777);
     RecordingMessages messages;
     messages.answers.push_back(answer);
-    Bool16 stop = answer == Answer::No ? kFalse16 : kTrue16;
-    const InverseOutcome outcome = GridToGeo(p, m, messages, stop);
+    const InverseOutcome outcome = GridToGeo(p, m, messages);
     EXPECT_FALSE(outcome.solved);
     ASSERT_EQ(messages.Count(RecordedMessage::Question), 1);
     const RecordedMessage& q = messages.log.back();
     EXPECT_EQ(q.text, "Cannot solve E,N to Lat,Lon...\rIllegal East/North values.\r\rContinue with Process?");
     EXPECT_EQ(q.icon, MessageIcon::Information);
     EXPECT_EQ(q.title, "");
-    EXPECT_EQ(stop, answer == Answer::No ? kTrue16 : kFalse16);
+    EXPECT_EQ(outcome.stopRequested, answer == Answer::No);
     EXPECT_TRUE(std::isfinite(p.latitude) && std::isfinite(p.longitude));
     EXPECT_GE(p.longitude, 0);
     EXPECT_LE(p.longitude, TwoPi);
@@ -292,15 +289,14 @@ TEST(GridToGeo, FaultInAPassEndsTheIterationWithTwoNotices) {
   PointRecord p = Grid(6.5 * Pi * 6378137, 0);
   RecordingMessages messages;
   messages.answers.push_back(Answer::No);
-  Bool16 stop = kFalse16;
-  const InverseOutcome outcome = GridToGeo(p, m, messages, stop);
+  const InverseOutcome outcome = GridToGeo(p, m, messages);
   EXPECT_FALSE(outcome.solved);
   ASSERT_EQ(messages.log.size(), 3u);
   EXPECT_EQ(messages.log[0].text, "102: MSG: Division by zero1");
   EXPECT_EQ(messages.log[0].icon, MessageIcon::None);
   EXPECT_EQ(messages.log[1].text, "102Division by zero");
   EXPECT_EQ(messages.log[2].kind, RecordedMessage::Question);
-  EXPECT_EQ(stop, kTrue16);
+  EXPECT_TRUE(outcome.stopRequested);
   EXPECT_TRUE(std::isfinite(p.latitude) && std::isfinite(p.longitude));
 }
 
@@ -312,12 +308,11 @@ TEST(PointScaleAndConvergence, FlindersPeakClosedFormulas) {
   p.latitude = -Packed(37.57037203);
   p.longitude = Packed(144.25295244);
   RecordingMessages messages;
-  Bool16 stop = kFalse16;
-  EXPECT_NEAR(PointScale(p, m, 3, messages, stop), 1.00023056, 5e-9);
-  EXPECT_NEAR(GridConvergence(p, m, 3, messages, stop), -Packed(1.350365), 0.005 * RadPerSec);
+  EXPECT_NEAR(PointScale(p, m, ConversionMode::BothKnown, messages), 1.00023056, 5e-9);
+  EXPECT_NEAR(GridConvergence(p, m, ConversionMode::BothKnown, messages), -Packed(1.350365), 0.005 * RadPerSec);
   // Mode 1 computes latitude and longitude from the grid first.
   PointRecord g = Grid(273741.297, 5796489.777);
-  EXPECT_NEAR(PointScale(g, m, 1, messages, stop), 1.00023056, 5e-9);
+  EXPECT_NEAR(PointScale(g, m, ConversionMode::GridKnown, messages), 1.00023056, 5e-9);
   EXPECT_NEAR(g.latitude, p.latitude, 1e-9);
 }
 
@@ -331,10 +326,9 @@ TEST(PointScaleAndConvergence, NumericalRuleOnLambert) {
   p.latitude = Deg(-37.5);
   p.longitude = Deg(144);
   RecordingMessages messages;
-  Bool16 stop = kFalse16;
-  EXPECT_NEAR(PointScale(p, m, 2, messages, stop), 0.9998860, 5e-8);
+  EXPECT_NEAR(PointScale(p, m, ConversionMode::GeoKnown, messages), 0.9998860, 5e-8);
   EXPECT_NEAR(p.east, 2411586.262, 0.0005);  // mode 2 projected the point first
-  EXPECT_NEAR(GridConvergence(p, m, 3, messages, stop) * DegPerRad, -0.601846, 5e-7);
+  EXPECT_NEAR(GridConvergence(p, m, ConversionMode::BothKnown, messages) * DegPerRad, -0.601846, 5e-7);
 }
 
 TEST(PointScaleAndConvergence, SkewOrthomorphicClosedFormulaBothWays) {
@@ -350,16 +344,15 @@ TEST(PointScaleAndConvergence, SkewOrthomorphicClosedFormulaBothWays) {
   p.longitude = Deg(115);
   GeoToGrid(p, m);
   RecordingMessages messages;
-  Bool16 stop = kFalse16;
-  const double fromGeo = GridConvergence(p, m, 3, messages, stop);
-  const double fromGrid = GridConvergence(p, m, 1, messages, stop);
+  const double fromGeo = GridConvergence(p, m, ConversionMode::BothKnown, messages);
+  const double fromGrid = GridConvergence(p, m, ConversionMode::GridKnown, messages);
   EXPECT_NEAR(fromGeo * DegPerRad, 0.186981, 5e-7);
   EXPECT_NEAR(fromGrid, fromGeo, 1e-9);
   // The numerical rule gives the grid bearing of true north: the opposite sign.
   MapSystem asOther = m;
   asOther.projection = kSkewOrthomorphic;
   PointRecord q = p;
-  const double a = PointScale(q, asOther, 3, messages, stop);
+  const double a = PointScale(q, asOther, ConversionMode::BothKnown, messages);
   EXPECT_GT(a, 0.99);
 }
 

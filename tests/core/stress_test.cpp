@@ -84,28 +84,27 @@ void ThroughEverything(const MapSystem& map, double phi, double lambda, const st
   }
   EXPECT_TRUE(Finite(p)) << where << ": forward";
   RecordingMessages messages;
-  Bool16 stop = kFalse16;
   PointRecord q = p;
-  GridToGeo(q, map, messages, stop);
+  GridToGeo(q, map, messages);
   EXPECT_TRUE(Finite(q)) << where << ": inverse";
   EXPECT_LE(std::fabs(q.latitude), HalfPi) << where;
   EXPECT_TRUE(q.longitude >= 0 && q.longitude <= TwoPi) << where;
   if (!projected) return;
-  for (ConversionMode mode : {ConversionMode{1}, ConversionMode{2}, ConversionMode{3}}) {
+  for (ConversionMode mode : {ConversionMode::GridKnown, ConversionMode::GeoKnown, ConversionMode::BothKnown}) {
     PointRecord r = p;
     try {
-      const double k = PointScale(r, map, mode, messages, stop);
-      EXPECT_TRUE(std::isfinite(k)) << where << ": scale, mode " << mode;
+      const double k = PointScale(r, map, mode, messages);
+      EXPECT_TRUE(std::isfinite(k)) << where << ": scale, mode " << static_cast<int>(mode);
     } catch (const ArithmeticFault&) {
     }
-    EXPECT_TRUE(Finite(r)) << where << ": scale, mode " << mode;
+    EXPECT_TRUE(Finite(r)) << where << ": scale, mode " << static_cast<int>(mode);
     r = p;
     try {
-      const double g = GridConvergence(r, map, mode, messages, stop);
-      EXPECT_TRUE(std::isfinite(g) && std::fabs(g) <= Pi) << where << ": convergence, mode " << mode;
+      const double g = GridConvergence(r, map, mode, messages);
+      EXPECT_TRUE(std::isfinite(g) && std::fabs(g) <= Pi) << where << ": convergence, mode " << static_cast<int>(mode);
     } catch (const ArithmeticFault&) {
     }
-    EXPECT_TRUE(Finite(r)) << where << ": convergence, mode " << mode;
+    EXPECT_TRUE(Finite(r)) << where << ": convergence, mode " << static_cast<int>(mode);
   }
 }
 
@@ -156,7 +155,7 @@ TEST(Stress, DegenerateZoneWidthIsAFaultThatChangesNothing) {
                               .originLongitude = 147, .autoZone = kTrue16, .zoneWidth = width});
     const double centralMeridian = map.originLongitude;
     std::int16_t zone = 55;
-    EXPECT_THROW(ZoneFromLongitude(map, Deg(150), zone), ArithmeticFault) << "zone width " << width;
+    EXPECT_THROW(ZoneFromLongitude(map, Deg(150)), ArithmeticFault) << "zone width " << width;
     EXPECT_EQ(zone, 55) << "zone width " << width;
     EXPECT_EQ(map.originLongitude, centralMeridian) << "zone width " << width;
     // A typed zone gives the zone-0 longitude, finite.
@@ -280,9 +279,8 @@ TEST(Stress, ExtremeNumbersInEveryFieldOfADefinition) {
                                   map.coneExponent,   map.coneOffset,      map.rotation,   map.scaleFactor,
                                   map.meridianOrigin, map.lambertLatitude1, map.lambertLatitude2};
         for (const double d : derived) EXPECT_TRUE(std::isfinite(d)) << where;
-        std::int16_t zone = 0;
         try {
-          ZoneFromLongitude(map, Deg(150), zone);
+          ZoneFromLongitude(map, Deg(150));
         } catch (const ArithmeticFault&) {
         }
         EXPECT_TRUE(std::isfinite(map.originLongitude)) << where;
@@ -301,11 +299,10 @@ TEST(Stress, ExtremeNumbersInEveryFieldOfAPoint) {
       ThroughEverything(map, v, Deg(10), where + " as latitude");
       ThroughEverything(map, Deg(10), v, where + " as longitude");
       RecordingMessages messages;
-      Bool16 stop = kFalse16;
       for (const bool asEast : {true, false}) {
         PointRecord p = BlankPoint();
         (asEast ? p.east : p.north) = v;
-        GridToGeo(p, map, messages, stop);
+        GridToGeo(p, map, messages);
         EXPECT_TRUE(Finite(p)) << where << (asEast ? " as easting" : " as northing");
       }
     }
