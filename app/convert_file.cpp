@@ -310,7 +310,7 @@ void PrepareConversion(Store& store, const FileArguments& f, MessageService& mes
     } else {
       // Latitudes and longitudes or X, Y, Z: the zone is not used.
       MapSystem copy = fromEntry;
-      ZoneFromLongitude(copy, DmsToDeg(fromEntry.originLongitude) * RadPerDeg, zone);
+      zone = ZoneFromLongitude(copy, DmsToDeg(fromEntry.originLongitude) * RadPerDeg).value_or(zone);
     }
   }
   store.FromSystem = fromEntry;

@@ -191,9 +191,8 @@ void PrepareSystems(Working& w, const ManualInput& input, bool reuse, const Stor
 
 // The FROM point's zone from its longitude, and its grid position there.
 std::int16_t ProjectFromPoint(Working& w, StepName& step) {
-  std::int16_t zone = 0;
   step = "FROM zone";
-  ZoneFromLongitude(w.fromSystem, w.fromPoint.longitude, zone);
+  const std::int16_t zone = ZoneFromLongitude(w.fromSystem, w.fromPoint.longitude).value_or(0);
   step = "FROM projection";
   GeoToGrid(w.fromPoint, w.fromSystem);
   return zone;
@@ -237,8 +236,7 @@ std::optional<std::int16_t> ReadGridPoint(Working& w, const ManualInput& input, 
     CentralMeridianFromZone(w.fromSystem, zone);
   }
   step = "Inverse projection";
-  Bool16 stopIgnored = kFalse16;
-  GridToGeo(p, w.fromSystem, messages, stopIgnored);
+  GridToGeo(p, w.fromSystem, messages);
   return zone;
 }
 
@@ -275,7 +273,7 @@ std::int16_t CarryToSystem(Working& w, const ManualInput& input, bool toZoneShow
     zone = *input.toZone;
     CentralMeridianFromZone(w.toSystem, zone);
   } else {
-    ZoneFromLongitude(w.toSystem, w.toPoint.longitude, zone);
+    zone = ZoneFromLongitude(w.toSystem, w.toPoint.longitude).value_or(0);
   }
   step = "TO projection";
   GeoToGrid(w.toPoint, w.toSystem);
@@ -289,15 +287,14 @@ struct GridFactors {
 };
 
 GridFactors FactorsOf(Working& w, MessageService& messages, StepName& step) {
-  constexpr ConversionMode kBothKnown = 3;
-  Bool16 stopIgnored = kFalse16;
+  constexpr ConversionMode kBothKnown = ConversionMode::BothKnown;
   GridFactors f{};
   step = "Point scale";
-  f.fromScale = PointScale(w.fromPoint, w.fromSystem, kBothKnown, messages, stopIgnored);
-  f.toScale = PointScale(w.toPoint, w.toSystem, kBothKnown, messages, stopIgnored);
+  f.fromScale = PointScale(w.fromPoint, w.fromSystem, kBothKnown, messages);
+  f.toScale = PointScale(w.toPoint, w.toSystem, kBothKnown, messages);
   step = "Grid convergence";
-  f.fromConvergence = GridConvergence(w.fromPoint, w.fromSystem, kBothKnown, messages, stopIgnored);
-  f.toConvergence = GridConvergence(w.toPoint, w.toSystem, kBothKnown, messages, stopIgnored);
+  f.fromConvergence = GridConvergence(w.fromPoint, w.fromSystem, kBothKnown, messages);
+  f.toConvergence = GridConvergence(w.toPoint, w.toSystem, kBothKnown, messages);
   return f;
 }
 

@@ -124,8 +124,7 @@ LineOutcome ProcessLine(LineContext& line) {
     line.failure = kDatumFailed;
   }
   if (line.failure.empty() && !s.FixedToZone && !RunStep([&] {
-        std::int16_t zone = 0;
-        ZoneFromLongitude(s.ToSystem, s.ToPoint.longitude, zone);
+        ZoneFromLongitude(s.ToSystem, s.ToPoint.longitude);
       })) {
     line.failure = kZoneFailed;
   }

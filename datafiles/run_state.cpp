@@ -34,7 +34,8 @@ double ReadLength(std::string_view field, const Store& store) { return ToMetres(
 
 void SolveFromGrid(LineContext& line) {
   Store& s = line.store;
-  const InverseOutcome outcome = GridToGeo(s.FromPoint, s.FromSystem, line.messages, s.StopRequested);
+  const InverseOutcome outcome = GridToGeo(s.FromPoint, s.FromSystem, line.messages);
+  s.StopRequested = outcome.stopRequested ? kTrue16 : kFalse16;
   if (!outcome.solved) {
     ++line.run.pointsUnsolved;
     line.unsolved = true;

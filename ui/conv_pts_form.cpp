@@ -50,13 +50,11 @@ QLabel* Caption(const char* text, const char* name, QWidget* buddy, QWidget* par
 std::string ProposedZoneText(const MapSystem& entry) {
   if (!IsZoned(entry)) return "0";
   MapSystem copy = entry;
-  std::int16_t zone = 0;
   try {
-    if (const std::optional<std::int16_t> z = ZoneFromLongitude(copy, DmsToDeg(entry.originLongitude) * RadPerDeg)) zone = *z;
+    return std::to_string(ZoneFromLongitude(copy, DmsToDeg(entry.originLongitude) * RadPerDeg).value_or(0));
   } catch (const ArithmeticFault&) {
     return "0";
   }
-  return std::to_string(zone);
 }
 
 ConvPtsForm::ConvPtsForm(Store& store, MessageService& messages, QWidget* parent)

@@ -314,8 +314,7 @@ TEST(ShippedMapSystems, ReproduceTheirEpsgGrids) {
     PointRecord p = BlankPoint();
     p.latitude = c.lat * RadPerDeg;
     p.longitude = c.lon * RadPerDeg;
-    std::int16_t zone = 0;
-    ZoneFromLongitude(map, p.longitude, zone);
+    ZoneFromLongitude(map, p.longitude);
     GeoToGrid(p, map);
     EXPECT_NEAR(p.east, c.east, c.tolerance);
     EXPECT_NEAR(p.north, c.north, c.tolerance);

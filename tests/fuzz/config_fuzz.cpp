@@ -91,7 +91,6 @@ std::string NonFiniteField(const MapSystem& m) {
 // One point near the origin through a prepared system and back.
 void ProjectAndBack(const MapSystem& m) {
   QuietMessages messages;
-  Bool16 stop = kFalse16;
   PointRecord p = BlankPoint();
   p.latitude = std::fmin(std::fmax(m.originLatitude + 0.01, -HalfPi), HalfPi);
   p.longitude = m.originLongitude + 0.01;
@@ -101,15 +100,15 @@ void ProjectAndBack(const MapSystem& m) {
   }
   Require(AllFinite(p), "the forward projection leaves the point finite");
   try {
-    GridToGeo(p, m, messages, stop);
+    GridToGeo(p, m, messages);
   } catch (...) {
     Fail("the inverse projection catches its own faults");
   }
   Require(AllFinite(p), "the inverse projection leaves the point finite");
   try {
-    const double k = PointScale(p, m, 3, messages, stop);
+    const double k = PointScale(p, m, ConversionMode::BothKnown, messages);
     Require(std::isfinite(k), "a point scale factor is finite");
-    const double g = GridConvergence(p, m, 3, messages, stop);
+    const double g = GridConvergence(p, m, ConversionMode::BothKnown, messages);
     Require(std::isfinite(g) && std::fabs(g) <= Pi, "a grid convergence is finite, in -pi..pi");
   } catch (const ArithmeticFault&) {
   }
