@@ -42,6 +42,7 @@
 
 #include "core/angles.h"
 #include "core/fault.h"
+#include "core/kernels.h"
 
 namespace zomerak {
 namespace {
@@ -195,7 +196,7 @@ GeoWithTrig XyzToGeoOf(const Xyz& p3, const MapSystem& m) {
   const double b = a * std::sqrt(1 - e2);
   const double p = std::sqrt(p3.x * p3.x + p3.y * p3.y);
 
-  double lambda = std::atan2(p3.y, p3.x);
+  double lambda = kernel::Atan2(p3.y, p3.x);
   if (lambda < 0) lambda += TwoPi;
   if (!(lambda < TwoPi)) lambda = 0;  // -tiny + 2pi rounds to 2pi
   const double cosLambda = p > 0 ? p3.x / p : 1;
@@ -209,7 +210,7 @@ GeoWithTrig XyzToGeoOf(const Xyz& p3, const MapSystem& m) {
   const Ellipse el{a, b, e2, e2 / (1 - e2), (a - b) * (a + b)};
   const SinCos trig = GeodeticLatitude(p, p3.z, el);
   const double sinPhi = trig.s, cosPhi = trig.c;
-  const double phi = std::atan2(sinPhi, cosPhi);
+  const double phi = kernel::Atan2(sinPhi, cosPhi);
   const double h = p * cosPhi + p3.z * sinPhi - a * std::sqrt(1 - e2 * sinPhi * sinPhi);
   return GeoWithTrig{Geo{phi, lambda, h}, sinPhi, cosPhi, sinLambda, cosLambda};
 }

@@ -92,8 +92,9 @@ double DegToDms(double degrees, int secondsDecimals) {
 }
 
 void NormAngle(double& angle, std::int16_t inDegrees) {
-  FaultGuard guard;
   const double p = inDegrees != 0 ? 360.0 : TwoPi;
+  if (angle >= 0 && angle < p) return;  // the usual case, already in range
+  FaultGuard guard;
   // The exact remainder: a rounded quotient would leave a huge angle huge
   // and the loops below would never end.
   double x = std::fmod(angle, p);
