@@ -23,6 +23,7 @@
 #include "datafiles/process_file.h"
 #include "support/file_bytes.h"
 #include "support/recording_messages.h"
+#include "support/core_fixtures.h"
 
 namespace zomerak::testing {
 
@@ -67,15 +68,6 @@ enum FixtureSystem : std::int16_t {
   kUtmTinyZones = 6,   // TM whose zone numbers do not fit 16 bits
   kBritishGrid = 7,    // TM with the National Grid's origin (49 N, 2 W)
 };
-
-inline Spheroid MakeSpheroid(const char* name, double a, double invF, std::array<double, 7> shift) {
-  Spheroid s = BlankSpheroid();
-  SetText(s.name, name);
-  s.semiMajorAxis = a;
-  s.inverseFlattening = invF;
-  s.toWgs84 = shift;
-  return s;
-}
 
 inline MapSystem MakeTm(const char* name, std::int16_t spheroid, double k0, double fe, double fn,
                         double lat0, double lon0, Bool16 autoZone, double zoneWidth = 6) {

@@ -1,6 +1,7 @@
 // Small builders for spheroid tables and map systems used across the tests.
 #pragma once
 
+#include <array>
 #include <initializer_list>
 
 #include "core/angles.h"
@@ -13,6 +14,16 @@ namespace zomerak::testing {
 // Degrees, and packed DDD.MMSS angles, to radians.
 inline double Deg(double degrees) { return degrees * RadPerDeg; }
 inline double Packed(double packed) { return DmsToDeg(packed) * RadPerDeg; }
+
+// A named spheroid with its shift to WGS-84 (metres, seconds, ppm).
+inline Spheroid MakeSpheroid(const char* name, double a, double invF, std::array<double, 7> shift) {
+  Spheroid s = BlankSpheroid();
+  SetText(s.name, name);
+  s.semiMajorAxis = a;
+  s.inverseFlattening = invF;
+  s.toWgs84 = shift;
+  return s;
+}
 
 // A table whose entry 1 is the spheroid (a, 1/f) and the rest copies of it.
 inline SpheroidTable TableWith(double a, double invF) {

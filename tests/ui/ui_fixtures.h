@@ -16,17 +16,9 @@
 #include "conversion/store.h"
 #include "support/recording_messages.h"
 #include "ui/services.h"
+#include "support/core_fixtures.h"
 
 namespace zomerak::testing {
-
-inline Spheroid MakeSpheroid(const char* name, double a, double invF, std::array<double, 7> shift) {
-  Spheroid s = BlankSpheroid();
-  SetText(s.name, name);
-  s.semiMajorAxis = a;
-  s.inverseFlattening = invF;
-  s.toWgs84 = shift;
-  return s;
-}
 
 struct SystemDefinition {
   const char* name;
