@@ -1,43 +1,29 @@
 // zomerak-convert epsg and import --epsg, run as a process on a copy of the
 // shipped ZOMERAK.CFG: the import writes exactly the two entries it names,
 // and what it writes reads back as the records built from EPSG.
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "conversion/config_file.h"
 #include "epsg/epsg_catalogue.h"
-
-extern char** environ;
+#include "support/file_bytes.h"
+#include "support/process_run.h"
 
 namespace zomerak {
 namespace {
 
 namespace fs = std::filesystem;
 
-struct ToolRun {
-  int exitCode;
-  std::string out;
-  std::string err;
-};
+using testing::ProcessRun;
+using ToolRun = ProcessRun;
 
 std::vector<std::uint8_t> ReadBytes(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-std::string ReadText(const fs::path& path) {
-  const auto b = ReadBytes(path);
-  return std::string(b.begin(), b.end());
+  const std::string text = testing::ReadFile(path);
+  return std::vector<std::uint8_t>(text.begin(), text.end());
 }
 
 constexpr std::size_t kSpheroidStart = 4, kSpheroidSize = 108, kMapStart = 3244, kMapSize = 314;
@@ -59,27 +45,7 @@ class ConvertEpsg : public ::testing::Test {
 
   ToolRun ToolOn(const fs::path& config, std::vector<std::string> args) {
     args.insert(args.begin(), {"--config", config.string()});
-    const std::string outPath = (folder_ / "stdout").string();
-    const std::string errPath = (folder_ / "stderr").string();
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    const std::string program = ZOMERAK_CONVERT;
-    std::vector<char*> argv{const_cast<char*>(program.c_str())};
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) {
-      ADD_FAILURE() << "cannot start " << program;
-      return {-1, "", ""};
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status)) << "the tool ended by a signal: a crash";
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadText(outPath), ReadText(errPath)};
+    return testing::RunProcess(ZOMERAK_CONVERT, args, folder_);
   }
 
   fs::path folder_;
