@@ -63,17 +63,27 @@ double CosRatio(double phi, double cosChi, const MapSystem& m) {
   return std::exp(e * std::atanh(e) - (phi < 0 ? -1 : 1) * GaussC(m));
 }
 
+// A point on the Gauss sphere seen from the origin: sines and cosines of its
+// latitude chi and sphere longitude Lambda, and cos d of its angular
+// distance d from the origin.
+struct SphereView {
+  double sinC, cosC, sinL, cosL, cosD;
+};
+SphereView ViewFromOrigin(double phi, double lambda, const MapSystem& m) {
+  const SineCosine chi = kernel::GaussTrig(phi, m);
+  const double sphereLambda = kernel::LongitudeOffset(lambda, m.originLongitude) * GaussB(m);
+  const double sinL = std::sin(sphereLambda), cosL = std::cos(sphereLambda);
+  return SphereView{chi.s, chi.c, sinL, cosL, m.sinOriginChi * chi.s + m.cosOriginChi * chi.c * cosL};
+}
+
 }  // namespace
 
 GridXY StereographicOrGnomic(double phi, double lambda, const MapSystem& m) {
-  const SineCosine chi = kernel::GaussTrig(phi, m);
-  const double sphereLambda = kernel::LongitudeOffset(lambda, m.originLongitude) * GaussB(m);
-  const double sinC = chi.s, cosC = chi.c;
-  const double sinL = std::sin(sphereLambda), cosL = std::cos(sphereLambda);
+  const SphereView v = ViewFromOrigin(phi, lambda, m);
   const double s0 = m.sinOriginChi, c0 = m.cosOriginChi;
-  const double cosD = s0 * sinC + c0 * cosC * cosL;
-  const double f = AzimuthalFactor(cosD, m).f;
-  return GridXY{f * cosC * sinL + m.falseEasting, f * (c0 * sinC - s0 * cosC * cosL) + m.falseNorthing};
+  const double f = AzimuthalFactor(v.cosD, m).f;
+  return GridXY{f * v.cosC * v.sinL + m.falseEasting,
+                f * (c0 * v.sinC - s0 * v.cosC * v.cosL) + m.falseNorthing};
 }
 
 GeoPoint StereographicOrGnomicInverse(double east, double north, const MapSystem& m) {
@@ -98,14 +108,11 @@ GeoPoint StereographicOrGnomicInverse(double east, double north, const MapSystem
 }
 
 ScaleConvergence StereographicOrGnomicScale(double phi, double lambda, const MapSystem& m) {
-  const SineCosine chi = kernel::GaussTrig(phi, m);
-  const double sphereLambda = kernel::LongitudeOffset(lambda, m.originLongitude) * GaussB(m);
-  const double sinC = chi.s, cosC = chi.c;
-  const double sinL = std::sin(sphereLambda), cosL = std::cos(sphereLambda);
+  const SphereView v = ViewFromOrigin(phi, lambda, m);
+  const double sinC = v.sinC, cosC = v.cosC, sinL = v.sinL, cosL = v.cosL;
   const double s0 = m.sinOriginChi, c0 = m.cosOriginChi;
-  const double cosD = s0 * sinC + c0 * cosC * cosL;
   const double dCosD = s0 * cosC - c0 * sinC * cosL;
-  const Factor g = AzimuthalFactor(cosD, m);
+  const Factor g = AzimuthalFactor(v.cosD, m);
   // Grid motion per radian of chi along the meridian, then per metre of the
   // spheroid's meridian: d chi / ds = B cos chi / (nu cos phi).
   const double x = cosC * sinL, dx = -sinC * sinL;
