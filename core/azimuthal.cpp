@@ -102,7 +102,10 @@ GeoPoint StereographicOrGnomicInverse(double east, double north, const MapSystem
     py = 2 * u;
     pz = w * s0 + 2 * v * c0;
   }
-  const double r = std::hypot(px, py);
+  // (sqrt rather than hypot: the components stay far from overflowing for
+  // any grid point that is not itself absurd, and hypot costs four times as
+  // much.)
+  const double r = std::sqrt(px * px + py * py);
   if (r == 0) return GeoPoint{pz < 0 ? -HalfPi : HalfPi, m.originLongitude};
   return kernel::FromGaussSphere(pz, r, kernel::Atan2(py, px), m);
 }

@@ -36,11 +36,11 @@ GeoPoint SkewOrthomorphicInverse(double east, double north, const MapSystem& m) 
   const double v = (de * m.cosRotation - dn * m.sinRotation) / a;
   // Direction (times cosh v) along the initial line, across it in the
   // sphere's meridian plane, and along its pole (0, -cos a, -sin a).
-  const double along = std::cos(u), across = std::sin(u), up = std::sinh(v);
+  const double along = std::cos(u), across = std::sin(u), up = kernel::SinhOfIsometric(v);
   const double px = along;
   const double py = -m.sinRotation * across - m.cosRotation * up;
   const double pz = m.cosRotation * across - m.sinRotation * up;
-  const double r = std::hypot(px, py);
+  const double r = std::sqrt(px * px + py * py);
   if (r == 0) return GeoPoint{pz < 0 ? -HalfPi : HalfPi, m.originLongitude};
   // The forward projection's sphere longitude is -l.
   return kernel::FromGaussSphere(pz, r, -kernel::Atan2(py, px), m);
