@@ -7,9 +7,11 @@
 #   bench/throughput_against_cct.sh [ZOMERAK_BENCH [INPUT_FILE]]
 #
 # ZOMERAK_BENCH defaults to build/bin/zomerak_bench under the repository,
-# INPUT_FILE to /tmp/zomerak_xyz_input.xyz; POINTS overrides the count.
-# Both tools are measured in CPU seconds (user + system), which stay fair when
-# other work shares the machine; wall-clock seconds are printed as well.
+# INPUT_FILE to /tmp/zomerak_xyz_input.xyz; POINTS overrides the count and
+# ROUNDS the number of rounds (3). Both tools are measured in CPU seconds
+# (user + system), which stay fair when other work shares the machine; each
+# round runs the two back to back and prints its ratio, and the last line is
+# the median ratio.
 set -euo pipefail
 export LC_ALL=C
 
@@ -31,17 +33,16 @@ if [ ! -x "$bench" ]; then
   echo "no benchmark at $bench (build the zomerak_bench target)" >&2
   exit 1
 fi
-csv=$(ZOMERAK_BENCH_XYZ="$input" "$bench" --benchmark_filter='BM_ProcessFileXyz' --benchmark_format=csv 2>/dev/null)
-read -r ours peak <<< "$(printf '%s\n' "$csv" | awk -F, '
-  NR == 1 { for (i = 1; i <= NF; i++) col[$i] = i; next }
-  /BM_ProcessFileXyz/ { print $col["\"points_per_second\""], $col["\"peak_rss_mb\""] }')"
-printf 'zomerak: %.0f points per CPU second, peak memory %.1f MB\n' "$ours" "$peak"
-rm -f "$input.out"
+# One round: our throughput and peak memory, then (where cct is installed)
+# cct's on the same file right after, so that both see the same machine.
+ours_once() {
+  ZOMERAK_BENCH_XYZ="$input" "$bench" --benchmark_filter='BM_ProcessFileXyz' --benchmark_format=csv 2>/dev/null |
+    awk -F, '
+      NR == 1 { for (i = 1; i <= NF; i++) col[$i] = i; next }
+      /BM_ProcessFileXyz/ { print $col["\"points_per_second\""], $col["\"peak_rss_mb\""] }'
+  rm -f "$input.out"
+}
 
-if ! command -v cct > /dev/null; then
-  echo "cct (Debian proj-bin) not installed: no comparison"
-  exit 0
-fi
 # The same job: inverse UTM on the Australian National spheroid, geocentric,
 # AGD66's seven parameters (position vector) to WGS-84 = GDA2020, back to
 # geographic and forward UTM on GRS80. cct writes 3 decimals, as we do.
@@ -52,14 +53,36 @@ pipeline="+proj=pipeline
         +convention=position_vector
   +step +inv +proj=cart +ellps=GRS80
   +step +proj=utm +zone=55 +south +ellps=GRS80"
-timing=$(mktemp)
-TIMEFORMAT='%R %U %S'
-{ time cct -d 3 $pipeline "$input" > "$input.cct"; } 2> "$timing"
-read -r wall user system < "$timing"
-rm -f "$timing" "$input.cct"
-awk -v n="$points" -v ours="$ours" -v wall="$wall" -v user="$user" -v sys="$system" 'BEGIN {
-  cpu = user + sys
-  theirs = n / cpu
-  printf "cct:     %.0f points per CPU second (%.2f s CPU, %.2f s wall)\n", theirs, cpu, wall
-  printf "ratio:   %.2f (zomerak / cct)\n", ours / theirs
-}'
+cct_once() {
+  local timing wall user system
+  timing=$(mktemp)
+  TIMEFORMAT='%R %U %S'
+  { time cct -d 3 $pipeline "$input" > "$input.cct"; } 2> "$timing"
+  read -r wall user system < "$timing"
+  rm -f "$timing" "$input.cct"
+  awk -v n="$points" -v user="$user" -v sys="$system" 'BEGIN { printf "%.0f\n", n / (user + sys) }'
+}
+
+# A shared or virtual machine's speed wanders from one run to the next:
+# ROUNDS rounds (3 unless set), each round's ratio printed, and the median.
+rounds=${ROUNDS:-3}
+have_cct=1
+command -v cct > /dev/null || have_cct=0
+ratios=()
+for ((r = 1; r <= rounds; r++)); do
+  read -r ours peak <<< "$(ours_once)"
+  if [ "$have_cct" = 1 ]; then
+    theirs=$(cct_once)
+    ratio=$(awk -v a="$ours" -v b="$theirs" 'BEGIN { printf "%.2f", a / b }')
+    ratios+=("$ratio")
+    printf 'round %d: zomerak %.0f, cct %.0f points per CPU second, ratio %s; peak memory %.1f MB\n' \
+      "$r" "$ours" "$theirs" "$ratio" "$peak"
+  else
+    printf 'round %d: zomerak %.0f points per CPU second, peak memory %.1f MB\n' "$r" "$ours" "$peak"
+  fi
+done
+if [ "$have_cct" = 0 ]; then
+  echo "cct (Debian proj-bin) not installed: no comparison"
+  exit 0
+fi
+printf '%s\n' "${ratios[@]}" | sort -n | awk '{ v[NR] = $1 } END { printf "ratio:   %.2f (median zomerak / cct of %d rounds)\n", v[int((NR + 1) / 2)], NR }'

@@ -6,9 +6,11 @@
 // 2.675, so with two decimals it must show 2.68.
 #include "conversion/number_format.h"
 
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <stdexcept>
 #include <string_view>
 
@@ -140,6 +142,16 @@ char* WriteGeneral(char* out, Decimal d) {
   return out;
 }
 
+// "00", "01", ..., "99".
+constexpr std::array<char, 200> kDigitPairs = [] {
+  std::array<char, 200> t{};
+  for (int i = 0; i < 100; ++i) {
+    t[2 * i] = static_cast<char>('0' + i / 10);
+    t[2 * i + 1] = static_cast<char>('0' + i % 10);
+  }
+  return t;
+}();
+
 // The fixed layout without the digit string, for the usual coordinate: a
 // finite value with at most 15 decimals whose scaled magnitude
 // x = |value| 10^decimals is below 2^52 and not within 8 units of its last
@@ -185,16 +197,32 @@ bool WriteFixedDirect(char*& out, double value, const NumberPattern& p) {
     fractionPart -= unit;
   }
   if (k != 0 && std::signbit(value)) *out++ = '-';  // no "-0.000"
+  // The digits two at a time, from the end: half the dependent divisions.
   char digits[20];
-  int n = 0;
-  for (std::uint64_t i = integerPart; i != 0; i /= 10) digits[n++] = static_cast<char>('0' + i % 10);
-  for (int i = n; i < p.minIntegerDigits; ++i) *out++ = '0';
-  while (n > 0) *out++ = digits[--n];
-  if (p.showPoint || p.decimals > 0) *out++ = '.';
-  for (int i = p.decimals - 1; i >= 0; --i) {
-    out[i] = static_cast<char>('0' + fractionPart % 10);
-    fractionPart /= 10;
+  char* const end = digits + sizeof digits;
+  char* d = end;
+  std::uint64_t i = integerPart;
+  for (; i >= 100; i /= 100) {
+    d -= 2;
+    std::memcpy(d, &kDigitPairs[2 * (i % 100)], 2);
   }
+  if (i >= 10) {
+    d -= 2;
+    std::memcpy(d, &kDigitPairs[2 * i], 2);
+  } else if (i > 0) {
+    *--d = static_cast<char>('0' + i);
+  }
+  const int n = static_cast<int>(end - d);
+  for (int z = n; z < p.minIntegerDigits; ++z) *out++ = '0';
+  std::memcpy(out, d, static_cast<std::size_t>(n));
+  out += n;
+  if (p.showPoint || p.decimals > 0) *out++ = '.';
+  int place = p.decimals;  // decimals still to write, from the right
+  for (; place >= 2; fractionPart /= 100) {
+    place -= 2;
+    std::memcpy(out + place, &kDigitPairs[2 * (fractionPart % 100)], 2);
+  }
+  if (place == 1) out[0] = static_cast<char>('0' + fractionPart);
   out += p.decimals;
   return true;
 }
