@@ -186,10 +186,14 @@ bool WriteFixedDirect(char*& out, double value, const NumberPattern& p) {
   const double fraction = x - whole;  // exact below 2^52
   if (std::fabs(fraction - 0.5) <= 8 * x * kUnitOfLastPlace) return false;
   const std::uint64_t k = static_cast<std::uint64_t>(whole) + (fraction > 0.5 ? 1 : 0);
-  // k / 10^decimals through the double quotient, put right by one where it
-  // rounded up: a 64-bit division costs more than the rest of the routine.
+  // k / 10^decimals through a product with the reciprocal, within one of
+  // the quotient (k is below 2^52) and put right: a 64-bit division, or even
+  // a double one, costs more than the rest of the routine.
+  constexpr double kReciprocalPowers[] = {1e0,   1e-1,  1e-2,  1e-3,  1e-4,  1e-5,  1e-6,  1e-7,
+                                          1e-8,  1e-9,  1e-10, 1e-11, 1e-12, 1e-13, 1e-14, 1e-15};
   const std::uint64_t unit = kIntegerPowers[p.decimals];
-  std::uint64_t integerPart = static_cast<std::uint64_t>(static_cast<double>(k) / kPowersOfTen[p.decimals]);
+  std::uint64_t integerPart =
+      static_cast<std::uint64_t>(static_cast<double>(k) * kReciprocalPowers[p.decimals]);
   if (integerPart * unit > k) --integerPart;
   std::uint64_t fractionPart = k - integerPart * unit;
   if (fractionPart >= unit) {
