@@ -169,8 +169,8 @@ inline double TauPrimeOfSinCos(double s, double c, double e) {
 // constant (a step of 1e-5, relative, leaves about 1e-16 for the spheroids
 // in use), so it stops after a step below 2e-5: one step for most
 // latitudes, two near the poles or on a flatter spheroid. The result is
-// within 2 ulps of tau (a nanometre on the ground); a second step, which
-// would make it 1 ulp, costs a fifth of a Transverse Mercator inverse.
+// within 2 ulps of tau (a nanometre on the ground). Preparation samples it
+// for the latitude series below, which the projections use in its place.
 inline double TauFromTauPrime(double taup, double e) {
   const double e2m = 1 - e * e;
   // std::max rather than fmax, which is a library call; both give 1 for a NaN.
@@ -216,10 +216,9 @@ inline double LatitudeFromTauPrime(double taup, const MapSystem& m) {
 
 // Sine and cosine of the latitude chi on the Gauss conformal sphere, tan chi
 // = sinh(w), w = B q + c, q the isometric latitude: one sincos, one log and
-// one exp
-// (sin chi = tanh w, cos chi = 1 / cosh w, from v = exp(-|w|), which cannot
-// overflow). A pole of the spheroid is the pole of the sphere: sin chi =
-// +-1 and cos chi = cos(pi/2) as the library gives it.
+// one exp (sin chi = tanh w, cos chi = 1 / cosh w, from v = exp(-|w|), which
+// cannot overflow). A pole of the spheroid is the pole of the sphere: sin
+// chi = +-1 and cos chi = cos(pi/2) as the library gives it.
 struct SineCosine {
   double s, c;
 };

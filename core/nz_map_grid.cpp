@@ -3,10 +3,10 @@
 // latitudes on the system's own spheroid (not the published series in the
 // latitude difference; a few centimetres from it).
 //
-// The inverse solves the polynomial for zeta by Newton's method in complex
-// arithmetic, as the published inverse does, but to full precision instead
-// of a fixed two steps, and then takes the latitude from the isometric
-// latitude exactly. The polynomial is analytic, so the grid is conformal to
+// The inverse starts from the published inverse series and solves the
+// polynomial for zeta by Newton's method in complex arithmetic, as the
+// published inverse does, but to full precision instead of a fixed two
+// steps; the latitude then follows from the isometric latitude. The polynomial is analytic, so the grid is conformal to
 // (dpsi, dlambda): point scale and convergence come from its derivative.
 #include <cmath>
 

@@ -2,9 +2,11 @@
 // to n^6 as in Karney, "Transverse Mercator with an accuracy of a few
 // nanometers" (J. Geodesy 85, 2011): the conformal latitude, the spherical
 // (Gauss-Schreiber) transverse Mercator on it, then the series from the
-// conformal to the rectifying sphere; the inverse runs the beta series back
-// and solves for the latitude by Newton's method. Point scale and convergence
-// come from the same series and their derivative.
+// conformal to the rectifying sphere; the inverse runs the beta series back,
+// undoes the spherical step and takes the latitude from the conformal one by
+// the series of preparation. Both series are summed as polynomials in
+// cos 2 zeta (core/trig_series.h). Point scale and convergence come from the
+// same series and their derivative.
 //
 // Accuracy against the exact projection (GeographicLib's TransverseMercatorExact,
 // GRS80): 5 nm within 40 degrees of the central meridian, 0.1 um at 50, 11 um
