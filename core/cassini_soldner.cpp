@@ -78,9 +78,5 @@ GeoPoint CassiniSoldnerInverse(double east, double north, const MapSystem& m, Gr
   return x;
 }
 
-GeoPoint CassiniSoldnerInverse(double east, double north, const MapSystem& m) {
-  GridXY check{};
-  return CassiniSoldnerInverse(east, north, m, check);
-}
 
 }  // namespace zomerak::kernel

@@ -36,10 +36,8 @@ bool Forward(double phi, double lambda, const MapSystem& m, GridXY& out);
 // Direct inverses: latitude and longitude (not reduced) of a grid point. Each
 // is exact up to rounding except Cassini-Soldner's series, which GridToGeo
 // verifies and refines like any other.
-GeoPoint TransverseMercatorInverse(double east, double north, const MapSystem& m);
 GeoPoint MercatorInverse(double east, double north, const MapSystem& m);
 GeoPoint LambertConicInverse(double east, double north, const MapSystem& m);
-GeoPoint CassiniSoldnerInverse(double east, double north, const MapSystem& m);
 GeoPoint StereographicOrGnomicInverse(double east, double north, const MapSystem& m);
 GeoPoint SkewOrthomorphicInverse(double east, double north, const MapSystem& m);
 GeoPoint NewZealandMapGridInverse(double east, double north, const MapSystem& m);
@@ -52,9 +50,6 @@ GeoPoint TransverseMercatorInverse(double east, double north, const MapSystem& m
 // The Cassini-Soldner inverse with the forward projection of its answer,
 // which it computes on the way, into check.
 GeoPoint CassiniSoldnerInverse(double east, double north, const MapSystem& m, GridXY& check);
-
-// Dispatch by projection code; false for a code outside 1..9.
-bool Inverse(double east, double north, const MapSystem& m, GeoPoint& out);
 
 // A direct inverse and the forward projection of its answer into check (for
 // the Transverse Mercator from the inverse's own sines and cosines); false

@@ -20,31 +20,21 @@ bool Forward(double phi, double lambda, const MapSystem& m, GridXY& out) {
   }
 }
 
-bool Inverse(double east, double north, const MapSystem& m, GeoPoint& out) {
+bool InverseWithCheck(double east, double north, const MapSystem& m, GeoPoint& out, GridXY& check) {
   switch (m.projection) {
-    case kTransverseMercator: out = TransverseMercatorInverse(east, north, m); return true;
-    case kMercator: out = MercatorInverse(east, north, m); return true;
+    // These two compute the forward projection of their answer on the way.
+    case kTransverseMercator: out = TransverseMercatorInverse(east, north, m, check); return true;
+    case kCassiniSoldner: out = CassiniSoldnerInverse(east, north, m, check); return true;
+    case kMercator: out = MercatorInverse(east, north, m); break;
     case kLambertConic1:
-    case kLambertConic2: out = LambertConicInverse(east, north, m); return true;
-    case kCassiniSoldner: out = CassiniSoldnerInverse(east, north, m); return true;
+    case kLambertConic2: out = LambertConicInverse(east, north, m); break;
     case kStereographic:
-    case kGnomic: out = StereographicOrGnomicInverse(east, north, m); return true;
-    case kSkewOrthomorphic: out = SkewOrthomorphicInverse(east, north, m); return true;
-    case kNewZealandMapGrid: out = NewZealandMapGridInverse(east, north, m); return true;
+    case kGnomic: out = StereographicOrGnomicInverse(east, north, m); break;
+    case kSkewOrthomorphic: out = SkewOrthomorphicInverse(east, north, m); break;
+    case kNewZealandMapGrid: out = NewZealandMapGridInverse(east, north, m); break;
     default: return false;
   }
-}
-
-bool InverseWithCheck(double east, double north, const MapSystem& m, GeoPoint& out, GridXY& check) {
-  if (m.projection == kTransverseMercator) {
-    out = TransverseMercatorInverse(east, north, m, check);
-    return true;
-  }
-  if (m.projection == kCassiniSoldner) {
-    out = CassiniSoldnerInverse(east, north, m, check);
-    return true;
-  }
-  return Inverse(east, north, m, out) && Forward(out.phi, out.lambda, m, check);
+  return Forward(out.phi, out.lambda, m, check);
 }
 
 }  // namespace kernel

@@ -106,24 +106,21 @@ GridXY ForwardOfTrig(double s, double c, double sinOmega, double cosOmega, doubl
 
 // sin and cos of a small angle d (|d| <= 0.01) by their series, exact to
 // the last bit; a larger one by the library.
-struct SinCos {
-  double s, c;
-};
-inline SinCos SmallSinCos(double d) {
-  if (!(std::fabs(d) <= 0.01)) return SinCos{std::sin(d), std::cos(d)};
+inline SineCosine SmallSinCos(double d) {
+  if (!(std::fabs(d) <= 0.01)) return SineCosine{std::sin(d), std::cos(d)};
   constexpr double k6 = 1.0 / 6, k20 = 1.0 / 20, k42 = 1.0 / 42, k12 = 1.0 / 12, k30 = 1.0 / 30,
                    k56 = 1.0 / 56;
   const double d2 = d * d;
-  return SinCos{d * (1 - d2 * k6 * (1 - d2 * k20 * (1 - d2 * k42))),
+  return SineCosine{d * (1 - d2 * k6 * (1 - d2 * k20 * (1 - d2 * k42))),
                 1 - d2 * 0.5 * (1 - d2 * k12 * (1 - d2 * k30 * (1 - d2 * k56)))};
 }
 // sinh and cosh of a small d the same way.
-inline SinCos SmallSinhCosh(double d) {
-  if (!(std::fabs(d) <= 0.01)) return SinCos{std::sinh(d), std::cosh(d)};
+inline SineCosine SmallSinhCosh(double d) {
+  if (!(std::fabs(d) <= 0.01)) return SineCosine{std::sinh(d), std::cosh(d)};
   constexpr double k6 = 1.0 / 6, k20 = 1.0 / 20, k42 = 1.0 / 42, k12 = 1.0 / 12, k30 = 1.0 / 30,
                    k56 = 1.0 / 56;
   const double d2 = d * d;
-  return SinCos{d * (1 + d2 * k6 * (1 + d2 * k20 * (1 + d2 * k42))),
+  return SineCosine{d * (1 + d2 * k6 * (1 + d2 * k20 * (1 + d2 * k42))),
                 1 + d2 * 0.5 * (1 + d2 * k12 * (1 + d2 * k30 * (1 + d2 * k56)))};
 }
 // atan and asinh of a small x (|x| <= 1e-4, where the cubic term is the
@@ -181,10 +178,10 @@ GridXY TransverseMercator(double phi, double lambda, const MapSystem& m) {
 // inverse to the conformal latitude chi and the longitude offset, and the
 // latitude from chi by its series. The sines and cosines of xi' and eta' are
 // those of xi and eta turned by the series' small correction, so one sincos
-// and one exp serve the whole inverse. When check is given it receives the
-// forward projection of the answer, computed from the sines and cosines the
-// inverse already holds.
-GeoPoint TmInverse(double east, double north, const MapSystem& m, GridXY* check) {
+// and one exp serve the whole inverse. check receives the forward projection
+// of the answer, computed from the sines and cosines the inverse already
+// holds.
+GeoPoint TransverseMercatorInverse(double east, double north, const MapSystem& m, GridXY& check) {
   const double a = m.scaleFactor * m.tmRectifyingRadius;
   const double xi = (north - m.falseNorthing + m.scaleFactor * m.meridianOrigin) / a;
   const double eta = (east - m.falseEasting) / a;
@@ -195,14 +192,14 @@ GeoPoint TmInverse(double east, double north, const MapSystem& m, GridXY* check)
   const double sh = (u - iu) / 2, ch = (u + iu) / 2;
   const DoubleAngle z = OfZeta(2 * sx * cx, (cx - sx) * (cx + sx), 2 * sh * ch, ch * ch + sh * sh);
   const Complex d = SineSum(z.sin2, z.cos2, m.tmBetaPolynomial);
-  const SinCos turn = SmallSinCos(d.re);
-  const SinCos hturn = SmallSinhCosh(d.im);
+  const SineCosine turn = SmallSinCos(d.re);
+  const SineCosine hturn = SmallSinhCosh(d.im);
   const double sinXi = sx * turn.c - cx * turn.s, cosXi = cx * turn.c + sx * turn.s;
   const double sinhEta = sh * hturn.c - ch * hturn.s, coshEta = ch * hturn.c - sh * hturn.s;
   const double r = std::sqrt(sinhEta * sinhEta + cosXi * cosXi);
   if (r == 0) {
     const GeoPoint pole{sinXi < 0 ? -HalfPi : HalfPi, m.originLongitude};
-    if (check != nullptr) *check = TransverseMercator(pole.phi, pole.lambda, m);
+    check = TransverseMercator(pole.phi, pole.lambda, m);
     return pole;
   }
   // The conformal latitude: tan chi = sin xi' / r, cos chi = r / cosh eta'.
@@ -210,23 +207,13 @@ GeoPoint TmInverse(double east, double north, const MapSystem& m, GridXY* check)
   const double sinChi = sinXi / coshEta, cosChi = r / coshEta;
   const double phi = kernel::LatitudeFromConformal(chi, sinChi, cosChi, m);
   const double omega = kernel::Atan2(sinhEta, cosXi);
-  if (check != nullptr) {
-    const SinCos toPhi = SmallSinCos(phi - chi);
-    const double s = sinChi * toPhi.c + cosChi * toPhi.s, c = cosChi * toPhi.c - sinChi * toPhi.s;
-    const double rInverse = 1 / r;
-    const SphericalPoint p{xi - d.re,         eta - d.im,          sinXi * rInverse, coshEta * rInverse,
-                           sinhEta * rInverse, cosXi * rInverse, rInverse};
-    *check = CheckOfTrig(s, c, phi, p, m);
-  }
+  const SineCosine toPhi = SmallSinCos(phi - chi);
+  const double s = sinChi * toPhi.c + cosChi * toPhi.s, c = cosChi * toPhi.c - sinChi * toPhi.s;
+  const double rInverse = 1 / r;
+  const SphericalPoint p{xi - d.re,         eta - d.im,          sinXi * rInverse, coshEta * rInverse,
+                         sinhEta * rInverse, cosXi * rInverse, rInverse};
+  check = CheckOfTrig(s, c, phi, p, m);
   return GeoPoint{phi, m.originLongitude + omega};
-}
-
-GeoPoint TransverseMercatorInverse(double east, double north, const MapSystem& m) {
-  return TmInverse(east, north, m, nullptr);
-}
-
-GeoPoint TransverseMercatorInverse(double east, double north, const MapSystem& m, GridXY& check) {
-  return TmInverse(east, north, m, &check);
 }
 
 ScaleConvergence TransverseMercatorScale(double phi, double lambda, const MapSystem& m) {
