@@ -1,9 +1,9 @@
 #include "ui/process_command.h"
 
 #include <QWidget>
-#include <filesystem>
 
 #include "conversion/field_mask.h"
+#include "conversion/file_system.h"
 #include "conversion/file_types.h"
 #include "datafiles/line_files.h"
 #include "ui/conv_pts_form.h"
@@ -87,7 +87,8 @@ bool ChooseDataFile(FileSide side, Store& store, FileChooser& chooser) {
     store.CancelFlag = kTrue16;
     return false;
   }
-  FolderAndName chosen = SplitPath(*path);
+  // A chooser's path is absolute: its folder as the store keeps it.
+  PathParts chosen = FolderAndNameOf(*path);
   folder = std::move(chosen.folder);
   fileName = std::move(chosen.name);
   return true;
@@ -104,13 +105,6 @@ std::vector<FileFilter> ChooserFilters(std::int16_t fileType) {
 
 std::string BaseName(std::string_view fileName) {
   return std::string(fileName.substr(0, fileName.find('.')));
-}
-
-FolderAndName SplitPath(std::string_view path) {
-  const std::filesystem::path whole(path);
-  // The store keeps the root folder as an empty text (see JoinPath).
-  const std::filesystem::path folder = whole.parent_path();
-  return {folder == whole.root_path() ? std::string() : folder.string(), whole.filename().string()};
 }
 
 std::string RunSummary(const ProcessResult& result, const Store& store) {

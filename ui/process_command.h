@@ -58,14 +58,6 @@ std::vector<FileFilter> ChooserFilters(std::int16_t fileType);
 // when it begins with ".").
 std::string BaseName(std::string_view fileName);
 
-// A chooser's path split at its last separator: the folder (no trailing
-// separator) and the file's name.
-struct FolderAndName {
-  std::string folder;
-  std::string name;
-};
-FolderAndName SplitPath(std::string_view path);
-
 // What one run did, for the status bar: points written, points not solved
 // and the output file. Empty for a run that converted nothing (a file that
 // could not be opened) or that failed (the engine has said why).

@@ -19,6 +19,7 @@
 #include <functional>
 #include <sstream>
 
+#include "conversion/file_system.h"
 #include "conversion/file_types.h"
 #include "conversion/number_reader.h"
 #include "core/angles.h"
@@ -465,10 +466,10 @@ TEST(ProcessCommand, NamesAndFoldersOfTheChosenFiles) {
     SCOPED_TRACE(r.source);
     EXPECT_EQ(BaseName(r.name), r.base);
   }
-  EXPECT_EQ(SplitPath("/data/a.pts").folder, "/data");
-  EXPECT_EQ(SplitPath("/data/a.pts").name, "a.pts");
-  EXPECT_EQ(SplitPath("/a.pts").folder, "");  // the root: the engine puts the separator back
-  EXPECT_EQ(JoinPath(SplitPath("/a.pts").folder, SplitPath("/a.pts").name), "/a.pts");
+  EXPECT_EQ(FolderAndNameOf("/data/a.pts").folder, "/data");
+  EXPECT_EQ(FolderAndNameOf("/data/a.pts").name, "a.pts");
+  EXPECT_EQ(FolderAndNameOf("/a.pts").folder, "");  // the root: the engine puts the separator back
+  EXPECT_EQ(JoinPath(FolderAndNameOf("/a.pts").folder, FolderAndNameOf("/a.pts").name), "/a.pts");
 }
 
 // The command keeps the points of its last run for the plot; the summary
