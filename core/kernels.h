@@ -13,6 +13,7 @@
 #include <cmath>
 
 #include "core/angles.h"
+#include "core/elementary.h"
 #include "core/records.h"
 #include "core/trig_series.h"
 #include "core/prepared_fields.h"
@@ -219,9 +220,6 @@ inline double LatitudeFromTauPrime(double taup, const MapSystem& m) {
 // one exp (sin chi = tanh w, cos chi = 1 / cosh w, from v = exp(-|w|), which
 // cannot overflow). A pole of the spheroid is the pole of the sphere: sin
 // chi = +-1 and cos chi = cos(pi/2) as the library gives it.
-struct SineCosine {
-  double s, c;
-};
 inline SineCosine GaussTrig(double phi, const MapSystem& m) {
   if (std::fabs(phi) >= HalfPi) return SineCosine{phi < 0 ? -1.0 : 1.0, std::cos(HalfPi)};
   const double q = kernel::IsometricLatitudeOf(std::sin(phi), std::cos(phi), m.eccentricity);

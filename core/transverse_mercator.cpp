@@ -24,6 +24,7 @@
 #include <cmath>
 
 #include "core/angles.h"
+#include "core/elementary.h"
 #include "core/fault.h"
 #include "core/forward_formulas.h"
 #include "core/kernels.h"
@@ -73,7 +74,7 @@ Spherical ToSpherical(double s, double c, double sinOmega, double cosOmega, cons
   const double root = std::sqrt(r2);
   const double taup1 = std::sqrt(1 + tp2);
   // xi' = atan2(tau', cos omega).
-  r.xip = kernel::Atan2(r.taup, cosOmega);
+  r.xip = elementary::Atan2(r.taup, cosOmega);
   // eta' = asinh(sin omega / root) = ln((taup1 + |sin omega|) / root), the
   // sign of omega; written as log1p of an argument free of cancellation
   // (taup1 - root = sin^2 omega / (taup1 + root)).
@@ -123,54 +124,47 @@ inline SineCosine SmallSinhCosh(double d) {
   return SineCosine{d * (1 + d2 * k6 * (1 + d2 * k20 * (1 + d2 * k42))),
                 1 + d2 * 0.5 * (1 + d2 * k12 * (1 + d2 * k30 * (1 + d2 * k56)))};
 }
-// atan and asinh of a small x (|x| <= 1e-4, where the cubic term is the
-// last that shows in a double), a larger one by the library.
-inline double SmallAtan(double x) { return std::fabs(x) <= 1e-4 ? x * (1 - x * x * (1.0 / 3)) : std::atan(x); }
-inline double SmallAsinh(double x) {
-  return std::fabs(x) <= 1e-4 ? x * (1 - x * x * (1.0 / 6)) : std::asinh(x);
-}
 
-// The spherical point of the inverse: xi', eta' with tau' = tan of the
-// conformal latitude, and the sine and cosine of the longitude offset omega
-// (cos omega = cos xi' / r, sin omega = sinh eta' / r). Exact relations tie
-// them: tan xi' = tau' / cos omega, sinh eta' = sin omega / R, R =
-// sqrt(tau'^2 + cos^2 omega) = 1 / r, and taup1 = sqrt(1 + tau'^2) =
-// cosh eta' / r.
-struct SphericalPoint {
-  double xip, etap, taup, taup1, sinOmega, cosOmega, bigR;
+// The verifying forward projection of the inverse's answer, from the
+// values the inverse holds. The inverse has two approximate steps, and the
+// forward projection is run through both from their results: the beta series
+// gave xi' and eta' (with their sines and cosines), and the forward series
+// there gives the grid point exactly as the forward projection would; the
+// latitude series gave phi from the conformal latitude chi, and the
+// conformal latitude of phi taken afresh (from its sine s and cosine c) tells
+// how far chi(phi) lies from chi. That difference, carried to the sphere's
+// xi' and eta' by their derivatives along the meridian (cos omega cosh^2 eta'
+// and -sin chi sin omega cosh^2 eta'), moves the point as the forward
+// projection's own xi' and eta' would. The spherical step between chi, omega
+// and xi', eta' is closed and exact both ways. Near a pole (cos phi below a
+// milli-arc-second) the point is the central meridian's at that pole, as the
+// forward projection has it.
+struct InversePoint {
+  double xip, etap;                            // xi', eta'
+  double sinXi, cosXi, sinhEta, coshEta, r;    // of xi' and eta'; r = sqrt(sinh^2 eta' + cos^2 xi')
+  double sinChi, cosChi, tanChi;               // of the conformal latitude
 };
-
-// The forward projection of the latitude whose sine and cosine are s, c,
-// with the inverse's longitude offset: the conformal latitude afresh, then
-// xi' and eta' as exact differences from the inverse's (tan(a - b) and
-// sinh(a - b) of the two points, both tiny when the inverse is right), then
-// the forward series. No arctangent or logarithm is needed.
-GridXY CheckOfTrig(double s, double c, double phi, const SphericalPoint& p, const MapSystem& m) {
+GridXY CheckOfInverse(double s, double c, double phi, const InversePoint& p, const MapSystem& m) {
   if (std::fabs(c) < RadPerMas) {
     const double arc = kernel::MeridianArc(phi, s, c, m) - m.meridianOrigin;
     return GridXY{m.falseEasting, m.scaleFactor * arc + m.falseNorthing};
   }
-  const double taup = kernel::TauPrimeOfSinCos(s, c, m.eccentricity);
-  const double d = taup - p.taup;
-  const double cos2 = p.cosOmega * p.cosOmega;
-  const double tp2 = taup * taup;
-  const double r2 = tp2 + cos2;
-  const double root = std::sqrt(r2);
-  const double taup1 = std::sqrt(1 + tp2);
-  const double xip = p.xip + SmallAtan(d * p.cosOmega / (cos2 + taup * p.taup));
-  const double etap =
-      p.etap + SmallAsinh(-p.sinOmega * d * (taup + p.taup) / ((taup1 + p.taup1) * root * p.bigR));
-  const double inv = 1 / r2;
-  const DoubleAngle z = OfZeta(2 * taup * p.cosOmega * inv, (cos2 - tp2) * inv, 2 * p.sinOmega * taup1 * inv,
-                               (1 + tp2 + p.sinOmega * p.sinOmega) * inv);
-  return FromSpherical(Spherical{taup, xip, etap, z}, m);
+  const double dChi = (kernel::TauPrimeOfSinCos(s, c, m.eccentricity) - p.tanChi) * (p.cosChi * p.cosChi);
+  const double along = p.coshEta * p.coshEta / p.r * dChi;
+  const DoubleAngle z = OfZeta(2 * p.sinXi * p.cosXi, (p.cosXi - p.sinXi) * (p.cosXi + p.sinXi),
+                               2 * p.sinhEta * p.coshEta, p.coshEta * p.coshEta + p.sinhEta * p.sinhEta);
+  const Complex sum = SineSum(z.sin2, z.cos2, m.tmAlphaPolynomial);
+  const double a = m.scaleFactor * m.tmRectifyingRadius;
+  return GridXY{a * (p.etap - p.sinChi * p.sinhEta * along + sum.im) + m.falseEasting,
+                a * (p.xip + p.cosXi * along + sum.re) - m.scaleFactor * m.meridianOrigin + m.falseNorthing};
 }
 
 }  // namespace
 
 GridXY TransverseMercator(double phi, double lambda, const MapSystem& m) {
   const double omega = kernel::LongitudeOffset(lambda, m.originLongitude);
-  return ForwardOfTrig(std::sin(phi), std::cos(phi), std::sin(omega), std::cos(omega), phi, m);
+  const SineCosine p = elementary::SinCos(phi), w = elementary::SinCos(omega);
+  return ForwardOfTrig(p.s, p.c, w.s, w.c, phi, m);
 }
 
 // The inverse: xi, eta of the rectifying sphere from the grid point, the
@@ -179,40 +173,48 @@ GridXY TransverseMercator(double phi, double lambda, const MapSystem& m) {
 // latitude from chi by its series. The sines and cosines of xi' and eta' are
 // those of xi and eta turned by the series' small correction, so one sincos
 // and one exp serve the whole inverse. check receives the forward projection
-// of the answer, computed from the sines and cosines the inverse already
-// holds.
+// of the answer, run from the values the inverse holds (CheckOfInverse).
 GeoPoint TransverseMercatorInverse(double east, double north, const MapSystem& m, GridXY& check) {
   const double a = m.scaleFactor * m.tmRectifyingRadius;
   const double xi = (north - m.falseNorthing + m.scaleFactor * m.meridianOrigin) / a;
   const double eta = (east - m.falseEasting) / a;
-  const double sx = std::sin(xi), cx = std::cos(xi);
+  const SineCosine x = elementary::SinCos(xi);
   // sinh and cosh of eta from one exp: their error is a unit in the last
   // place of cosh eta, a nanometre of easting.
-  const double u = std::exp(eta), iu = 1 / u;
+  const double u = elementary::Exp(eta), iu = 1 / u;
   const double sh = (u - iu) / 2, ch = (u + iu) / 2;
-  const DoubleAngle z = OfZeta(2 * sx * cx, (cx - sx) * (cx + sx), 2 * sh * ch, ch * ch + sh * sh);
+  const DoubleAngle z = OfZeta(2 * x.s * x.c, (x.c - x.s) * (x.c + x.s), 2 * sh * ch, ch * ch + sh * sh);
   const Complex d = SineSum(z.sin2, z.cos2, m.tmBetaPolynomial);
   const SineCosine turn = SmallSinCos(d.re);
   const SineCosine hturn = SmallSinhCosh(d.im);
-  const double sinXi = sx * turn.c - cx * turn.s, cosXi = cx * turn.c + sx * turn.s;
-  const double sinhEta = sh * hturn.c - ch * hturn.s, coshEta = ch * hturn.c - sh * hturn.s;
-  const double r = std::sqrt(sinhEta * sinhEta + cosXi * cosXi);
-  if (r == 0) {
-    const GeoPoint pole{sinXi < 0 ? -HalfPi : HalfPi, m.originLongitude};
+  InversePoint p;
+  p.xip = xi - d.re;
+  p.etap = eta - d.im;
+  p.sinXi = x.s * turn.c - x.c * turn.s;
+  p.cosXi = x.c * turn.c + x.s * turn.s;
+  p.sinhEta = sh * hturn.c - ch * hturn.s;
+  p.coshEta = ch * hturn.c - sh * hturn.s;
+  p.r = std::sqrt(p.sinhEta * p.sinhEta + p.cosXi * p.cosXi);
+  if (p.r == 0) {
+    const GeoPoint pole{p.sinXi < 0 ? -HalfPi : HalfPi, m.originLongitude};
     check = TransverseMercator(pole.phi, pole.lambda, m);
     return pole;
   }
-  // The conformal latitude: tan chi = sin xi' / r, cos chi = r / cosh eta'.
-  const double chi = std::atan(sinXi / r);
-  const double sinChi = sinXi / coshEta, cosChi = r / coshEta;
-  const double phi = kernel::LatitudeFromConformal(chi, sinChi, cosChi, m);
-  const double omega = kernel::Atan2(sinhEta, cosXi);
-  const SineCosine toPhi = SmallSinCos(phi - chi);
-  const double s = sinChi * toPhi.c + cosChi * toPhi.s, c = cosChi * toPhi.c - sinChi * toPhi.s;
-  const double rInverse = 1 / r;
-  const SphericalPoint p{xi - d.re,         eta - d.im,          sinXi * rInverse, coshEta * rInverse,
-                         sinhEta * rInverse, cosXi * rInverse, rInverse};
-  check = CheckOfTrig(s, c, phi, p, m);
+  // The conformal latitude: tan chi = sin xi' / r, cos chi = r / cosh eta';
+  // the latitude is chi plus the series' difference, and its sine and cosine
+  // are chi's turned by that difference, without waiting for chi itself.
+  const double invCosh = 1 / p.coshEta;
+  p.sinChi = p.sinXi * invCosh;
+  p.cosChi = p.r * invCosh;
+  p.tanChi = p.sinXi / p.r;
+  const double toLatitude = kernel::SineSum(2 * p.sinChi * p.cosChi, (p.cosChi - p.sinChi) * (p.cosChi + p.sinChi),
+                                            m.latitudeSeries);
+  const double phi = elementary::Atan(p.tanChi) + toLatitude;
+  const double omega = elementary::Atan2(p.sinhEta, p.cosXi);
+  const SineCosine turnToPhi = SmallSinCos(toLatitude);
+  const double s = p.sinChi * turnToPhi.c + p.cosChi * turnToPhi.s;
+  const double c = p.cosChi * turnToPhi.c - p.sinChi * turnToPhi.s;
+  check = CheckOfInverse(s, c, phi, p, m);
   return GeoPoint{phi, m.originLongitude + omega};
 }
 

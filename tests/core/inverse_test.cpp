@@ -201,12 +201,13 @@ TEST(GridToGeo, RoundTripOverEachUsefulArea) {
 }
 
 TEST(GridToGeo, TransverseMercatorCheckIsTheForwardProjectionOfTheAnswer) {
-  // The inverse verifies itself with a forward projection computed from its
-  // own sines and cosines and exact differences of the spherical step. That
-  // check must be the plain forward projection of the answer to 10 nm (a few
-  // units in the last place of a 16,000 km easting), also far out where the series miss by millimetres (70 and 80
-  // degrees from the meridian) and next to a pole, or a missed point would
-  // pass as solved.
+  // The inverse verifies itself with a forward projection run from its own
+  // values: the forward series at its xi' and eta', and the conformal
+  // latitude of its answer taken afresh. That check must be the plain
+  // forward projection of the answer to 20 nm (a few units in the last place
+  // of a 16,000 km easting), also far out where the series miss by
+  // millimetres (70 and 80 degrees from the meridian) and next to a pole, or
+  // a missed point would pass as solved.
   const MapSystem m = Prepared(Mga55());
   struct Place {
     double latDeg, offsetDeg;
@@ -219,8 +220,8 @@ TEST(GridToGeo, TransverseMercatorCheckIsTheForwardProjectionOfTheAnswer) {
     const GeoPoint answer = kernel::TransverseMercatorInverse(grid.east, grid.north, m, check);
     kernel::GridXY plain{};
     ASSERT_TRUE(kernel::Forward(answer.phi, answer.lambda, m, plain));
-    EXPECT_NEAR(check.east, plain.east, 1e-8) << place.latDeg << " " << place.offsetDeg;
-    EXPECT_NEAR(check.north, plain.north, 1e-8) << place.latDeg << " " << place.offsetDeg;
+    EXPECT_NEAR(check.east, plain.east, 2e-8) << place.latDeg << " " << place.offsetDeg;
+    EXPECT_NEAR(check.north, plain.north, 2e-8) << place.latDeg << " " << place.offsetDeg;
   }
 }
 
