@@ -41,6 +41,7 @@
 #include <cmath>
 
 #include "core/angles.h"
+#include "core/sine_cosine.h"
 #include "core/fault.h"
 #include "core/kernels.h"
 
@@ -65,7 +66,8 @@ Xyz GeoToXyzOf(double sinPhi, double cosPhi, double sinLambda, double cosLambda,
 }
 
 Xyz GeoToXyzOf(double phi, double lambda, double h, const MapSystem& m) {
-  return GeoToXyzOf(std::sin(phi), std::cos(phi), std::sin(lambda), std::cos(lambda), h, m);
+  const SineCosine p = kernel::SinCos(phi), l = kernel::SinCos(lambda);
+  return GeoToXyzOf(p.s, p.c, l.s, l.c, h, m);
 }
 
 // A geographic position with the sines and cosines XyzToGeoOf found on the

@@ -27,6 +27,7 @@
 #include <cmath>
 
 #include "core/angles.h"
+#include "core/sine_cosine.h"
 #include "core/fault.h"
 #include "core/forward_formulas.h"
 #include "core/kernels.h"
@@ -72,7 +73,8 @@ struct SphereView {
 SphereView ViewFromOrigin(double phi, double lambda, const MapSystem& m) {
   const SineCosine chi = kernel::GaussTrig(phi, m);
   const double sphereLambda = kernel::LongitudeOffset(lambda, m.originLongitude) * GaussB(m);
-  const double sinL = std::sin(sphereLambda), cosL = std::cos(sphereLambda);
+  const SineCosine trigL = kernel::SinCos(sphereLambda);
+  const double sinL = trigL.s, cosL = trigL.c;
   return SphereView{chi.s, chi.c, sinL, cosL, m.sinOriginChi * chi.s + m.cosOriginChi * chi.c * cosL};
 }
 

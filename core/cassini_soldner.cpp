@@ -8,46 +8,76 @@
 // misclosure, x += S(E, N) - S(F(x)), which
 // leaves 4 nm within 4 degrees of the meridian and 0.2 um at 6; farther out
 // GridToGeo's iteration finishes the work.
+#include <array>
 #include <cmath>
 
+#include "core/sine_cosine.h"
 #include "core/forward_formulas.h"
 #include "core/kernels.h"
 
 namespace zomerak::kernel {
 namespace {
 
-// Latitude whose meridian arc is arc (metres): the rectifying latitude
-// mu = arc / A0 and the usual series in n back to the latitude.
-double FootpointLatitude(double arc, const MapSystem& m) {
-  const double n = m.flattening / (2 - m.flattening);
-  const double n2 = n * n, n3 = n2 * n, n4 = n3 * n;
-  const double mu = arc / m.meridianA0;
-  // The multiple angles by the double-angle recurrence, from one sine and
-  // cosine.
-  const double s2 = std::sin(2 * mu), c2 = std::cos(2 * mu);
+// The footpoint: the rectifying latitude mu of a meridian arc with the sine
+// and cosine of 2 mu, and the latitude phi1 whose arc it is with its sine
+// and cosine. A second footpoint a few millimetres from the first is turned
+// from it by the small differences of the angles, with no further sine.
+struct Footpoint {
+  double mu;
+  SineCosine twoMu;
+  double phi1;
+  SineCosine trig;
+};
+
+// phi1 from mu by the usual series in n (coefficients from preparation);
+// the multiple angles by the double-angle recurrence from sin 2mu and
+// cos 2mu.
+double FootpointLatitude(double mu, const SineCosine& twoMu, const MapSystem& m) {
+  const std::array<double, 4>& c = m.footpointSeries;
+  const double s2 = twoMu.s, c2 = twoMu.c;
   const double s4 = 2 * s2 * c2, c4 = 1 - 2 * s2 * s2;
   const double s6 = s4 * c2 + c4 * s2, s8 = 2 * s4 * c4;
-  return mu + (3 * n / 2 - 27 * n3 / 32) * s2 + (21 * n2 / 16 - 55 * n4 / 32) * s4 + (151 * n3 / 96) * s6 +
-         (1097 * n4 / 512) * s8;
+  return mu + ((c[0] * s2 + c[1] * s4) + (c[2] * s6 + c[3] * s8));
 }
 
-GeoPoint SeriesInverse(double east, double north, const MapSystem& m) {
-  const double phi1 = FootpointLatitude(m.meridianOrigin + (north - m.falseNorthing) / m.scaleFactor, m);
-  const double s = std::sin(phi1), c = std::cos(phi1);
+double RectifyingLatitude(double north, const MapSystem& m) {
+  return (m.meridianOrigin + (north - m.falseNorthing) / m.scaleFactor) / m.meridianA0;
+}
+
+Footpoint FootpointOf(double north, const MapSystem& m) {
+  Footpoint f;
+  f.mu = RectifyingLatitude(north, m);
+  f.twoMu = kernel::SinCos(2 * f.mu);
+  f.phi1 = FootpointLatitude(f.mu, f.twoMu, m);
+  f.trig = kernel::SinCos(f.phi1);
+  return f;
+}
+
+Footpoint FootpointNear(const Footpoint& near, double north, const MapSystem& m) {
+  Footpoint f;
+  f.mu = RectifyingLatitude(north, m);
+  f.twoMu = kernel::Turned(near.twoMu, 2 * (f.mu - near.mu));
+  f.phi1 = FootpointLatitude(f.mu, f.twoMu, m);
+  f.trig = kernel::Turned(near.trig, f.phi1 - near.phi1);
+  return f;
+}
+
+GeoPoint SeriesInverse(double east, const Footpoint& f, const MapSystem& m) {
+  const double s = f.trig.s, c = f.trig.c;
   const double t = s / c, t2 = t * t;
   const Radii r = kernel::Curvature(s, m);
   const double d = (east - m.falseEasting) / (m.scaleFactor * r.nu);
   const double d2 = d * d;
-  const double phi = phi1 - (r.nu * t / r.rho) * d2 * (0.5 - (1 + 3 * t2) * d2 / 24);
-  const double omega = d * (1 - t2 * d2 / 3 + (1 + 3 * t2) * t2 * d2 * d2 / 15) / c;
+  constexpr double k3 = 1.0 / 3, k15 = 1.0 / 15, k24 = 1.0 / 24;
+  const double phi = f.phi1 - (r.psi * t) * d2 * (0.5 - (1 + 3 * t2) * d2 * k24);
+  const double omega = d * (1 - t2 * d2 * k3 + (1 + 3 * t2) * t2 * d2 * d2 * k15) / c;
   return GeoPoint{phi, m.originLongitude + omega};
 }
 
-}  // namespace
-
-GridXY CassiniSoldner(double phi, double lambda, const MapSystem& m) {
-  const double omega = kernel::LongitudeOffset(lambda, m.originLongitude);
-  const double c = std::cos(phi), s = std::sin(phi);
+// The forward series from the latitude with its sine and cosine and the
+// longitude offset omega.
+GridXY ForwardOfTrig(double phi, const SineCosine& trig, double omega, const MapSystem& m) {
+  const double s = trig.s, c = trig.c;
   const double arc = kernel::MeridianArc(phi, s, c, m) - m.meridianOrigin;
   if (std::fabs(c) < RadPerMas) {
     return GridXY{m.falseEasting, m.scaleFactor * arc + m.falseNorthing};
@@ -57,26 +87,39 @@ GridXY CassiniSoldner(double phi, double lambda, const MapSystem& m) {
   const double l2 = omega * omega, t2 = t * t;
   const double a2 = c * c * l2, s2 = s * s * l2;
   const double x = r.nu * c * omega;
-  const double e2 = -(x / 6) * s2;
-  const double e3 = -(x / 120) * a2 * s2 * (8 * r.psi - t2);
+  constexpr double k6 = 1.0 / 6, k12 = 1.0 / 12, k120 = 1.0 / 120;
+  const double e2 = -(x * k6) * s2;
+  const double e3 = -(x * k120) * a2 * s2 * (8 * r.psi - t2);
   const double n2 = (r.nu / 2) * s * c * l2;
-  const double n3 = (n2 / 12) * a2 * (5 * r.psi - t2);
+  const double n3 = (n2 * k12) * a2 * (5 * r.psi - t2);
   return GridXY{(x + e2 + e3) * m.scaleFactor + m.falseEasting,
                 (arc + n2 + n3) * m.scaleFactor + m.falseNorthing};
 }
 
+}  // namespace
+
+GridXY CassiniSoldner(double phi, double lambda, const MapSystem& m) {
+  return ForwardOfTrig(phi, kernel::SinCos(phi), kernel::LongitudeOffset(lambda, m.originLongitude), m);
+}
+
+// The series inverse from the footpoint, its forward projection as the
+// check, and where that misses, one correction by the series' own
+// misclosure. Every sine and cosine after the first footpoint's is turned
+// from one already known by a small angle.
 GeoPoint CassiniSoldnerInverse(double east, double north, const MapSystem& m, GridXY& check) {
-  const GeoPoint first = SeriesInverse(east, north, m);
-  check = CassiniSoldner(first.phi, first.lambda, m);
+  const Footpoint foot = FootpointOf(north, m);
+  const GeoPoint first = SeriesInverse(east, foot, m);
+  const SineCosine firstTrig = kernel::Turned(foot.trig, first.phi - foot.phi1);
+  const double firstOmega = first.lambda - m.originLongitude;
+  check = ForwardOfTrig(first.phi, firstTrig, firstOmega, m);
   // Near the meridian the series close by themselves; the correction would
   // move the point by less than this.
   constexpr double kClosed = 1e-7;  // metres
   if (std::fabs(check.east - east) <= kClosed && std::fabs(check.north - north) <= kClosed) return first;
-  const GeoPoint back = SeriesInverse(check.east, check.north, m);
+  const GeoPoint back = SeriesInverse(check.east, FootpointNear(foot, check.north, m), m);
   const GeoPoint x{first.phi + (first.phi - back.phi), first.lambda + (first.lambda - back.lambda)};
-  check = CassiniSoldner(x.phi, x.lambda, m);
+  check = ForwardOfTrig(x.phi, kernel::Turned(firstTrig, x.phi - first.phi), firstOmega + (first.lambda - back.lambda), m);
   return x;
 }
-
 
 }  // namespace zomerak::kernel

@@ -13,7 +13,7 @@
 #include <cmath>
 
 #include "core/angles.h"
-#include "core/elementary.h"
+#include "core/sine_cosine.h"
 #include "core/records.h"
 #include "core/trig_series.h"
 #include "core/prepared_fields.h"
@@ -93,7 +93,8 @@ inline double MeridianArc(double phi, double s, double c, const MapSystem& m) {
 }
 
 inline double MeridianArc(double phi, const MapSystem& m) {
-  return kernel::MeridianArc(phi, std::sin(phi), std::cos(phi), m);
+  const SineCosine t = kernel::SinCos(phi);
+  return kernel::MeridianArc(phi, t.s, t.c, m);
 }
 
 // Radii of curvature at the latitude whose sine is s (-1..1).
@@ -143,7 +144,8 @@ inline double IsometricLatitudeOf(double s, double c, double e) {
 }
 inline double IsometricLatitude(double phi, const MapSystem& m) {
   if (std::fabs(phi) >= HalfPi) phi = (phi < 0 ? -1 : 1) * (HalfPi - RadPerMas);
-  return kernel::IsometricLatitudeOf(std::sin(phi), std::cos(phi), m.eccentricity);
+  const SineCosine t = kernel::SinCos(phi);
+  return kernel::IsometricLatitudeOf(t.s, t.c, m.eccentricity);
 }
 
 // tan chi of the conformal latitude chi of the latitude whose tangent is tau
@@ -222,7 +224,8 @@ inline double LatitudeFromTauPrime(double taup, const MapSystem& m) {
 // chi = +-1 and cos chi = cos(pi/2) as the library gives it.
 inline SineCosine GaussTrig(double phi, const MapSystem& m) {
   if (std::fabs(phi) >= HalfPi) return SineCosine{phi < 0 ? -1.0 : 1.0, std::cos(HalfPi)};
-  const double q = kernel::IsometricLatitudeOf(std::sin(phi), std::cos(phi), m.eccentricity);
+  const SineCosine t = kernel::SinCos(phi);
+  const double q = kernel::IsometricLatitudeOf(t.s, t.c, m.eccentricity);
   const double w = GaussB(m) * q + GaussC(m);
   const double v = std::exp(-std::fabs(w)), v2 = v * v;
   const double inv = 1 / (1 + v2);
@@ -236,7 +239,7 @@ inline SpherePoint ToConformalSphere(double phi, double lambda, const MapSystem&
   const double sphereLambda = kernel::LongitudeOffset(lambda, m.originLongitude) * GaussB(m);
   if (std::fabs(phi) >= HalfPi) return SpherePoint{phi < 0 ? -HalfPi : HalfPi, sphereLambda};
   const SineCosine chi = kernel::GaussTrig(phi, m);
-  return SpherePoint{std::atan2(chi.s, chi.c), sphereLambda};
+  return SpherePoint{kernel::Atan2(chi.s, chi.c), sphereLambda};
 }
 
 // From the Gauss sphere back to the spheroid: a sphere point whose direction
@@ -256,7 +259,8 @@ inline GeoPoint FromGaussSphere(double z, double r, double sphereLambda, const M
 // longitude (not reduced); chi beyond a pole is taken at the pole.
 inline GeoPoint FromConformalSphere(double chi, double sphereLambda, const MapSystem& m) {
   if (std::fabs(chi) >= HalfPi) chi = (chi < 0 ? -1 : 1) * HalfPi;
-  return kernel::FromGaussSphere(std::sin(chi), std::cos(chi), sphereLambda, m);
+  const SineCosine t = kernel::SinCos(chi);
+  return kernel::FromGaussSphere(t.s, t.c, sphereLambda, m);
 }
 
 }  // namespace zomerak::kernel

@@ -10,6 +10,7 @@
 #include <cmath>
 
 #include "core/angles.h"
+#include "core/sine_cosine.h"
 #include "core/forward_formulas.h"
 #include "core/kernels.h"
 #include "core/prepared_fields.h"
@@ -29,8 +30,8 @@ GridXY LambertConic(double phi, double lambda, const MapSystem& m) {
     const double q = kernel::IsometricLatitude(phi, m);
     rho = ConeF(m) * std::exp((ConeQ1(m) - q) * n);
   }
-  return GridXY{rho * std::sin(theta) + m.falseEasting,
-                m.falseNorthing + ConeRho0(m) - rho * std::cos(theta)};
+  const SineCosine t = kernel::SinCos(theta);
+  return GridXY{rho * t.s + m.falseEasting, m.falseNorthing + ConeRho0(m) - rho * t.c};
 }
 
 GeoPoint LambertConicInverse(double east, double north, const MapSystem& m) {

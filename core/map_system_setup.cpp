@@ -166,6 +166,7 @@ void SetupMapSystem(MapSystem& m, const SpheroidTable& spheroids, MessageService
   w.meridianA6 = k * 35.0 / 48 * n3;
   w.meridianA8 = k * 315.0 / 512 * n4;
   w.meridianOrigin = kernel::MeridianArc(phi0, w);
+  w.footpointSeries = {3 * n / 2 - 27 * n3 / 32, 21 * n2 / 16 - 55 * n4 / 32, 151 * n3 / 96, 1097 * n4 / 512};
 
   switch (w.projection) {
     case kTransverseMercator:

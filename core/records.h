@@ -116,6 +116,8 @@ struct MapSystem {
   std::array<double, 6> tmBetaPolynomial;   //    cos 2 zeta (core/trig_series.h)
   std::array<double, 8> latitudeSeries;     // all: phi - chi = sin 2chi P(cos 2chi),
                                             // chi the conformal latitude
+  std::array<double, 4> footpointSeries;    // 8: phi1 - mu = sum c_j sin 2j mu,
+                                            // the latitude of a meridian arc
   double sinOriginChi;            // 5, 6: sin chi0 of the origin on the conformal
   double cosOriginChi;            //       sphere; exactly +-1 and 0 for a polar origin
 };

@@ -10,6 +10,7 @@
 #include <cmath>
 
 #include "core/angles.h"
+#include "core/sine_cosine.h"
 #include "core/forward_formulas.h"
 #include "core/kernels.h"
 #include "core/prepared_fields.h"
@@ -21,7 +22,8 @@ GridXY SkewOrthomorphic(double phi, double lambda, const MapSystem& m) {
   const double l = -kernel::LongitudeOffset(lambda, m.originLongitude) * GaussB(m);
   const double a = m.meanRadius * m.scaleFactor;
   const double tanChi = chi.s / chi.c;
-  const double sinL = std::sin(l), cosL = std::cos(l);
+  const SineCosine trigL = kernel::SinCos(l);
+  const double sinL = trigL.s, cosL = trigL.c;
   const double u = a * std::atan((tanChi * m.cosRotation - sinL * m.sinRotation) / cosL);
   const double w = -m.cosRotation * sinL * chi.c - chi.s * m.sinRotation;
   const double v = a * std::log((1 + w) / (1 - w)) / 2;
@@ -36,7 +38,8 @@ GeoPoint SkewOrthomorphicInverse(double east, double north, const MapSystem& m) 
   const double v = (de * m.cosRotation - dn * m.sinRotation) / a;
   // Direction (times cosh v) along the initial line, across it in the
   // sphere's meridian plane, and along its pole (0, -cos a, -sin a).
-  const double along = std::cos(u), across = std::sin(u), up = kernel::SinhOfIsometric(v);
+  const SineCosine trigU = kernel::SinCos(u);
+  const double along = trigU.c, across = trigU.s, up = kernel::SinhOfIsometric(v);
   const double px = along;
   const double py = -m.sinRotation * across - m.cosRotation * up;
   const double pz = m.cosRotation * across - m.sinRotation * up;

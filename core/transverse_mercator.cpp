@@ -24,7 +24,7 @@
 #include <cmath>
 
 #include "core/angles.h"
-#include "core/elementary.h"
+#include "core/sine_cosine.h"
 #include "core/fault.h"
 #include "core/forward_formulas.h"
 #include "core/kernels.h"
@@ -74,7 +74,7 @@ Spherical ToSpherical(double s, double c, double sinOmega, double cosOmega, cons
   const double root = std::sqrt(r2);
   const double taup1 = std::sqrt(1 + tp2);
   // xi' = atan2(tau', cos omega).
-  r.xip = elementary::Atan2(r.taup, cosOmega);
+  r.xip = kernel::Atan2(r.taup, cosOmega);
   // eta' = asinh(sin omega / root) = ln((taup1 + |sin omega|) / root), the
   // sign of omega; written as log1p of an argument free of cancellation
   // (taup1 - root = sin^2 omega / (taup1 + root)).
@@ -103,26 +103,6 @@ GridXY ForwardOfTrig(double s, double c, double sinOmega, double cosOmega, doubl
     return GridXY{m.falseEasting, m.scaleFactor * arc + m.falseNorthing};
   }
   return FromSpherical(ToSpherical(s, c, sinOmega, cosOmega, m), m);
-}
-
-// sin and cos of a small angle d (|d| <= 0.01) by their series, exact to
-// the last bit; a larger one by the library.
-inline SineCosine SmallSinCos(double d) {
-  if (!(std::fabs(d) <= 0.01)) return SineCosine{std::sin(d), std::cos(d)};
-  constexpr double k6 = 1.0 / 6, k20 = 1.0 / 20, k42 = 1.0 / 42, k12 = 1.0 / 12, k30 = 1.0 / 30,
-                   k56 = 1.0 / 56;
-  const double d2 = d * d;
-  return SineCosine{d * (1 - d2 * k6 * (1 - d2 * k20 * (1 - d2 * k42))),
-                1 - d2 * 0.5 * (1 - d2 * k12 * (1 - d2 * k30 * (1 - d2 * k56)))};
-}
-// sinh and cosh of a small d the same way.
-inline SineCosine SmallSinhCosh(double d) {
-  if (!(std::fabs(d) <= 0.01)) return SineCosine{std::sinh(d), std::cosh(d)};
-  constexpr double k6 = 1.0 / 6, k20 = 1.0 / 20, k42 = 1.0 / 42, k12 = 1.0 / 12, k30 = 1.0 / 30,
-                   k56 = 1.0 / 56;
-  const double d2 = d * d;
-  return SineCosine{d * (1 + d2 * k6 * (1 + d2 * k20 * (1 + d2 * k42))),
-                1 + d2 * 0.5 * (1 + d2 * k12 * (1 + d2 * k30 * (1 + d2 * k56)))};
 }
 
 // The verifying forward projection of the inverse's answer, from the
@@ -163,7 +143,7 @@ GridXY CheckOfInverse(double s, double c, double phi, const InversePoint& p, con
 
 GridXY TransverseMercator(double phi, double lambda, const MapSystem& m) {
   const double omega = kernel::LongitudeOffset(lambda, m.originLongitude);
-  const SineCosine p = elementary::SinCos(phi), w = elementary::SinCos(omega);
+  const SineCosine p = kernel::SinCos(phi), w = kernel::SinCos(omega);
   return ForwardOfTrig(p.s, p.c, w.s, w.c, phi, m);
 }
 
@@ -178,15 +158,15 @@ GeoPoint TransverseMercatorInverse(double east, double north, const MapSystem& m
   const double a = m.scaleFactor * m.tmRectifyingRadius;
   const double xi = (north - m.falseNorthing + m.scaleFactor * m.meridianOrigin) / a;
   const double eta = (east - m.falseEasting) / a;
-  const SineCosine x = elementary::SinCos(xi);
+  const SineCosine x = kernel::SinCos(xi);
   // sinh and cosh of eta from one exp: their error is a unit in the last
   // place of cosh eta, a nanometre of easting.
-  const double u = elementary::Exp(eta), iu = 1 / u;
+  const double u = std::exp(eta), iu = 1 / u;
   const double sh = (u - iu) / 2, ch = (u + iu) / 2;
   const DoubleAngle z = OfZeta(2 * x.s * x.c, (x.c - x.s) * (x.c + x.s), 2 * sh * ch, ch * ch + sh * sh);
   const Complex d = SineSum(z.sin2, z.cos2, m.tmBetaPolynomial);
-  const SineCosine turn = SmallSinCos(d.re);
-  const SineCosine hturn = SmallSinhCosh(d.im);
+  const SineCosine turn = kernel::SinCosOfSmall(d.re);
+  const SineCosine hturn = kernel::SinhCoshOfSmall(d.im);
   InversePoint p;
   p.xip = xi - d.re;
   p.etap = eta - d.im;
@@ -209,9 +189,9 @@ GeoPoint TransverseMercatorInverse(double east, double north, const MapSystem& m
   p.tanChi = p.sinXi / p.r;
   const double toLatitude = kernel::SineSum(2 * p.sinChi * p.cosChi, (p.cosChi - p.sinChi) * (p.cosChi + p.sinChi),
                                             m.latitudeSeries);
-  const double phi = elementary::Atan(p.tanChi) + toLatitude;
-  const double omega = elementary::Atan2(p.sinhEta, p.cosXi);
-  const SineCosine turnToPhi = SmallSinCos(toLatitude);
+  const double phi = std::atan(p.tanChi) + toLatitude;
+  const double omega = kernel::Atan2(p.sinhEta, p.cosXi);
+  const SineCosine turnToPhi = kernel::SinCosOfSmall(toLatitude);
   const double s = p.sinChi * turnToPhi.c + p.cosChi * turnToPhi.s;
   const double c = p.cosChi * turnToPhi.c - p.sinChi * turnToPhi.s;
   check = CheckOfInverse(s, c, phi, p, m);

@@ -1,0 +1,39 @@
+// Sines and cosines of an angle a small step from a known one: the series
+// of the small step and the turn must agree with the library's sine and
+// cosine of the sum to a unit or two in the last place, on both sides of
+// the 0.01 radian where the series hand over to the library, or every
+// inverse that turns its angles would carry the error into its answer.
+#include "core/sine_cosine.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace zomerak::kernel {
+namespace {
+
+TEST(SineCosine, SmallStepsAgreeWithTheLibrary) {
+  for (const double d : {0.0, 1e-300, -3e-9, 1e-5, -0.004, 0.00999, 0.01, -0.0100001, 0.3}) {
+    const SineCosine t = SinCosOfSmall(d);
+    EXPECT_NEAR(t.s, std::sin(d), 4.5e-16 * std::fabs(d)) << d;
+    EXPECT_NEAR(t.c, std::cos(d), 2.3e-16) << d;
+    const SineCosine h = SinhCoshOfSmall(d);
+    EXPECT_NEAR(h.s, std::sinh(d), 4.5e-16 * std::fabs(d)) << d;
+    EXPECT_NEAR(h.c, std::cosh(d), 2.3e-16) << d;
+  }
+}
+
+TEST(SineCosine, TurnedIsTheSineAndCosineOfTheSum) {
+  struct Case {
+    double a, d;
+  };
+  for (const Case& k : {Case{0.7, 1e-9}, Case{-1.2, 0.009}, Case{1.5707963, -0.0099}, Case{3.0, 0.2},
+                        Case{-0.3, -1e-12}}) {
+    const SineCosine t = Turned(SinCos(k.a), k.d);
+    EXPECT_NEAR(t.s, std::sin(k.a + k.d), 4.5e-16) << k.a << " " << k.d;
+    EXPECT_NEAR(t.c, std::cos(k.a + k.d), 4.5e-16) << k.a << " " << k.d;
+  }
+}
+
+}  // namespace
+}  // namespace zomerak::kernel
