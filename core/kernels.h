@@ -56,13 +56,16 @@ inline double ReduceRadians(double x) {
 }
 
 // atan2(y, x), radians in -pi..pi: the library's arctangent of the quotient
-// where x > 0 and the quotient cannot overflow (as exact, and a third of the
-// cost), the library's atan2 elsewhere. (Bounds rather than a scaled
-// comparison, which would go through subnormal numbers and cost more than
-// it saves.)
+// where the quotient cannot overflow (as exact, and a third of the cost),
+// turned by pi toward y's side for x < 0 (so that y = +-0 gives +-pi as
+// atan2 does); the library's atan2 for x near zero or y huge. (Bounds rather
+// than a scaled comparison, which would go through subnormal numbers and
+// cost more than it saves.)
 inline double Atan2(double y, double x) {
-  if (x > 1e-150 && std::fabs(y) < 1e150) return std::atan(y / x);
-  return std::atan2(y, x);
+  if (!(std::fabs(x) > 1e-150 && std::fabs(y) < 1e150)) return std::atan2(y, x);
+  const double r = std::atan(y / x);
+  if (x > 0) return r;
+  return std::signbit(y) ? r - Pi : r + Pi;
 }
 
 // True when a conformal-sphere origin latitude chiP sits at a pole: within
