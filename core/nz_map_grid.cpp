@@ -92,8 +92,9 @@ GeoPoint NewZealandMapGridInverse(double east, double north, const MapSystem& m)
     re -= stepRe;
     im -= stepIm;
     // Newton's error after a step is about (|P''| / 2|P'|) step^2 < step^2
-    // over the grid: a step below 1e-10 leaves less than 1e-20.
-    if (std::fabs(stepRe) + std::fabs(stepIm) < 1e-10) break;
+    // over the grid: a step below 1e-8 (the first from the series' start,
+    // for most points) leaves less than 1e-16, under a nanometre.
+    if (std::fabs(stepRe) + std::fabs(stepIm) < 1e-8) break;
   }
   const double q = OriginQ(m) + re;
   // Isometric latitude to latitude: tan chi = sinh q, then the latitude of
