@@ -41,7 +41,6 @@
 #include <cmath>
 
 #include "core/angles.h"
-#include "core/sine_cosine.h"
 #include "core/fault.h"
 #include "core/kernels.h"
 

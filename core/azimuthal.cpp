@@ -27,7 +27,6 @@
 #include <cmath>
 
 #include "core/angles.h"
-#include "core/sine_cosine.h"
 #include "core/fault.h"
 #include "core/forward_formulas.h"
 #include "core/kernels.h"

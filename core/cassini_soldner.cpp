@@ -11,9 +11,9 @@
 #include <array>
 #include <cmath>
 
-#include "core/sine_cosine.h"
 #include "core/forward_formulas.h"
 #include "core/kernels.h"
+#include "core/sine_cosine.h"
 
 namespace zomerak::kernel {
 namespace {

@@ -10,7 +10,6 @@
 #include <cmath>
 
 #include "core/angles.h"
-#include "core/sine_cosine.h"
 #include "core/forward_formulas.h"
 #include "core/kernels.h"
 #include "core/prepared_fields.h"

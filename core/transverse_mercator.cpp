@@ -24,10 +24,10 @@
 #include <cmath>
 
 #include "core/angles.h"
-#include "core/sine_cosine.h"
 #include "core/fault.h"
 #include "core/forward_formulas.h"
 #include "core/kernels.h"
+#include "core/sine_cosine.h"
 #include "core/trig_series.h"
 
 namespace zomerak {
@@ -116,7 +116,8 @@ GridXY ForwardOfTrig(double s, double c, double sinOmega, double cosOmega, doubl
 // xi' and eta' by their derivatives along the meridian (cos omega cosh^2 eta'
 // and -sin chi sin omega cosh^2 eta'), moves the point as the forward
 // projection's own xi' and eta' would. The spherical step between chi, omega
-// and xi', eta' is closed and exact both ways. Near a pole (cos phi below a
+// and xi', eta' is closed and exact both ways, for xi' within a quarter turn
+// of the equator (the caller sees to that). Near a pole (cos phi below a
 // milli-arc-second) the point is the central meridian's at that pole, as the
 // forward projection has it.
 struct InversePoint {
@@ -194,8 +195,14 @@ GeoPoint TransverseMercatorInverse(double east, double north, const MapSystem& m
   const SineCosine turnToPhi = kernel::SinCosOfSmall(toLatitude);
   const double s = p.sinChi * turnToPhi.c + p.cosChi * turnToPhi.s;
   const double c = p.cosChi * turnToPhi.c - p.sinChi * turnToPhi.s;
-  check = CheckOfInverse(s, c, phi, p, m);
-  return GeoPoint{phi, m.originLongitude + omega};
+  const GeoPoint answer{phi, m.originLongitude + omega};
+  // The forward projection's xi' lies within a quarter turn of the equator;
+  // a grid point whole turns of the meridian out has the sines of one
+  // inside, and only the plain forward projection shows how far its answer
+  // lies from it.
+  check = std::fabs(p.xip) < HalfPi ? CheckOfInverse(s, c, phi, p, m)
+                                     : TransverseMercator(answer.phi, answer.lambda, m);
+  return answer;
 }
 
 ScaleConvergence TransverseMercatorScale(double phi, double lambda, const MapSystem& m) {

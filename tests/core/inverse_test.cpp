@@ -279,6 +279,28 @@ TEST(GridToGeo, UnreachableEastingAsksWhetherToContinue) {
   }
 }
 
+TEST(GridToGeo, GridPointsATurnAroundTheEarthOutAreNotSolved) {
+  // A Transverse Mercator northing a whole meridian's length (or one and a
+  // half) beyond a real point has the same sines as that point: the inverse
+  // finds the real point, and only its forward projection, which lies a
+  // turn away from the grid point, shows that it is no answer. Each such
+  // point must be reported unsolved; had one been solved, its answer would
+  // have to project back onto the grid point.
+  const MapSystem m = Prepared(Mga55());
+  const double turn = 2 * Pi * m.tmRectifyingRadius * m.scaleFactor;
+  for (const double north : {5796489.777 + turn, 5796489.777 - turn, 5796489.777 + 1.5 * turn,
+                             5796489.777 + 2 * turn}) {
+    PointRecord p = Grid(273741.297, north);
+    RecordingMessages messages;
+    messages.answers.push_back(Answer::Yes);
+    const InverseOutcome outcome = GridToGeo(p, m, messages);
+    kernel::GridXY back{};
+    ASSERT_TRUE(kernel::Forward(p.latitude, p.longitude, m, back));
+    EXPECT_FALSE(outcome.solved) << north << ": answered " << p.latitude / RadPerDeg << " " << back.north;
+    EXPECT_EQ(messages.Count(RecordedMessage::Question), 1) << north;
+  }
+}
+
 TEST(GridToGeo, FaultInAPassEndsTheIterationWithTwoNotices) {
   // Skew Orthomorphic on a sphere: every trial point on the initial line's
   // normal great circle makes the forward projection divide by zero. A grid
