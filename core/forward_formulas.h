@@ -39,13 +39,16 @@ bool Forward(double phi, double lambda, const MapSystem& m, GridXY& out);
 GeoPoint MercatorInverse(double east, double north, const MapSystem& m);
 GeoPoint LambertConicInverse(double east, double north, const MapSystem& m);
 GeoPoint StereographicOrGnomicInverse(double east, double north, const MapSystem& m);
-GeoPoint SkewOrthomorphicInverse(double east, double north, const MapSystem& m);
 GeoPoint NewZealandMapGridInverse(double east, double north, const MapSystem& m);
 
 // The Transverse Mercator inverse with its verifying forward projection: check
 // receives the grid point of the answer, projected from the sines and
 // cosines the inverse already holds.
 GeoPoint TransverseMercatorInverse(double east, double north, const MapSystem& m, GridXY& check);
+
+// The Skew Orthomorphic inverse with the forward projection of its answer
+// from the Gauss sphere onward, at the inverse's own sphere point.
+GeoPoint SkewOrthomorphicInverse(double east, double north, const MapSystem& m, GridXY& check);
 
 // The Cassini-Soldner inverse with the forward projection of its answer,
 // which it computes on the way, into check.

@@ -16,37 +16,97 @@
 
 namespace zomerak::kernel {
 
-GridXY SkewOrthomorphic(double phi, double lambda, const MapSystem& m) {
-  const SineCosine chi = kernel::GaussTrig(phi, m);
-  const double l = -kernel::LongitudeOffset(lambda, m.originLongitude) * GaussB(m);
+namespace {
+
+// The forward projection from the Gauss sphere: the sphere latitude chi by
+// its sine and cosine, and l = -B (lambda - lambda0) by its sine and cosine.
+GridXY FromSphere(double sinChi, double cosChi, double sinL, double cosL, const MapSystem& m) {
   const double a = m.meanRadius * m.scaleFactor;
-  const double tanChi = chi.s / chi.c;
-  const SineCosine trigL = kernel::SinCos(l);
-  const double sinL = trigL.s, cosL = trigL.c;
+  const double tanChi = sinChi / cosChi;
   const double u = a * std::atan((tanChi * m.cosRotation - sinL * m.sinRotation) / cosL);
-  const double w = -m.cosRotation * sinL * chi.c - chi.s * m.sinRotation;
+  const double w = -m.cosRotation * sinL * cosChi - sinChi * m.sinRotation;
   const double v = a * std::log((1 + w) / (1 - w)) / 2;
   return GridXY{u * m.sinRotation + v * m.cosRotation + m.falseEasting,
                 u * m.cosRotation - v * m.sinRotation + m.falseNorthing};
 }
 
-GeoPoint SkewOrthomorphicInverse(double east, double north, const MapSystem& m) {
+}  // namespace
+
+GridXY SkewOrthomorphic(double phi, double lambda, const MapSystem& m) {
+  const SineCosine chi = kernel::GaussTrig(phi, m);
+  const double l = -kernel::LongitudeOffset(lambda, m.originLongitude) * GaussB(m);
+  const SineCosine trigL = kernel::SinCos(l);
+  return FromSphere(chi.s, chi.c, trigL.s, trigL.c, m);
+}
+
+// The inverse: the grid point's direction on the Gauss sphere, its sphere
+// latitude and longitude, the spheroid's isometric latitude and the latitude
+// by the series of its conformal latitude. The check is the forward
+// projection of the answer from the sphere onward (FromSphere) at the
+// inverse's own sphere point, with l from that point's direction (the
+// forward's l is minus the sphere longitude exactly), moved by what the
+// latitude series missed: the conformal latitude of the answer taken afresh
+// from its sine and cosine gives the miss in tan chi', which the chain q,
+// w = B q + c, chi carries to the sphere (d q = cos chi' d tan chi',
+// d chi = cos chi d w), and the derivatives of u and v along the meridian
+// to the grid: du/dchi = cos a cos^2 u / (cos^2 chi cos l) and dv/dchi =
+// (cos a sin l sin chi - cos chi sin a) cosh^2 v, in sphere radians. This
+// spares the forward's sincos, log and exp of the latitude and the sincos
+// of the longitude, and lets the sphere's part run beside the latitude's.
+GeoPoint SkewOrthomorphicInverse(double east, double north, const MapSystem& m, GridXY& check) {
   const double a = m.meanRadius * m.scaleFactor;
   const double de = east - m.falseEasting, dn = north - m.falseNorthing;
   const double u = (de * m.sinRotation + dn * m.cosRotation) / a;
   const double v = (de * m.cosRotation - dn * m.sinRotation) / a;
   // Direction (times cosh v) along the initial line, across it in the
-  // sphere's meridian plane, and along its pole (0, -cos a, -sin a).
+  // sphere's meridian plane, and along its pole (0, -cos a, -sin a); its
+  // length is cosh v.
   const SineCosine trigU = kernel::SinCos(u);
-  const double along = trigU.c, across = trigU.s, up = kernel::SinhOfIsometric(v);
+  const double ev = std::exp(v);
+  const double along = trigU.c, across = trigU.s, up = (ev - 1 / ev) / 2, norm = (ev + 1 / ev) / 2;
   const double px = along;
   const double py = -m.sinRotation * across - m.cosRotation * up;
   const double pz = m.cosRotation * across - m.sinRotation * up;
   const double r = std::sqrt(px * px + py * py);
-  if (r == 0) return GeoPoint{pz < 0 ? -HalfPi : HalfPi, m.originLongitude};
+  if (r == 0) {
+    const GeoPoint pole{pz < 0 ? -HalfPi : HalfPi, m.originLongitude};
+    check = SkewOrthomorphic(pole.phi, pole.lambda, m);
+    return pole;
+  }
   // The forward projection's sphere longitude is -l.
-  return kernel::FromGaussSphere(pz, r, -kernel::Atan2(py, px), m);
+  const double l = kernel::Atan2(py, px);
+  const double lambda = -l / GaussB(m) + m.originLongitude;
+  // The sphere's isometric latitude atanh(sin chi) = ln((|p| + |z|) / r),
+  // then the spheroid's q, and the sine and cosine of its conformal latitude
+  // chi' (tan chi' = sinh q) from t = exp(-|q|), which cannot overflow.
+  const double sphereQ = std::copysign(std::log((norm + std::fabs(pz)) / r), pz);
+  const double q = (sphereQ - GaussC(m)) * (1 / GaussB(m));
+  const double t = std::exp(-std::fabs(q)), t2 = t * t;
+  const double inv = 1 / (1 + t2);
+  const double cosChiP = 2 * t * inv, sinChiP = std::copysign((1 - t2) * inv, q);
+  const double taup = sinChiP / cosChiP;
+  if (!(std::fabs(taup) <= 1e150)) {
+    const GeoPoint answer{kernel::LatitudeFromTauPrime(taup, m), lambda};
+    check = SkewOrthomorphic(answer.phi, answer.lambda, m);
+    return answer;
+  }
+  const double chiP = kernel::Atan2(sinChiP, cosChiP);
+  const double toLatitude = kernel::LatitudeFromConformal(chiP, sinChiP, cosChiP, m) - chiP;
+  const GeoPoint answer{chiP + toLatitude, lambda};
+
+  const double invNorm = 1 / norm, invR = 1 / r;
+  const double sinChi = pz * invNorm, cosChi = r * invNorm, sinL = py * invR, cosL = px * invR;
+  const GridXY atSphere = FromSphere(sinChi, cosChi, sinL, cosL, m);
+  const SineCosine trigPhi = kernel::Turned(SineCosine{sinChiP, cosChiP}, toLatitude);
+  const double missed = kernel::TauPrimeOfSinCos(trigPhi.s, trigPhi.c, m.eccentricity) - taup;
+  const double dChi = GaussB(m) * missed * cosChiP * cosChi;
+  const double du = m.cosRotation * along * along / (cosChi * cosChi * cosL) * dChi;
+  const double dv = (m.cosRotation * sinL * sinChi - cosChi * m.sinRotation) * (1 + up * up) * dChi;
+  check = GridXY{atSphere.east + a * (du * m.sinRotation + dv * m.cosRotation),
+                 atSphere.north + a * (du * m.cosRotation - dv * m.sinRotation)};
+  return answer;
 }
+
 
 // k = k0 cosh(v / A) (Mercator about the initial line) times the Gauss
 // sphere's scale R0 B cos chi / (nu cos phi).

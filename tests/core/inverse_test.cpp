@@ -225,6 +225,50 @@ TEST(GridToGeo, TransverseMercatorCheckIsTheForwardProjectionOfTheAnswer) {
   }
 }
 
+TEST(GridToGeo, SkewOrthomorphicCheckIsTheForwardProjectionOfTheAnswer) {
+  // The Skew Orthomorphic inverse checks itself by the forward projection
+  // from its own point on the Gauss sphere, moved by what its latitude
+  // series missed. That check must be the plain forward projection of the
+  // answer to 10 nm over Borneo and far beyond it: across the initial line,
+  // near both poles and on the far side of the sphere.
+  const MapSystem m = Prepared({.projection = kSkewOrthomorphic, .scaleFactor = 0.99984, .originLatitude = 4,
+                                .originLongitude = 115, .rotation = 53.1856},
+                               TableWith(6377298.556, 300.8017));
+  struct Place {
+    double latDeg, lonDeg;
+  };
+  for (const Place& place : std::initializer_list<Place>{
+           {4, 115}, {0.5, 109}, {7.5, 119.5}, {-30, 100}, {60, 150}, {89.9, 10}, {-89.99, 200}, {20, 250}}) {
+    kernel::GridXY grid{};
+    ASSERT_TRUE(kernel::Forward(Deg(place.latDeg), Deg(place.lonDeg), m, grid));
+    kernel::GridXY check{};
+    const GeoPoint answer = kernel::SkewOrthomorphicInverse(grid.east, grid.north, m, check);
+    kernel::GridXY plain{};
+    ASSERT_TRUE(kernel::Forward(answer.phi, answer.lambda, m, plain));
+    const double size = std::max(std::fabs(plain.east), std::fabs(plain.north));
+    EXPECT_NEAR(check.east, plain.east, 1e-8 + 4e-16 * size) << place.latDeg << " " << place.lonDeg;
+    EXPECT_NEAR(check.north, plain.north, 1e-8 + 4e-16 * size) << place.latDeg << " " << place.lonDeg;
+  }
+}
+
+TEST(GridToGeo, SkewOrthomorphicBeyondAQuarterTurnAlongItsLineIsNotSolved) {
+  // Along the initial line the grid reaches a quarter of the sphere's
+  // circumference each way; a grid point beyond has the sines of one on the
+  // far side, and its answer projects back elsewhere.
+  const MapSystem m = Prepared({.projection = kSkewOrthomorphic, .scaleFactor = 0.99984, .originLatitude = 4,
+                                .originLongitude = 115, .rotation = 53.1856},
+                               TableWith(6377298.556, 300.8017));
+  const double quarter = HalfPi * m.meanRadius * m.scaleFactor;
+  for (const double along : {1.2 * quarter, 2.5 * quarter, -3.3 * quarter, 4.2 * quarter}) {
+    // Along the line: u = along, v = 0 (east = u sin a, north = u cos a).
+    PointRecord p = Grid(along * m.sinRotation + m.falseEasting, along * m.cosRotation + m.falseNorthing);
+    RecordingMessages messages;
+    messages.answers.push_back(Answer::Yes);
+    const InverseOutcome outcome = GridToGeo(p, m, messages);
+    EXPECT_FALSE(outcome.solved) << along / quarter;
+  }
+}
+
 TEST(GridToGeo, BelgianLambertNorthingsMatchAnIndependentComputation) {
   // Reference: PROJ 9.1.1 cs2cs +proj=lcc +lat_0=90 +lon_0=4.367486666666666
   // +lat_1=51.16666723333333 +lat_2=49.8333339 +x_0=150000.013
