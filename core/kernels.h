@@ -192,17 +192,6 @@ inline double TauFromTauPrime(double taup, double e) {
   return tau;
 }
 
-// sinh q of an isometric latitude q: tan of the conformal latitude. From one
-// exp, (e^q - e^-q) / 2, which is all a latitude needs (its error is a unit
-// in the last place of 1, not of sinh q: 1e-16 radians near the equator)
-// and costs a third of the library's sinh; beyond |q| = 20 the library's,
-// which cannot overflow on the way.
-inline double SinhOfIsometric(double q) {
-  if (!(std::fabs(q) < 20)) return std::sinh(q);
-  const double u = std::exp(q);
-  return (u - 1 / u) / 2;
-}
-
 // The latitude (radians) of the conformal latitude chi, given chi with its
 // sine and cosine (cos chi >= 0): phi = chi + sin 2chi P(cos 2chi) by the
 // series of preparation, within 1e-16 radians of the exact inverse of
@@ -218,6 +207,29 @@ inline double LatitudeFromTauPrime(double taup, const MapSystem& m) {
   if (std::fabs(taup) > 1e150) return taup < 0 ? -HalfPi : HalfPi;
   const double c = 1 / std::sqrt(1 + taup * taup);
   return kernel::LatitudeFromConformal(std::atan(taup), taup * c, c, m);
+}
+
+// The conformal latitude chi' of an isometric latitude q (tan chi' = sinh q)
+// by its sine and cosine, from t = exp(-|q|), which cannot overflow:
+// sin chi' = tanh q = +-(1 - t^2) / (1 + t^2), cos chi' = 1 / cosh q =
+// 2 t / (1 + t^2). One exp and one division; beyond |q| = 745 (t = 0) it is
+// a pole. The sine is within 1e-16 of the exact value, a nanometre.
+inline SineCosine ConformalOfIsometric(double q) {
+  const double t = std::exp(-std::fabs(q)), t2 = t * t;
+  const double inv = 1 / (1 + t2);
+  return SineCosine{std::copysign((1 - t2) * inv, q), 2 * t * inv};
+}
+
+// The latitude (radians) of the isometric latitude q: its conformal latitude
+// as above, then the latitude series. chi' itself is the arctangent of
+// sinh q = +-(1 - t^2) / (2 t), a division beside the sine's and cosine's
+// rather than after them; +-pi/2 once t is below 1e-150.
+inline double LatitudeFromIsometric(double q, const MapSystem& m) {
+  const double t = std::exp(-std::fabs(q)), t2 = t * t;
+  const double inv = 1 / (1 + t2);
+  const double s = std::copysign((1 - t2) * inv, q), c = 2 * t * inv;
+  const double chi = t > 1e-150 ? std::atan(std::copysign((1 - t2) / (2 * t), q)) : std::copysign(HalfPi, q);
+  return kernel::LatitudeFromConformal(chi, s, c, m);
 }
 
 // Sine and cosine of the latitude chi on the Gauss conformal sphere, tan chi
@@ -249,13 +261,12 @@ inline SpherePoint ToConformalSphere(double phi, double lambda, const MapSystem&
 // has height z along the axis and distance r > 0 from it (in any common
 // unit), and sphere longitude Lambda. The sphere's isometric latitude
 // atanh(sin chi) = ln((|p| + |z|) / r), signed, gives the spheroid's q =
-// (that - c) / B, then tan of its conformal latitude sinh q, and the
-// latitude by its series; the longitude is not reduced.
+// (that - c) / B, then the latitude of that isometric latitude; the
+// longitude is not reduced.
 inline GeoPoint FromGaussSphere(double z, double r, double sphereLambda, const MapSystem& m) {
   const double sphereQ = std::copysign(std::log((std::sqrt(z * z + r * r) + std::fabs(z)) / r), z);
   const double q = (sphereQ - GaussC(m)) / GaussB(m);
-  return GeoPoint{kernel::LatitudeFromTauPrime(kernel::SinhOfIsometric(q), m),
-                  sphereLambda / GaussB(m) + m.originLongitude};
+  return GeoPoint{kernel::LatitudeFromIsometric(q, m), sphereLambda / GaussB(m) + m.originLongitude};
 }
 
 // The Gauss sphere's (chi, Lambda) back to the spheroid's latitude and

@@ -40,7 +40,7 @@ GeoPoint LambertConicInverse(double east, double north, const MapSystem& m) {
   const double rho = std::hypot(de, dn);
   if (rho == 0) return GeoPoint{Sign(n) * HalfPi, m.originLongitude};
   const double q = ConeQ1(m) - std::log(rho / std::fabs(ConeF(m))) / n;
-  return GeoPoint{kernel::LatitudeFromTauPrime(kernel::SinhOfIsometric(q), m), kernel::Atan2(de, dn) / n + m.originLongitude};
+  return GeoPoint{kernel::LatitudeFromIsometric(q, m), kernel::Atan2(de, dn) / n + m.originLongitude};
 }
 
 // k = n rho / (nu cos phi); the meridians turn by theta = n omega, so the

@@ -20,7 +20,7 @@ GridXY Mercator(double phi, double lambda, const MapSystem& m) {
 GeoPoint MercatorInverse(double east, double north, const MapSystem& m) {
   const double a = m.scaleFactor * m.semiMajorAxis;
   const double q = (north - m.falseNorthing) / a;
-  return GeoPoint{kernel::LatitudeFromTauPrime(kernel::SinhOfIsometric(q), m), (east - m.falseEasting) / a + m.originLongitude};
+  return GeoPoint{kernel::LatitudeFromIsometric(q, m), (east - m.falseEasting) / a + m.originLongitude};
 }
 
 // k = k0 a / (nu cos phi) = k0 sqrt(1 - e^2 sin^2 phi) / cos phi; the grid is

@@ -99,7 +99,7 @@ GeoPoint NewZealandMapGridInverse(double east, double north, const MapSystem& m)
   const double q = OriginQ(m) + re;
   // Isometric latitude to latitude: tan chi = sinh q, then the latitude of
   // that conformal latitude.
-  return GeoPoint{kernel::LatitudeFromTauPrime(kernel::SinhOfIsometric(q), m), m.originLongitude + im};
+  return GeoPoint{kernel::LatitudeFromIsometric(q, m), m.originLongitude + im};
 }
 
 // Along the meridian zeta moves by d(dpsi) = ds / (nu cos phi), so the grid

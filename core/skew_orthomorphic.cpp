@@ -78,12 +78,11 @@ GeoPoint SkewOrthomorphicInverse(double east, double north, const MapSystem& m, 
   const double lambda = -l / GaussB(m) + m.originLongitude;
   // The sphere's isometric latitude atanh(sin chi) = ln((|p| + |z|) / r),
   // then the spheroid's q, and the sine and cosine of its conformal latitude
-  // chi' (tan chi' = sinh q) from t = exp(-|q|), which cannot overflow.
+  // chi' (tan chi' = sinh q).
   const double sphereQ = std::copysign(std::log((norm + std::fabs(pz)) / r), pz);
   const double q = (sphereQ - GaussC(m)) * (1 / GaussB(m));
-  const double t = std::exp(-std::fabs(q)), t2 = t * t;
-  const double inv = 1 / (1 + t2);
-  const double cosChiP = 2 * t * inv, sinChiP = std::copysign((1 - t2) * inv, q);
+  const SineCosine conformal = kernel::ConformalOfIsometric(q);
+  const double sinChiP = conformal.s, cosChiP = conformal.c;
   const double taup = sinChiP / cosChiP;
   if (!(std::fabs(taup) <= 1e150)) {
     const GeoPoint answer{kernel::LatitudeFromTauPrime(taup, m), lambda};

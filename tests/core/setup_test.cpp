@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 #include "core/angles.h"
 #include "core/fault.h"
@@ -212,6 +213,19 @@ TEST(ConformalLatitude, LatitudeSeriesInvertsTauPrime) {
       EXPECT_NEAR(kernel::LatitudeFromTauPrime(taup, m), phi, 3e-16 * std::fmax(1.0, std::fabs(phi)))
           << invF << " " << deg;
     }
+    // The same through the isometric latitude q = asinh(tau'), as the
+    // Mercator, Lambert, New Zealand and Gauss-sphere inverses take it; to
+    // the poles and past them (q beyond 745, where exp(-|q|) is 0); within
+    // 6e-16 radians (4 nm), as asinh, exp and the quotient each round once more.
+    for (double deg = -89.75; deg < 90; deg += 0.5) {
+      const double phi = deg * RadPerDeg;
+      const double q = std::asinh(kernel::TauPrime(std::tan(phi), m.eccentricity));
+      EXPECT_NEAR(kernel::LatitudeFromIsometric(q, m), phi, 6e-16 * std::fmax(1.0, std::fabs(phi)))
+          << invF << " " << deg;
+    }
+    EXPECT_EQ(kernel::LatitudeFromIsometric(800, m), HalfPi);
+    EXPECT_EQ(kernel::LatitudeFromIsometric(-std::numeric_limits<double>::infinity(), m), -HalfPi);
+    EXPECT_TRUE(std::isnan(kernel::LatitudeFromIsometric(std::nan(""), m)));
     EXPECT_EQ(kernel::LatitudeFromTauPrime(1e200, m), HalfPi);
     EXPECT_EQ(kernel::LatitudeFromTauPrime(-1e200, m), -HalfPi);
     EXPECT_TRUE(std::isnan(kernel::LatitudeFromTauPrime(std::nan(""), m)));
