@@ -87,7 +87,14 @@ GridXY StereographicOrGnomic(double phi, double lambda, const MapSystem& m) {
                 f * (c0 * v.sinC - s0 * v.cosC * v.cosL) + m.falseNorthing};
 }
 
-GeoPoint StereographicOrGnomicInverse(double east, double north, const MapSystem& m) {
+// The inverse: the grid point's direction on the Gauss sphere (by the
+// closed inverse of either projection), its latitude and longitude on the
+// sphere and the spheroid's latitude from them. check receives the forward
+// projection of the answer from the sphere onward at the inverse's own
+// sphere point (the forward's sphere longitude is the inverse's exactly),
+// its latitude moved by what the latitude series missed (dChi); at a pole,
+// the whole forward projection.
+GeoPoint StereographicOrGnomicInverse(double east, double north, const MapSystem& m, GridXY& check) {
   const double s0 = m.sinOriginChi, c0 = m.cosOriginChi;
   const double kr = m.scaleFactor * m.meanRadius;
   double px, py, pz;  // the point's direction on the sphere, unnormalised
@@ -107,8 +114,22 @@ GeoPoint StereographicOrGnomicInverse(double east, double north, const MapSystem
   // any grid point that is not itself absurd, and hypot costs four times as
   // much.)
   const double r = std::sqrt(px * px + py * py);
-  if (r == 0) return GeoPoint{pz < 0 ? -HalfPi : HalfPi, m.originLongitude};
-  return kernel::FromGaussSphere(pz, r, kernel::Atan2(py, px), m);
+  const double sphereLambda = kernel::Atan2(py, px);
+  const double lambda = sphereLambda / GaussB(m) + m.originLongitude;
+  const SphereLatitude latitude =
+      r == 0 ? SphereLatitude{pz < 0 ? -HalfPi : HalfPi, 0, true}
+             : kernel::LatitudeFromGaussSphere(pz, r, std::sqrt(pz * pz + r * r), m);
+  const GeoPoint answer{latitude.phi, r == 0 ? m.originLongitude : lambda};
+  if (latitude.pole) {
+    check = StereographicOrGnomic(answer.phi, answer.lambda, m);
+    return answer;
+  }
+  const double norm = std::sqrt(pz * pz + r * r);
+  const SineCosine chi = kernel::Turned(SineCosine{pz / norm, r / norm}, latitude.dChi);
+  const double sinL = py / r, cosL = px / r;
+  const double f = AzimuthalFactor(s0 * chi.s + c0 * chi.c * cosL, m).f;
+  check = GridXY{f * chi.c * sinL + m.falseEasting, f * (c0 * chi.s - s0 * chi.c * cosL) + m.falseNorthing};
+  return answer;
 }
 
 ScaleConvergence StereographicOrGnomicScale(double phi, double lambda, const MapSystem& m) {

@@ -40,19 +40,16 @@ GridXY SkewOrthomorphic(double phi, double lambda, const MapSystem& m) {
 }
 
 // The inverse: the grid point's direction on the Gauss sphere, its sphere
-// latitude and longitude, the spheroid's isometric latitude and the latitude
-// by the series of its conformal latitude. The check is the forward
-// projection of the answer from the sphere onward (FromSphere) at the
-// inverse's own sphere point, with l from that point's direction (the
-// forward's l is minus the sphere longitude exactly), moved by what the
-// latitude series missed: the conformal latitude of the answer taken afresh
-// from its sine and cosine gives the miss in tan chi', which the chain q,
-// w = B q + c, chi carries to the sphere (d q = cos chi' d tan chi',
-// d chi = cos chi d w), and the derivatives of u and v along the meridian
-// to the grid: du/dchi = cos a cos^2 u / (cos^2 chi cos l) and dv/dchi =
-// (cos a sin l sin chi - cos chi sin a) cosh^2 v, in sphere radians. This
-// spares the forward's sincos, log and exp of the latitude and the sincos
-// of the longitude, and lets the sphere's part run beside the latitude's.
+// latitude and longitude, and the spheroid's latitude from them
+// (LatitudeFromGaussSphere). The check is the forward projection of the
+// answer from the sphere onward (FromSphere) at the inverse's own sphere
+// point, with l from that point's direction (the forward's l is minus the
+// sphere longitude exactly), moved by what the latitude series missed (dChi)
+// along the derivatives of u and v on the meridian: du/dchi = cos a cos^2 u /
+// (cos^2 chi cos l) and dv/dchi = (cos a sin l sin chi - cos chi sin a)
+// cosh^2 v, in sphere radians. This spares the forward's sincos, log and exp
+// of the latitude and the sincos of the longitude, and lets the sphere's part
+// run beside the latitude's.
 GeoPoint SkewOrthomorphicInverse(double east, double north, const MapSystem& m, GridXY& check) {
   const double a = m.meanRadius * m.scaleFactor;
   const double de = east - m.falseEasting, dn = north - m.falseNorthing;
@@ -76,36 +73,21 @@ GeoPoint SkewOrthomorphicInverse(double east, double north, const MapSystem& m, 
   // The forward projection's sphere longitude is -l.
   const double l = kernel::Atan2(py, px);
   const double lambda = -l / GaussB(m) + m.originLongitude;
-  // The sphere's isometric latitude atanh(sin chi) = ln((|p| + |z|) / r),
-  // then the spheroid's q, and the sine and cosine of its conformal latitude
-  // chi' (tan chi' = sinh q).
-  const double sphereQ = std::copysign(std::log((norm + std::fabs(pz)) / r), pz);
-  const double q = (sphereQ - GaussC(m)) * (1 / GaussB(m));
-  const SineCosine conformal = kernel::ConformalOfIsometric(q);
-  const double sinChiP = conformal.s, cosChiP = conformal.c;
-  const double taup = sinChiP / cosChiP;
-  if (!(std::fabs(taup) <= 1e150)) {
-    const GeoPoint answer{kernel::LatitudeFromTauPrime(taup, m), lambda};
+  const SphereLatitude latitude = kernel::LatitudeFromGaussSphere(pz, r, norm, m);
+  const GeoPoint answer{latitude.phi, lambda};
+  if (latitude.pole) {
     check = SkewOrthomorphic(answer.phi, answer.lambda, m);
     return answer;
   }
-  const double chiP = kernel::Atan2(sinChiP, cosChiP);
-  const double toLatitude = kernel::LatitudeFromConformal(chiP, sinChiP, cosChiP, m) - chiP;
-  const GeoPoint answer{chiP + toLatitude, lambda};
-
   const double invNorm = 1 / norm, invR = 1 / r;
   const double sinChi = pz * invNorm, cosChi = r * invNorm, sinL = py * invR, cosL = px * invR;
   const GridXY atSphere = FromSphere(sinChi, cosChi, sinL, cosL, m);
-  const SineCosine trigPhi = kernel::Turned(SineCosine{sinChiP, cosChiP}, toLatitude);
-  const double missed = kernel::TauPrimeOfSinCos(trigPhi.s, trigPhi.c, m.eccentricity) - taup;
-  const double dChi = GaussB(m) * missed * cosChiP * cosChi;
-  const double du = m.cosRotation * along * along / (cosChi * cosChi * cosL) * dChi;
-  const double dv = (m.cosRotation * sinL * sinChi - cosChi * m.sinRotation) * (1 + up * up) * dChi;
+  const double du = m.cosRotation * along * along / (cosChi * cosChi * cosL) * latitude.dChi;
+  const double dv = (m.cosRotation * sinL * sinChi - cosChi * m.sinRotation) * (1 + up * up) * latitude.dChi;
   check = GridXY{atSphere.east + a * (du * m.sinRotation + dv * m.cosRotation),
                  atSphere.north + a * (du * m.cosRotation - dv * m.sinRotation)};
   return answer;
 }
-
 
 // k = k0 cosh(v / A) (Mercator about the initial line) times the Gauss
 // sphere's scale R0 B cos chi / (nu cos phi).

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <random>
+#include <vector>
 
 #include "core/angles.h"
 #include "core/fault.h"
@@ -225,29 +226,60 @@ TEST(GridToGeo, TransverseMercatorCheckIsTheForwardProjectionOfTheAnswer) {
   }
 }
 
-TEST(GridToGeo, SkewOrthomorphicCheckIsTheForwardProjectionOfTheAnswer) {
-  // The Skew Orthomorphic inverse checks itself by the forward projection
-  // from its own point on the Gauss sphere, moved by what its latitude
-  // series missed. That check must be the plain forward projection of the
-  // answer to 10 nm over Borneo and far beyond it: across the initial line,
-  // near both poles and on the far side of the sphere.
-  const MapSystem m = Prepared({.projection = kSkewOrthomorphic, .scaleFactor = 0.99984, .originLatitude = 4,
-                                .originLongitude = 115, .rotation = 53.1856},
-                               TableWith(6377298.556, 300.8017));
+TEST(GridToGeo, SphereInverseChecksAreTheForwardProjectionOfTheAnswer) {
+  // The Skew Orthomorphic, Stereographic and Gnomic inverses check
+  // themselves by the forward projection from their own point on the Gauss
+  // sphere, moved by what the latitude series missed. That check must be the
+  // plain forward projection of the answer to 10 nm over each grid, and far
+  // beyond it (across the skew grid's initial line, near both poles, on the
+  // far side of the sphere, where the point scale reaches a hundred and the
+  // grid coordinates tens of thousands of kilometres) to 1e-14 of the
+  // coordinate: the two computations round differently, and a hundredfold
+  // scale magnifies that too. Either is far inside the 1 um that the check
+  // demands.
   struct Place {
     double latDeg, lonDeg;
   };
-  for (const Place& place : std::initializer_list<Place>{
-           {4, 115}, {0.5, 109}, {7.5, 119.5}, {-30, 100}, {60, 150}, {89.9, 10}, {-89.99, 200}, {20, 250}}) {
-    kernel::GridXY grid{};
-    ASSERT_TRUE(kernel::Forward(Deg(place.latDeg), Deg(place.lonDeg), m, grid));
-    kernel::GridXY check{};
-    const GeoPoint answer = kernel::SkewOrthomorphicInverse(grid.east, grid.north, m, check);
-    kernel::GridXY plain{};
-    ASSERT_TRUE(kernel::Forward(answer.phi, answer.lambda, m, plain));
-    const double size = std::max(std::fabs(plain.east), std::fabs(plain.north));
-    EXPECT_NEAR(check.east, plain.east, 1e-8 + 4e-16 * size) << place.latDeg << " " << place.lonDeg;
-    EXPECT_NEAR(check.north, plain.north, 1e-8 + 4e-16 * size) << place.latDeg << " " << place.lonDeg;
+  struct System {
+    const char* name;
+    Definition definition;
+    double a, invF;
+    std::vector<Place> places;
+  };
+  const System systems[] = {
+      {"Skew Orthomorphic over Borneo",
+       {.projection = kSkewOrthomorphic, .scaleFactor = 0.99984, .originLatitude = 4, .originLongitude = 115,
+        .rotation = 53.1856},
+       6377298.556, 300.8017,
+       {{4, 115}, {0.5, 109}, {7.5, 119.5}, {-30, 100}, {60, 150}, {89.9, 10}, {-89.99, 200}, {20, 250}}},
+      {"oblique Stereographic (Amersfoort-like)",
+       {.projection = kStereographic, .scaleFactor = 0.9999079, .falseEasting = 155000, .falseNorthing = 463000,
+        .originLatitude = 52.0922178, .originLongitude = 5.2315462},
+       6377397.155, 299.1528128,
+       {{52.0922178, 5.2315462}, {52.5, 5.2315462}, {50.7, 3.3}, {0, 60}, {89.999, 0}, {-70, 180}, {-89.9, 20}}},
+      {"north polar Stereographic",
+       {.projection = kStereographic, .scaleFactor = 0.994, .falseEasting = 2000000, .falseNorthing = 2000000,
+        .originLatitude = 90},
+       6378137, 298.257223563, {{89.9999, 33}, {75, -120}, {60, 179.9}, {0, 45}, {-60, 10}}},
+      {"Gnomic",
+       {.projection = kGnomic, .originLatitude = 45, .originLongitude = 10}, 6378137, 298.257222101,
+       {{45, 10}, {45, 10.0000001}, {80, -25}, {10, 45}, {-40, 10}, {89.99, 170}}},
+  };
+  for (const System& system : systems) {
+    const MapSystem m = Prepared(system.definition, TableWith(system.a, system.invF));
+    for (const Place& place : system.places) {
+      kernel::GridXY grid{};
+      ASSERT_TRUE(kernel::Forward(Deg(place.latDeg), Deg(place.lonDeg), m, grid));
+      kernel::GridXY check{};
+      GeoPoint answer{};
+      ASSERT_TRUE(kernel::InverseWithCheck(grid.east, grid.north, m, answer, check));
+      kernel::GridXY plain{};
+      ASSERT_TRUE(kernel::Forward(answer.phi, answer.lambda, m, plain));
+      const double size = std::max(std::fabs(plain.east), std::fabs(plain.north));
+      const double tolerance = 1e-8 + 1e-14 * size;
+      EXPECT_NEAR(check.east, plain.east, tolerance) << system.name << " " << place.latDeg << " " << place.lonDeg;
+      EXPECT_NEAR(check.north, plain.north, tolerance) << system.name << " " << place.latDeg << " " << place.lonDeg;
+    }
   }
 }
 
