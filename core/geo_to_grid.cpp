@@ -28,9 +28,9 @@ bool InverseWithCheck(double east, double north, const MapSystem& m, GeoPoint& o
     case kSkewOrthomorphic: out = SkewOrthomorphicInverse(east, north, m, check); return true;
     case kStereographic:
     case kGnomic: out = StereographicOrGnomicInverse(east, north, m, check); return true;
-    case kMercator: out = MercatorInverse(east, north, m); break;
     case kLambertConic1:
-    case kLambertConic2: out = LambertConicInverse(east, north, m); break;
+    case kLambertConic2: out = LambertConicInverse(east, north, m, check); return true;
+    case kMercator: out = MercatorInverse(east, north, m); break;
     case kNewZealandMapGrid: out = NewZealandMapGridInverse(east, north, m); break;
     default: return false;
   }

@@ -269,27 +269,22 @@ inline GeoPoint FromGaussSphere(double z, double r, double sphereLambda, const M
   return GeoPoint{kernel::LatitudeFromIsometric(q, m), sphereLambda / GaussB(m) + m.originLongitude};
 }
 
-// The latitude of a point of the Gauss sphere, for an inverse that checks
-// itself from that point: phi, and dChi, how far the sphere latitude of phi
-// (as the forward projection would find it) lies from the point's. The
-// point's direction has height z along the axis, distance r > 0 from it and
-// length norm. The sphere's isometric latitude atanh(sin chi) =
-// ln((norm + |z|) / r), signed, gives the spheroid's q = (that - c) / B and
-// phi by LatitudeFromIsometric's steps; the conformal latitude of phi taken
-// afresh from its sine and cosine gives the latitude series' miss in
-// tan chi', which d q = cos chi' d tan chi' and d chi = cos chi B d q carry
-// to the sphere. pole is set (and dChi 0) when q puts the point on a pole,
-// where a caller checks by the whole forward projection instead.
-struct SphereLatitude {
-  double phi;   // radians
-  double dChi;  // radians
+// The latitude of an isometric latitude q, for an inverse that checks
+// itself: phi by LatitudeFromIsometric's steps, and dq, how far the
+// isometric latitude of phi (as the forward projection would find it) lies
+// from q. The conformal latitude of phi, taken afresh from its sine and
+// cosine (the conformal latitude's turned by the series' difference), gives
+// the latitude series' miss in tan chi', and d q = cos chi' d tan chi'. pole
+// is set (and dq 0) when q puts the latitude on a pole (exp(-|q|) below
+// 1e-150), where a caller checks by the whole forward projection instead.
+struct LatitudeAndMiss {
+  double phi;  // radians
+  double dq;
   bool pole;
 };
-inline SphereLatitude LatitudeFromGaussSphere(double z, double r, double norm, const MapSystem& m) {
-  const double sphereQ = std::copysign(std::log((norm + std::fabs(z)) / r), z);
-  const double q = (sphereQ - GaussC(m)) * (1 / GaussB(m));
+inline LatitudeAndMiss LatitudeFromIsometricWithMiss(double q, const MapSystem& m) {
   const double t = std::exp(-std::fabs(q)), t2 = t * t;
-  if (!(t > 1e-150)) return SphereLatitude{std::copysign(HalfPi, q), 0, true};
+  if (!(t > 1e-150)) return LatitudeAndMiss{std::copysign(HalfPi, q), 0, true};
   const double inv = 1 / (1 + t2);
   const double s = std::copysign((1 - t2) * inv, q), c = 2 * t * inv;
   const double taup = std::copysign((1 - t2) / (2 * t), q);
@@ -297,7 +292,23 @@ inline SphereLatitude LatitudeFromGaussSphere(double z, double r, double norm, c
   const double toLatitude = kernel::LatitudeFromConformal(chi, s, c, m) - chi;
   const SineCosine trigPhi = kernel::Turned(SineCosine{s, c}, toLatitude);
   const double missed = kernel::TauPrimeOfSinCos(trigPhi.s, trigPhi.c, m.eccentricity) - taup;
-  return SphereLatitude{chi + toLatitude, GaussB(m) * missed * c * (r / norm), false};
+  return LatitudeAndMiss{chi + toLatitude, missed * c, false};
+}
+
+// The same for a point of the Gauss sphere whose direction has height z
+// along the axis, distance r > 0 from it and length norm: the sphere's
+// isometric latitude atanh(sin chi) = ln((norm + |z|) / r), signed, gives
+// the spheroid's q = (that - c) / B, and the miss is returned as dChi, the
+// sphere latitude's (d chi = cos chi B d q).
+struct SphereLatitude {
+  double phi;   // radians
+  double dChi;  // radians
+  bool pole;
+};
+inline SphereLatitude LatitudeFromGaussSphere(double z, double r, double norm, const MapSystem& m) {
+  const double sphereQ = std::copysign(std::log((norm + std::fabs(z)) / r), z);
+  const LatitudeAndMiss l = kernel::LatitudeFromIsometricWithMiss((sphereQ - GaussC(m)) * (1 / GaussB(m)), m);
+  return SphereLatitude{l.phi, GaussB(m) * l.dq * (r / norm), l.pole};
 }
 
 // The Gauss sphere's (chi, Lambda) back to the spheroid's latitude and

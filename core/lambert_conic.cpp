@@ -33,14 +33,36 @@ GridXY LambertConic(double phi, double lambda, const MapSystem& m) {
   return GridXY{rho * t.s + m.falseEasting, m.falseNorthing + ConeRho0(m) - rho * t.c};
 }
 
-GeoPoint LambertConicInverse(double east, double north, const MapSystem& m) {
+// The inverse, with the forward projection of its answer into check. The
+// cone's radius and angle are the grid point's exactly, and so are the
+// forward projection's, wherever the angle lies inside the cone's sector
+// (|theta| < pi |n|); only the latitude series can miss, and the miss dq in
+// isometric latitude moves the radius by the factor exp(-n dq), 1 - n dq to
+// far below a nanometre. Outside the sector, at the apex or at a pole, the
+// whole forward projection checks.
+GeoPoint LambertConicInverse(double east, double north, const MapSystem& m, GridXY& check) {
   const double n = ConeN(m);
   const double de = Sign(n) * (east - m.falseEasting);
   const double dn = Sign(n) * (ConeRho0(m) - (north - m.falseNorthing));
-  const double rho = std::hypot(de, dn);
-  if (rho == 0) return GeoPoint{Sign(n) * HalfPi, m.originLongitude};
-  const double q = ConeQ1(m) - std::log(rho / std::fabs(ConeF(m))) / n;
-  return GeoPoint{kernel::LatitudeFromIsometric(q, m), kernel::Atan2(de, dn) / n + m.originLongitude};
+  // (sqrt rather than hypot, four times as dear, where the squares cannot
+  // overflow.)
+  const double rho = std::fabs(de) < 1e150 && std::fabs(dn) < 1e150 ? std::sqrt(de * de + dn * dn) : std::hypot(de, dn);
+  if (rho == 0) {
+    const GeoPoint apex{Sign(n) * HalfPi, m.originLongitude};
+    check = LambertConic(apex.phi, apex.lambda, m);
+    return apex;
+  }
+  const double theta = kernel::Atan2(de, dn);
+  const LatitudeAndMiss latitude =
+      kernel::LatitudeFromIsometricWithMiss(ConeQ1(m) - std::log(rho / std::fabs(ConeF(m))) / n, m);
+  const GeoPoint answer{latitude.phi, theta / n + m.originLongitude};
+  if (latitude.pole || !(std::fabs(theta) < Pi * std::fabs(n) * (1 - 1e-12))) {
+    check = LambertConic(answer.phi, answer.lambda, m);
+    return answer;
+  }
+  const double scale = Sign(n) * (1 - n * latitude.dq);
+  check = GridXY{m.falseEasting + scale * de, m.falseNorthing + ConeRho0(m) - scale * dn};
+  return answer;
 }
 
 // k = n rho / (nu cos phi); the meridians turn by theta = n omega, so the

@@ -13,6 +13,7 @@
 #include "core/inverse.h"
 #include "core/projection.h"
 #include "core/kernels.h"
+#include "core/prepared_fields.h"
 #include "support/core_fixtures.h"
 
 namespace zomerak {
@@ -226,10 +227,11 @@ TEST(GridToGeo, TransverseMercatorCheckIsTheForwardProjectionOfTheAnswer) {
   }
 }
 
-TEST(GridToGeo, SphereInverseChecksAreTheForwardProjectionOfTheAnswer) {
+TEST(GridToGeo, InverseChecksAreTheForwardProjectionOfTheAnswer) {
   // The Skew Orthomorphic, Stereographic and Gnomic inverses check
   // themselves by the forward projection from their own point on the Gauss
-  // sphere, moved by what the latitude series missed. That check must be the
+  // sphere, the Lambert cones from their own radius and angle, each moved by
+  // what the latitude series missed. That check must be the
   // plain forward projection of the answer to 10 nm over each grid, and far
   // beyond it (across the skew grid's initial line, near both poles, on the
   // far side of the sphere, where the point scale reaches a hundred and the
@@ -264,6 +266,13 @@ TEST(GridToGeo, SphereInverseChecksAreTheForwardProjectionOfTheAnswer) {
       {"Gnomic",
        {.projection = kGnomic, .originLatitude = 45, .originLongitude = 10}, 6378137, 298.257222101,
        {{45, 10}, {45, 10.0000001}, {80, -25}, {10, 45}, {-40, 10}, {89.99, 170}}},
+      {"Lambert 2 parallels, southern", Lambert2South(), 6378137, 298.257222101,
+       {{-37, 145}, {-10, 100}, {-80, 300}, {-89.999, 0}, {30, 145}, {-37, 144.9999999}}},
+      {"Lambert 2 parallels with its false origin at the north pole (Belgian style)",
+       {.projection = kLambertConic2, .falseEasting = 150000.013, .falseNorthing = 5400088.438,
+        .originLatitude = 90, .originLongitude = 4.2202952, .lambertLatitude1 = 51.100000204,
+        .lambertLatitude2 = 49.500000204},
+       6378388, 297, {{50.8, 4.5}, {89.9999, 100}, {-60, -170}, {0, 184.2}}},
   };
   for (const System& system : systems) {
     const MapSystem m = Prepared(system.definition, TableWith(system.a, system.invF));
@@ -280,6 +289,25 @@ TEST(GridToGeo, SphereInverseChecksAreTheForwardProjectionOfTheAnswer) {
       EXPECT_NEAR(check.east, plain.east, tolerance) << system.name << " " << place.latDeg << " " << place.lonDeg;
       EXPECT_NEAR(check.north, plain.north, tolerance) << system.name << " " << place.latDeg << " " << place.lonDeg;
     }
+  }
+}
+
+TEST(GridToGeo, LambertGridPointsInTheConesGapAreNotSolved) {
+  // The cone unrolled covers an angle of 360 |n| degrees about its apex; a
+  // grid point in the gap beyond has a radius and angle, but no point of
+  // the spheroid projects onto it.
+  const MapSystem m = Prepared(Lambert2South(), TableWith(6378137, 298.257222101));
+  const double n = std::fabs(ConeN(m));
+  for (const double angleDeg : {179.0 * n + 90 * (1 - n), 180.0 - 1e-6, -179.5}) {
+    if (std::fabs(angleDeg) <= 180 * n) continue;
+    // Southern cone: the apex lies south of the false origin, and angles
+    // count from the apex's north through east.
+    const double rho = 5e6, a = Deg(angleDeg);
+    PointRecord p = Grid(m.falseEasting - rho * std::sin(a), m.falseNorthing + ConeRho0(m) + rho * std::cos(a));
+    RecordingMessages messages;
+    messages.answers.push_back(Answer::Yes);
+    const InverseOutcome outcome = GridToGeo(p, m, messages);
+    EXPECT_FALSE(outcome.solved) << angleDeg;
   }
 }
 
