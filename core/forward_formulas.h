@@ -37,7 +37,6 @@ bool Forward(double phi, double lambda, const MapSystem& m, GridXY& out);
 // is exact up to rounding except Cassini-Soldner's series, which GridToGeo
 // verifies and refines like any other.
 GeoPoint MercatorInverse(double east, double north, const MapSystem& m);
-GeoPoint NewZealandMapGridInverse(double east, double north, const MapSystem& m);
 
 // The Transverse Mercator inverse with its verifying forward projection: check
 // receives the grid point of the answer, projected from the sines and
@@ -47,6 +46,10 @@ GeoPoint TransverseMercatorInverse(double east, double north, const MapSystem& m
 // The Lambert conic inverse with the forward projection of its answer, from
 // the inverse's own radius and angle of the cone.
 GeoPoint LambertConicInverse(double east, double north, const MapSystem& m, GridXY& check);
+
+// The New Zealand Map Grid inverse with the forward projection of its answer
+// from the inverse's own zeta.
+GeoPoint NewZealandMapGridInverse(double east, double north, const MapSystem& m, GridXY& check);
 
 // The Stereographic or Gnomic inverse with the forward projection of its
 // answer from the Gauss sphere onward, at the inverse's own sphere point.

@@ -30,8 +30,8 @@ bool InverseWithCheck(double east, double north, const MapSystem& m, GeoPoint& o
     case kGnomic: out = StereographicOrGnomicInverse(east, north, m, check); return true;
     case kLambertConic1:
     case kLambertConic2: out = LambertConicInverse(east, north, m, check); return true;
+    case kNewZealandMapGrid: out = NewZealandMapGridInverse(east, north, m, check); return true;
     case kMercator: out = MercatorInverse(east, north, m); break;
-    case kNewZealandMapGrid: out = NewZealandMapGridInverse(east, north, m); break;
     default: return false;
   }
   return Forward(out.phi, out.lambda, m, check);

@@ -6,13 +6,17 @@
 // The inverse starts from the published inverse series and solves the
 // polynomial for zeta by Newton's method in complex arithmetic, as the
 // published inverse does, but to full precision instead of a fixed two
-// steps; the latitude then follows from the isometric latitude. The polynomial is analytic, so the grid is conformal to
-// (dpsi, dlambda): point scale and convergence come from its derivative.
+// steps; the latitude then follows from the isometric latitude. It checks
+// itself by the forward projection from its own zeta: the polynomial there,
+// moved along its derivative by what the latitude series missed. The
+// polynomial is analytic, so the grid is conformal to (dpsi, dlambda): point
+// scale and convergence come from its derivative.
 #include <cmath>
 
 #include "core/forward_formulas.h"
 #include "core/kernels.h"
 #include "core/prepared_fields.h"
+#include "core/trig_series.h"
 
 namespace zomerak::kernel {
 namespace {
@@ -30,23 +34,23 @@ constexpr Coefficient kC[6] = {
     {-0.15094762, 0.18200602}, {1.01418179, 1.64497696},     {1.9660549, 2.5127645},
 };
 
-// The polynomial z = sum B_k zeta^k and its derivative, by Horner's rule.
+// The polynomial z = zeta P(zeta), P = sum B_k zeta^(k-1), and its
+// derivative z' = P + zeta P', by Estrin's scheme: zeta^2 and zeta^4 and
+// pairs of terms, a chain of three complex products where Horner's rule has
+// six.
 struct Polynomial {
   Coefficient z, dz;
 };
+inline Complex C(const Coefficient& c) { return Complex{c.re, c.im}; }
+inline Complex Scaled(double k, const Coefficient& c) { return Complex{k * c.re, k * c.im}; }
 Polynomial Evaluate(double re, double im) {
-  double zr = 0, zi = 0, dr = 0, di = 0;
-  for (int k = 5; k >= 0; --k) {
-    // dz = dz * zeta + z;  z = z * zeta + B_k, then z * zeta at the end.
-    const double ndr = dr * re - di * im + zr, ndi = dr * im + di * re + zi;
-    dr = ndr;
-    di = ndi;
-    const double nzr = zr * re - zi * im + kB[k].re, nzi = zr * im + zi * re + kB[k].im;
-    zr = nzr;
-    zi = nzi;
-  }
-  // z(zeta) = zeta * P(zeta), z' = P + zeta P'.
-  return Polynomial{{zr * re - zi * im, zr * im + zi * re}, {zr + dr * re - di * im, zi + dr * im + di * re}};
+  const Complex x{re, im};
+  const Complex x2 = x * x, x4 = x2 * x2;
+  const Complex p = (C(kB[0]) + C(kB[1]) * x) + x2 * (C(kB[2]) + C(kB[3]) * x) + x4 * (C(kB[4]) + C(kB[5]) * x);
+  const Complex dp = (C(kB[1]) + Scaled(2, kB[2]) * x) + x2 * (Scaled(3, kB[3]) + Scaled(4, kB[4]) * x) +
+                     x4 * Scaled(5, kB[5]);
+  const Complex z = x * p, dz = p + x * dp;
+  return Polynomial{{z.re, z.im}, {dz.re, dz.im}};
 }
 }  // namespace
 
@@ -66,23 +70,17 @@ GridXY NewZealandMapGrid(double phi, double lambda, const MapSystem& m) {
   return GridXY{m.semiMajorAxis * zIm + m.falseEasting, m.semiMajorAxis * zRe + m.falseNorthing};
 }
 
-GeoPoint NewZealandMapGridInverse(double east, double north, const MapSystem& m) {
+GeoPoint NewZealandMapGridInverse(double east, double north, const MapSystem& m, GridXY& check) {
   const double zr = (north - m.falseNorthing) / m.semiMajorAxis;
   const double zi = (east - m.falseEasting) / m.semiMajorAxis;
   // Start from the published inverse series zeta = sum C_k z^k, within
   // millimetres over the grid, so that Newton's steps from there are one or
   // two.
-  double re = 0, im = 0;
-  for (int k = 5; k >= 0; --k) {
-    const double nre = (re * zr - im * zi) + kC[k].re, nim = (re * zi + im * zr) + kC[k].im;
-    re = nre;
-    im = nim;
-  }
-  {
-    const double nre = re * zr - im * zi, nim = re * zi + im * zr;
-    re = nre;
-    im = nim;
-  }
+  const Complex z{zr, zi};
+  const Complex z2 = z * z, z4 = z2 * z2;
+  const Complex start =
+      z * ((C(kC[0]) + C(kC[1]) * z) + z2 * (C(kC[2]) + C(kC[3]) * z) + z4 * (C(kC[4]) + C(kC[5]) * z));
+  double re = start.re, im = start.im;
   for (int i = 0; i < 12; ++i) {
     const Polynomial p = Evaluate(re, im);
     const double fr = p.z.re - zr, fi = p.z.im - zi;
@@ -96,10 +94,20 @@ GeoPoint NewZealandMapGridInverse(double east, double north, const MapSystem& m)
     // for most points) leaves less than 1e-16, under a nanometre.
     if (std::fabs(stepRe) + std::fabs(stepIm) < 1e-8) break;
   }
-  const double q = OriginQ(m) + re;
   // Isometric latitude to latitude: tan chi = sinh q, then the latitude of
   // that conformal latitude.
-  return GeoPoint{kernel::LatitudeFromIsometric(q, m), m.originLongitude + im};
+  const LatitudeAndMiss latitude = kernel::LatitudeFromIsometricWithMiss(OriginQ(m) + re, m);
+  const GeoPoint answer{latitude.phi, m.originLongitude + im};
+  if (latitude.pole || !(std::fabs(im) < Pi * (1 - 1e-12))) {
+    check = NewZealandMapGrid(answer.phi, answer.lambda, m);
+    return answer;
+  }
+  // The forward projection's zeta is (re + dq, im): the polynomial at the
+  // solution, moved along its derivative by what the latitude series missed.
+  const Polynomial p = Evaluate(re, im);
+  check = GridXY{m.semiMajorAxis * (p.z.im + p.dz.im * latitude.dq) + m.falseEasting,
+                 m.semiMajorAxis * (p.z.re + p.dz.re * latitude.dq) + m.falseNorthing};
+  return answer;
 }
 
 // Along the meridian zeta moves by d(dpsi) = ds / (nu cos phi), so the grid

@@ -230,8 +230,9 @@ TEST(GridToGeo, TransverseMercatorCheckIsTheForwardProjectionOfTheAnswer) {
 TEST(GridToGeo, InverseChecksAreTheForwardProjectionOfTheAnswer) {
   // The Skew Orthomorphic, Stereographic and Gnomic inverses check
   // themselves by the forward projection from their own point on the Gauss
-  // sphere, the Lambert cones from their own radius and angle, each moved by
-  // what the latitude series missed. That check must be the
+  // sphere, the Lambert cones from their own radius and angle, the New
+  // Zealand grid from its own zeta, each moved by what the latitude series
+  // missed. That check must be the
   // plain forward projection of the answer to 10 nm over each grid, and far
   // beyond it (across the skew grid's initial line, near both poles, on the
   // far side of the sphere, where the point scale reaches a hundred and the
@@ -273,6 +274,10 @@ TEST(GridToGeo, InverseChecksAreTheForwardProjectionOfTheAnswer) {
         .originLatitude = 90, .originLongitude = 4.2202952, .lambertLatitude1 = 51.100000204,
         .lambertLatitude2 = 49.500000204},
        6378388, 297, {{50.8, 4.5}, {89.9999, 100}, {-60, -170}, {0, 184.2}}},
+      {"New Zealand Map Grid",
+       {.projection = kNewZealandMapGrid, .falseEasting = 2510000, .falseNorthing = 6023150, .originLatitude = -41,
+        .originLongitude = 173},
+       6378388, 297, {{-41, 173}, {-34.5, 166.5}, {-47.5, 178.9}, {-36.8, 174.7}}},
   };
   for (const System& system : systems) {
     const MapSystem m = Prepared(system.definition, TableWith(system.a, system.invF));
