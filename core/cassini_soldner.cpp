@@ -44,12 +44,16 @@ double RectifyingLatitude(double north, const MapSystem& m) {
   return (m.meridianOrigin + (north - m.falseNorthing) / m.scaleFactor) / m.meridianA0;
 }
 
+// From one sincos of mu: the double angle's by the identities, phi1's
+// turned from mu's by the series' small difference (at most 3n/2, a few
+// thousandths of a radian).
 Footpoint FootpointOf(double north, const MapSystem& m) {
   Footpoint f;
   f.mu = RectifyingLatitude(north, m);
-  f.twoMu = kernel::SinCos(2 * f.mu);
+  const SineCosine trigMu = kernel::SinCos(f.mu);
+  f.twoMu = SineCosine{2 * trigMu.s * trigMu.c, (trigMu.c - trigMu.s) * (trigMu.c + trigMu.s)};
   f.phi1 = FootpointLatitude(f.mu, f.twoMu, m);
-  f.trig = kernel::SinCos(f.phi1);
+  f.trig = kernel::Turned(trigMu, f.phi1 - f.mu);
   return f;
 }
 
@@ -62,15 +66,20 @@ Footpoint FootpointNear(const Footpoint& near, double north, const MapSystem& m)
   return f;
 }
 
+// (One division on the chain, 1 / cos phi1: nu = a / sqrt(w) enters as
+// sqrt(w) times 1 / (k0 a), and psi = w / (1 - e^2) as a product, whose
+// reciprocals do not wait for the point.)
 GeoPoint SeriesInverse(double east, const Footpoint& f, const MapSystem& m) {
   const double s = f.trig.s, c = f.trig.c;
-  const double t = s / c, t2 = t * t;
-  const Radii r = kernel::Curvature(s, m);
-  const double d = (east - m.falseEasting) / (m.scaleFactor * r.nu);
+  const double invC = 1 / c;
+  const double t = s * invC, t2 = t * t;
+  const double w = 1 - m.eccentricitySquared * s * s;
+  const double psi = w * (1 / (1 - m.eccentricitySquared));
+  const double d = (east - m.falseEasting) * std::sqrt(w) * (1 / (m.scaleFactor * m.semiMajorAxis));
   const double d2 = d * d;
   constexpr double k3 = 1.0 / 3, k15 = 1.0 / 15, k24 = 1.0 / 24;
-  const double phi = f.phi1 - (r.psi * t) * d2 * (0.5 - (1 + 3 * t2) * d2 * k24);
-  const double omega = d * (1 - t2 * d2 * k3 + (1 + 3 * t2) * t2 * d2 * d2 * k15) / c;
+  const double phi = f.phi1 - (psi * t) * d2 * (0.5 - (1 + 3 * t2) * d2 * k24);
+  const double omega = d * (1 - t2 * d2 * k3 + (1 + 3 * t2) * t2 * d2 * d2 * k15) * invC;
   return GeoPoint{phi, m.originLongitude + omega};
 }
 
