@@ -129,13 +129,20 @@ inline double EAtanhE(double x, double e) {
 
 // sinh(e atanh(e x)) for |x| <= 1, the term that takes a latitude to the
 // conformal one: sinh y = y (1 + y^2/6 + y^4/120 + y^6/5040) with y^2 <=
-// 1.1e-4 for the real spheroids, the library's beyond.
-inline double SinhEAtanhE(double x, double e) {
-  if (e > 0.1) return std::sinh(e * std::atanh(e * x));
-  const double y = kernel::EAtanhE(x, e), y2 = y * y;
-  constexpr double k6 = 1.0 / 6, k120 = 1.0 / 120, k5040 = 1.0 / 5040;
-  return y * ((1 + y2 * k6) + (y2 * y2) * (k120 + y2 * k5040));
+// 1.1e-4 for the real spheroids, the library's beyond. SinhCoshEAtanhE gives
+// cosh y = 1 + y^2/2 + y^4/24 + y^6/720 beside it, sqrt(1 + sinh^2 y)
+// without the square root.
+inline SineCosine SinhCoshEAtanhE(double x, double e) {
+  if (e > 0.1) {
+    const double y = e * std::atanh(e * x);
+    return SineCosine{std::sinh(y), std::cosh(y)};
+  }
+  const double y = kernel::EAtanhE(x, e), y2 = y * y, y4 = y2 * y2;
+  constexpr double k2 = 1.0 / 2, k6 = 1.0 / 6, k24 = 1.0 / 24, k120 = 1.0 / 120, k720 = 1.0 / 720,
+                   k5040 = 1.0 / 5040;
+  return SineCosine{y * ((1 + y2 * k6) + y4 * (k120 + y2 * k5040)), (1 + y2 * k2) + y4 * (k24 + y2 * k720)};
 }
+inline double SinhEAtanhE(double x, double e) { return kernel::SinhCoshEAtanhE(x, e).s; }
 
 // Isometric latitude q of phi (radians); |phi| >= pi/2 is taken one
 // milli-arc-second inside the pole, so q stays finite (about +-20).
@@ -158,16 +165,16 @@ inline double IsometricLatitude(double phi, const MapSystem& m) {
 // from overflowing, and hypot costs several times as much.)
 inline double TauPrime(double tau, double e) {
   const double tau1 = std::sqrt(1 + tau * tau);
-  const double sig = kernel::SinhEAtanhE(tau / tau1, e);
-  return std::sqrt(1 + sig * sig) * tau - sig * tau1;
+  const SineCosine sig = kernel::SinhCoshEAtanhE(tau / tau1, e);
+  return sig.c * tau - sig.s * tau1;
 }
 
 // The same from the sine and cosine of the latitude (cos phi > 0), as a
 // forward projection has them: tau' = (sqrt(1 + sigma^2) sin phi - sigma) /
-// cos phi, one division and no square root of 1 + tau^2.
+// cos phi, one division and no square root.
 inline double TauPrimeOfSinCos(double s, double c, double e) {
-  const double sig = kernel::SinhEAtanhE(s, e);
-  return (std::sqrt(1 + sig * sig) * s - sig) / c;
+  const SineCosine sig = kernel::SinhCoshEAtanhE(s, e);
+  return (sig.c * s - sig.s) / c;
 }
 
 // The inverse of TauPrime by Newton's method (Karney 2011, eqs. 19-21),

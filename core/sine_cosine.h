@@ -18,14 +18,15 @@ namespace kernel {
 inline SineCosine SinCos(double x) { return SineCosine{std::sin(x), std::cos(x)}; }
 
 // sin and cos of an angle d within 0.01 of zero by their series, exact to
-// the last bit; a larger one by SinCos.
+// the last bit (the terms in pairs, so that the chain of dependent products
+// stays short); a larger one by SinCos.
 inline SineCosine SinCosOfSmall(double d) {
   if (!(std::fabs(d) <= 0.01)) return kernel::SinCos(d);
   constexpr double k6 = 1.0 / 6, k20 = 1.0 / 20, k42 = 1.0 / 42, k12 = 1.0 / 12, k30 = 1.0 / 30,
                    k56 = 1.0 / 56;
-  const double d2 = d * d;
-  return SineCosine{d * (1 - d2 * k6 * (1 - d2 * k20 * (1 - d2 * k42))),
-                    1 - d2 * 0.5 * (1 - d2 * k12 * (1 - d2 * k30 * (1 - d2 * k56)))};
+  const double d2 = d * d, d4 = d2 * d2;
+  return SineCosine{d * ((1 - d2 * k6) + d4 * (k6 * k20) * (1 - d2 * k42)),
+                    (1 - d2 * 0.5) + d4 * (0.5 * k12) * (1 - d2 * k30 * (1 - d2 * k56))};
 }
 
 // sinh and cosh of d within 0.01 of zero the same way; a larger one by the
@@ -34,9 +35,9 @@ inline SineCosine SinhCoshOfSmall(double d) {
   if (!(std::fabs(d) <= 0.01)) return SineCosine{std::sinh(d), std::cosh(d)};
   constexpr double k6 = 1.0 / 6, k20 = 1.0 / 20, k42 = 1.0 / 42, k12 = 1.0 / 12, k30 = 1.0 / 30,
                    k56 = 1.0 / 56;
-  const double d2 = d * d;
-  return SineCosine{d * (1 + d2 * k6 * (1 + d2 * k20 * (1 + d2 * k42))),
-                    1 + d2 * 0.5 * (1 + d2 * k12 * (1 + d2 * k30 * (1 + d2 * k56)))};
+  const double d2 = d * d, d4 = d2 * d2;
+  return SineCosine{d * ((1 + d2 * k6) + d4 * (k6 * k20) * (1 + d2 * k42)),
+                    (1 + d2 * 0.5) + d4 * (0.5 * k12) * (1 + d2 * k30 * (1 + d2 * k56))};
 }
 
 // The sine and cosine of a + d from those of a (t) and the angle d.

@@ -130,7 +130,11 @@ GridXY CheckOfInverse(double s, double c, double phi, const InversePoint& p, con
     const double arc = kernel::MeridianArc(phi, s, c, m) - m.meridianOrigin;
     return GridXY{m.falseEasting, m.scaleFactor * arc + m.falseNorthing};
   }
-  const double dChi = (kernel::TauPrimeOfSinCos(s, c, m.eccentricity) - p.tanChi) * (p.cosChi * p.cosChi);
+  // chi(phi) - chi = (tau'(phi) - tan chi) cos^2 chi, with tau'(phi) cos phi
+  // = cosh y sin phi - sinh y (y = e atanh(e sin phi)); the division by
+  // cos phi does not wait for y.
+  const SineCosine y = kernel::SinhCoshEAtanhE(s, m.eccentricity);
+  const double dChi = ((y.c * s - y.s) - p.tanChi * c) * (p.cosChi * p.cosChi * (1 / c));
   const double along = p.coshEta * p.coshEta / p.r * dChi;
   const DoubleAngle z = OfZeta(2 * p.sinXi * p.cosXi, (p.cosXi - p.sinXi) * (p.cosXi + p.sinXi),
                                2 * p.sinhEta * p.coshEta, p.coshEta * p.coshEta + p.sinhEta * p.sinhEta);
@@ -156,9 +160,10 @@ GridXY TransverseMercator(double phi, double lambda, const MapSystem& m) {
 // and one exp serve the whole inverse. check receives the forward projection
 // of the answer, run from the values the inverse holds (CheckOfInverse).
 GeoPoint TransverseMercatorInverse(double east, double north, const MapSystem& m, GridXY& check) {
-  const double a = m.scaleFactor * m.tmRectifyingRadius;
-  const double xi = (north - m.falseNorthing + m.scaleFactor * m.meridianOrigin) / a;
-  const double eta = (east - m.falseEasting) / a;
+  // (Products with 1 / a, which does not wait for the point.)
+  const double perA = 1 / (m.scaleFactor * m.tmRectifyingRadius);
+  const double xi = (north - m.falseNorthing + m.scaleFactor * m.meridianOrigin) * perA;
+  const double eta = (east - m.falseEasting) * perA;
   const SineCosine x = kernel::SinCos(xi);
   // sinh and cosh of eta from one exp: their error is a unit in the last
   // place of cosh eta, a nanometre of easting.
@@ -184,12 +189,15 @@ GeoPoint TransverseMercatorInverse(double east, double north, const MapSystem& m
   // The conformal latitude: tan chi = sin xi' / r, cos chi = r / cosh eta';
   // the latitude is chi plus the series' difference, and its sine and cosine
   // are chi's turned by that difference, without waiting for chi itself.
-  const double invCosh = 1 / p.coshEta;
+  // cos 2chi = (r^2 - sin^2 xi') / cosh^2 eta' needs no square root, so the
+  // series' polynomial in it does not wait for r.
+  const double invCosh = 1 / p.coshEta, invCosh2 = invCosh * invCosh;
   p.sinChi = p.sinXi * invCosh;
   p.cosChi = p.r * invCosh;
   p.tanChi = p.sinXi / p.r;
-  const double toLatitude = kernel::SineSum(2 * p.sinChi * p.cosChi, (p.cosChi - p.sinChi) * (p.cosChi + p.sinChi),
-                                            m.latitudeSeries);
+  const double r2 = p.sinhEta * p.sinhEta + p.cosXi * p.cosXi;
+  const double toLatitude =
+      kernel::SineSum(2 * p.sinXi * p.r * invCosh2, (r2 - p.sinXi * p.sinXi) * invCosh2, m.latitudeSeries);
   const double phi = std::atan(p.tanChi) + toLatitude;
   const double omega = kernel::Atan2(p.sinhEta, p.cosXi);
   const SineCosine turnToPhi = kernel::SinCosOfSmall(toLatitude);
