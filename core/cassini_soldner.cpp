@@ -91,16 +91,19 @@ GridXY ForwardOfTrig(double phi, const SineCosine& trig, double omega, const Map
   if (std::fabs(c) < RadPerMas) {
     return GridXY{m.falseEasting, m.scaleFactor * arc + m.falseNorthing};
   }
-  const double t = s / c;
-  const Radii r = kernel::Curvature(s, m);
-  const double l2 = omega * omega, t2 = t * t;
-  const double a2 = c * c * l2, s2 = s * s * l2;
-  const double x = r.nu * c * omega;
+  // The series' tan^2 phi terms are taken with cos^2 phi from their factor
+  // A^2 = cos^2 phi omega^2: A^2 (8 psi - T) = omega^2 (8 psi cos^2 phi -
+  // sin^2 phi), no division by cos phi. (psi = w / (1 - e^2) as a product.)
+  const double w = 1 - m.eccentricitySquared * s * s;
+  const double nu = m.semiMajorAxis / std::sqrt(w);
+  const double psi = w * (1 / (1 - m.eccentricitySquared));
+  const double l2 = omega * omega, c2 = c * c, s2 = s * s * l2;
+  const double x = nu * c * omega;
   constexpr double k6 = 1.0 / 6, k12 = 1.0 / 12, k120 = 1.0 / 120;
   const double e2 = -(x * k6) * s2;
-  const double e3 = -(x * k120) * a2 * s2 * (8 * r.psi - t2);
-  const double n2 = (r.nu / 2) * s * c * l2;
-  const double n3 = (n2 * k12) * a2 * (5 * r.psi - t2);
+  const double e3 = -(x * k120) * s2 * l2 * (8 * psi * c2 - s * s);
+  const double n2 = (nu / 2) * s * c * l2;
+  const double n3 = (n2 * k12) * l2 * (5 * psi * c2 - s * s);
   return GridXY{(x + e2 + e3) * m.scaleFactor + m.falseEasting,
                 (arc + n2 + n3) * m.scaleFactor + m.falseNorthing};
 }
