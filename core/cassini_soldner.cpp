@@ -5,8 +5,10 @@
 // Departure: the two series are each other's inverse only to their order
 // (millimetres 4 degrees from the meridian), so unless the first result
 // closes to 0.1 um the inverse corrects it once by the series' own
-// misclosure, x += S(E, N) - S(F(x)), which
-// leaves 4 nm within 4 degrees of the meridian and 0.2 um at 6; farther out
+// misclosure, x += S(E, N) - S(F(x)), with S(F(x)) - S(E, N) taken from the
+// inverse series' derivatives at (E, N) (the same to far below a nanometre:
+// the misclosure is millimetres). That leaves 0.1 um within 4 degrees of the
+// meridian up to 70 degrees of latitude and 0.25 um at 6; farther out
 // GridToGeo's iteration finishes the work.
 #include <array>
 #include <cmath>
@@ -20,8 +22,7 @@ namespace {
 
 // The footpoint: the rectifying latitude mu of a meridian arc with the sine
 // and cosine of 2 mu, and the latitude phi1 whose arc it is with its sine
-// and cosine. A second footpoint a few millimetres from the first is turned
-// from it by the small differences of the angles, with no further sine.
+// and cosine.
 struct Footpoint {
   double mu;
   SineCosine twoMu;
@@ -57,15 +58,6 @@ Footpoint FootpointOf(double north, const MapSystem& m) {
   return f;
 }
 
-Footpoint FootpointNear(const Footpoint& near, double north, const MapSystem& m) {
-  Footpoint f;
-  f.mu = RectifyingLatitude(north, m);
-  f.twoMu = kernel::Turned(near.twoMu, 2 * (f.mu - near.mu));
-  f.phi1 = FootpointLatitude(f.mu, f.twoMu, m);
-  f.trig = kernel::Turned(near.trig, f.phi1 - near.phi1);
-  return f;
-}
-
 // (One division on the chain, 1 / cos phi1: nu = a / sqrt(w) enters as
 // sqrt(w) times 1 / (k0 a), and psi = w / (1 - e^2) as a product, whose
 // reciprocals do not wait for the point.)
@@ -81,6 +73,50 @@ GeoPoint SeriesInverse(double east, const Footpoint& f, const MapSystem& m) {
   const double phi = f.phi1 - (psi * t) * d2 * (0.5 - (1 + 3 * t2) * d2 * k24);
   const double omega = d * (1 - t2 * d2 * k3 + (1 + 3 * t2) * t2 * d2 * d2 * k15) * invC;
   return GeoPoint{phi, m.originLongitude + omega};
+}
+
+// The derivatives of SeriesInverse by the grid coordinates, radians per
+// metre: phiE = d phi / dE, phiN, lambdaE, lambdaN. With X = E - E0,
+// d = X sqrt(w) / (k0 a), w = 1 - e^2 sin^2 phi1, phi = phi1 - G(phi1, d)
+// and lambda = lambda0 + H(phi1, d), E moves d alone, and N moves phi1 (by
+// d phi1 / d mu over k0 A0), which moves t, psi, 1 / cos phi1 and d.
+struct SeriesJacobian {
+  double phiE, phiN, lambdaE, lambdaN;
+};
+SeriesJacobian SeriesInverseJacobian(double east, const Footpoint& f, const MapSystem& m) {
+  const double s = f.trig.s, c = f.trig.c;
+  const double invC = 1 / c;
+  const double t = s * invC, t2 = t * t;
+  const double e2 = m.eccentricitySquared;
+  const double w = 1 - e2 * s * s;
+  const double psi = w * (1 / (1 - e2));
+  const double dByE = std::sqrt(w) * (1 / (m.scaleFactor * m.semiMajorAxis));
+  const double d = (east - m.falseEasting) * dByE;
+  const double d2 = d * d, d4 = d2 * d2;
+  // d phi1 / dN: the footpoint series' derivative by mu over k0 A0.
+  const std::array<double, 4>& k = m.footpointSeries;
+  const double s2 = f.twoMu.s, c2 = f.twoMu.c;
+  const double s4 = 2 * s2 * c2, c4 = 1 - 2 * s2 * s2;
+  const double c6 = c4 * c2 - s4 * s2, c8 = 1 - 2 * s4 * s4;
+  const double phi1ByN =
+      (1 + 2 * k[0] * c2 + 4 * k[1] * c4 + 6 * k[2] * c6 + 8 * k[3] * c8) / (m.scaleFactor * m.meridianA0);
+  // By phi1: t' = 1 + t^2, psi' = -2 e^2 sin cos / (1 - e^2), (1 / cos)' =
+  // t / cos, d' = -d e^2 sin cos / w.
+  const double tBy = 1 + t2;
+  const double psiBy = -2 * e2 * s * c * (1 / (1 - e2));
+  const double dBy = -d * e2 * s * c / w;
+  // G = psi t K, K = d^2 (1/2 - (1 + 3t^2) d^2 / 24).
+  constexpr double k3 = 1.0 / 3, k4 = 1.0 / 4, k6 = 1.0 / 6, k15 = 1.0 / 15, k24 = 1.0 / 24;
+  const double bigK = d2 * (0.5 - (1 + 3 * t2) * d2 * k24);
+  const double gByD = psi * t * (d - (1 + 3 * t2) * d * d2 * k6);
+  const double gByPhi1 = psiBy * t * bigK + psi * tBy * bigK - psi * t * (t * d4 * k4) * tBy;
+  // H = d L / cos phi1, L = 1 - t^2 d^2 / 3 + (1 + 3t^2) t^2 d^4 / 15.
+  const double bigL = 1 - t2 * d2 * k3 + (1 + 3 * t2) * t2 * d4 * k15;
+  const double lByT = -2 * t * d2 * k3 + (2 * t + 12 * t * t2) * d4 * k15;
+  const double hByD = (1 - t2 * d2 + (1 + 3 * t2) * t2 * d4 * k3) * invC;
+  const double hByPhi1 = d * (lByT * tBy + bigL * t) * invC;
+  return SeriesJacobian{-gByD * dByE, (1 - gByPhi1 - gByD * dBy) * phi1ByN, hByD * dByE,
+                        (hByPhi1 + hByD * dBy) * phi1ByN};
 }
 
 // The forward series from the latitude with its sine and cosine and the
@@ -117,7 +153,8 @@ GridXY CassiniSoldner(double phi, double lambda, const MapSystem& m) {
 // The series inverse from the footpoint, its forward projection as the
 // check, and where that misses, one correction by the series' own
 // misclosure. Every sine and cosine after the first footpoint's is turned
-// from one already known by a small angle.
+// from one already known by a small angle, and the derivatives of the
+// correction do not wait for the first check.
 GeoPoint CassiniSoldnerInverse(double east, double north, const MapSystem& m, GridXY& check) {
   const Footpoint foot = FootpointOf(north, m);
   const GeoPoint first = SeriesInverse(east, foot, m);
@@ -127,10 +164,15 @@ GeoPoint CassiniSoldnerInverse(double east, double north, const MapSystem& m, Gr
   // Near the meridian the series close by themselves; the correction would
   // move the point by less than this.
   constexpr double kClosed = 1e-7;  // metres
-  if (std::fabs(check.east - east) <= kClosed && std::fabs(check.north - north) <= kClosed) return first;
-  const GeoPoint back = SeriesInverse(check.east, FootpointNear(foot, check.north, m), m);
-  const GeoPoint x{first.phi + (first.phi - back.phi), first.lambda + (first.lambda - back.lambda)};
-  check = ForwardOfTrig(x.phi, kernel::Turned(firstTrig, x.phi - first.phi), firstOmega + (first.lambda - back.lambda), m);
+  const double dE = check.east - east, dN = check.north - north;
+  if (std::fabs(dE) <= kClosed && std::fabs(dN) <= kClosed) return first;
+  // S(F(x)) - S(E, N) by the series inverse's derivatives at (E, N): the
+  // misclosure is millimetres, and the terms this leaves out are of its
+  // square over the earth's radius.
+  const SeriesJacobian j = SeriesInverseJacobian(east, foot, m);
+  const double dPhi = j.phiE * dE + j.phiN * dN, dLambda = j.lambdaE * dE + j.lambdaN * dN;
+  const GeoPoint x{first.phi - dPhi, first.lambda - dLambda};
+  check = ForwardOfTrig(x.phi, kernel::Turned(firstTrig, -dPhi), firstOmega - dLambda, m);
   return x;
 }
 

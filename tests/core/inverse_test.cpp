@@ -297,6 +297,35 @@ TEST(GridToGeo, InverseChecksAreTheForwardProjectionOfTheAnswer) {
   }
 }
 
+TEST(GridToGeo, CassiniSoldnerSolvesInOnePassWithinSixDegrees) {
+  // The series inverse and its one correction (by the series' own
+  // derivatives) must close without Newton's iteration: its answer projects
+  // back within 0.1 um 4 degrees from the meridian and 0.25 um at 6, up to 70
+  // degrees of latitude. A wrong derivative leaves the correction
+  // millimetres short, and every such point would need further passes.
+  const MapSystem m = Prepared({.projection = kCassiniSoldner, .falseEasting = 100000, .falseNorthing = 200000,
+                                .originLatitude = 10.2630, .originLongitude = -61.2000},
+                               TableWith(6378293.645, 294.26));
+  for (double lat = -70; lat <= 70; lat += 10) {
+    for (const double offset : {-6.0, -4.0, -2.5, 1.0, 3.0, 4.0, 6.0}) {
+      kernel::GridXY grid{};
+      ASSERT_TRUE(kernel::Forward(Deg(lat), Deg(-61.2 + offset), m, grid));
+      kernel::GridXY check{};
+      const GeoPoint answer = kernel::CassiniSoldnerInverse(grid.east, grid.north, m, check);
+      kernel::GridXY back{};
+      ASSERT_TRUE(kernel::Forward(answer.phi, answer.lambda, m, back));
+      const double limit = std::fabs(offset) <= 4 ? 1e-7 : 2.5e-7;
+      EXPECT_LE(std::max(std::fabs(back.east - grid.east), std::fabs(back.north - grid.north)), limit)
+          << lat << " " << offset;
+      EXPECT_NEAR(check.east, back.east, 1e-8) << lat << " " << offset;
+      EXPECT_NEAR(check.north, back.north, 1e-8) << lat << " " << offset;
+      PointRecord p = Grid(grid.east, grid.north);
+      RecordingMessages messages;
+      EXPECT_EQ(GridToGeo(p, m, messages).passes, 1) << lat << " " << offset;
+    }
+  }
+}
+
 TEST(GridToGeo, LambertGridPointsInTheConesGapAreNotSolved) {
   // The cone unrolled covers an angle of 360 |n| degrees about its apex; a
   // grid point in the gap beyond has a radius and angle, but no point of
