@@ -33,39 +33,29 @@ GridXY NewZealandMapGrid(double phi, double lambda, const MapSystem& m);
 // Dispatch by projection code; false for a code outside 1..9.
 bool Forward(double phi, double lambda, const MapSystem& m, GridXY& out);
 
-// Direct inverses: latitude and longitude (not reduced) of a grid point. Each
-// is exact up to rounding except Cassini-Soldner's series, which GridToGeo
-// verifies and refines like any other.
-GeoPoint MercatorInverse(double east, double north, const MapSystem& m);
-
-// The Transverse Mercator inverse with its verifying forward projection: check
-// receives the grid point of the answer, projected from the sines and
-// cosines the inverse already holds.
+// Direct inverses: latitude and longitude (not reduced) of a grid point,
+// each with the forward projection of its answer in check. Each is exact up
+// to rounding except the Cassini-Soldner's series (refined once, then
+// GridToGeo's iteration where it still misses) and the latitude series they
+// share (1e-16 radians). The check is computed from what the inverse holds:
+// the forward projection's own formulas from the inverse's intermediate
+// point (the Transverse Mercator's xi' and eta', a point on the Gauss sphere,
+// the cone's radius and angle, the New Zealand grid's zeta, the isometric
+// latitude), that point moved by what the latitude series missed, as the
+// conformal latitude of the answer taken afresh shows; the whole forward
+// projection where the intermediate point lies beyond the forward
+// projection's own range (a turn of the meridian out, the cone's gap) or at
+// a pole. The Cassini-Soldner's check is its forward series itself.
 GeoPoint TransverseMercatorInverse(double east, double north, const MapSystem& m, GridXY& check);
-
-// The Lambert conic inverse with the forward projection of its answer, from
-// the inverse's own radius and angle of the cone.
+GeoPoint MercatorInverse(double east, double north, const MapSystem& m, GridXY& check);
 GeoPoint LambertConicInverse(double east, double north, const MapSystem& m, GridXY& check);
-
-// The New Zealand Map Grid inverse with the forward projection of its answer
-// from the inverse's own zeta.
+GeoPoint CassiniSoldnerInverse(double east, double north, const MapSystem& m, GridXY& check);
+GeoPoint StereographicOrGnomicInverse(double east, double north, const MapSystem& m, GridXY& check);
+GeoPoint SkewOrthomorphicInverse(double east, double north, const MapSystem& m, GridXY& check);
 GeoPoint NewZealandMapGridInverse(double east, double north, const MapSystem& m, GridXY& check);
 
-// The Stereographic or Gnomic inverse with the forward projection of its
-// answer from the Gauss sphere onward, at the inverse's own sphere point.
-GeoPoint StereographicOrGnomicInverse(double east, double north, const MapSystem& m, GridXY& check);
-
-// The Skew Orthomorphic inverse with the forward projection of its answer
-// from the Gauss sphere onward, at the inverse's own sphere point.
-GeoPoint SkewOrthomorphicInverse(double east, double north, const MapSystem& m, GridXY& check);
-
-// The Cassini-Soldner inverse with the forward projection of its answer,
-// which it computes on the way, into check.
-GeoPoint CassiniSoldnerInverse(double east, double north, const MapSystem& m, GridXY& check);
-
-// A direct inverse and the forward projection of its answer into check (for
-// the Transverse Mercator from the inverse's own sines and cosines); false
-// for a code outside 1..9.
+// Dispatch of the direct inverses by projection code; false for a code
+// outside 1..9.
 bool InverseWithCheck(double east, double north, const MapSystem& m, GeoPoint& out, GridXY& check);
 
 // Closed point scale and convergence. The gnomic's k is the scale along the

@@ -22,19 +22,17 @@ bool Forward(double phi, double lambda, const MapSystem& m, GridXY& out) {
 
 bool InverseWithCheck(double east, double north, const MapSystem& m, GeoPoint& out, GridXY& check) {
   switch (m.projection) {
-    // These compute the forward projection of their answer on the way.
     case kTransverseMercator: out = TransverseMercatorInverse(east, north, m, check); return true;
-    case kCassiniSoldner: out = CassiniSoldnerInverse(east, north, m, check); return true;
-    case kSkewOrthomorphic: out = SkewOrthomorphicInverse(east, north, m, check); return true;
-    case kStereographic:
-    case kGnomic: out = StereographicOrGnomicInverse(east, north, m, check); return true;
+    case kMercator: out = MercatorInverse(east, north, m, check); return true;
     case kLambertConic1:
     case kLambertConic2: out = LambertConicInverse(east, north, m, check); return true;
+    case kCassiniSoldner: out = CassiniSoldnerInverse(east, north, m, check); return true;
+    case kStereographic:
+    case kGnomic: out = StereographicOrGnomicInverse(east, north, m, check); return true;
+    case kSkewOrthomorphic: out = SkewOrthomorphicInverse(east, north, m, check); return true;
     case kNewZealandMapGrid: out = NewZealandMapGridInverse(east, north, m, check); return true;
-    case kMercator: out = MercatorInverse(east, north, m); break;
     default: return false;
   }
-  return Forward(out.phi, out.lambda, m, check);
 }
 
 }  // namespace kernel

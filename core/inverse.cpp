@@ -1,6 +1,7 @@
 // The inverse projection. Each projection has its own direct inverse (closed
 // form, or a series refined to nanometres), and one forward projection of its
-// answer checks it: within a micrometre it is the answer. Otherwise Newton's
+// answer checks it (computed from what the inverse holds; see
+// core/forward_formulas.h): within a micrometre it is the answer. Otherwise Newton's
 // iteration below solves the point, so that every grid point meets the same
 // 0.3 mm misclosure and fails with the same question and fault notices. It
 // starts from the direct answer when that can be projected and lies in the

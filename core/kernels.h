@@ -217,26 +217,31 @@ inline double LatitudeFromTauPrime(double taup, const MapSystem& m) {
 }
 
 // The conformal latitude chi' of an isometric latitude q (tan chi' = sinh q)
-// by its sine and cosine, from t = exp(-|q|), which cannot overflow:
-// sin chi' = tanh q = +-(1 - t^2) / (1 + t^2), cos chi' = 1 / cosh q =
-// 2 t / (1 + t^2). One exp and one division; beyond |q| = 745 (t = 0) it is
-// a pole. The sine is within 1e-16 of the exact value, a nanometre.
-inline SineCosine ConformalOfIsometric(double q) {
+// with its sine, cosine and tangent, from t = exp(-|q|), which cannot
+// overflow: sin chi' = tanh q = +-(1 - t^2) / (1 + t^2), cos chi' =
+// 1 / cosh q = 2 t / (1 + t^2), tan chi' = +-(1 - t^2) / (2 t). One exp and
+// two divisions side by side, so that the arctangent does not wait for the
+// sine and cosine; the sine is within 1e-16 of the exact value, a
+// nanometre. pole is set (chi' = +-pi/2, the rest unset) once t is below
+// 1e-150.
+struct ConformalLatitude {
+  double chi, s, c, tangent;
+  bool pole;
+};
+inline ConformalLatitude ConformalOfIsometric(double q) {
   const double t = std::exp(-std::fabs(q)), t2 = t * t;
+  if (!(t > 1e-150)) return ConformalLatitude{std::copysign(HalfPi, q), 0, 0, 0, true};
   const double inv = 1 / (1 + t2);
-  return SineCosine{std::copysign((1 - t2) * inv, q), 2 * t * inv};
+  const double tangent = std::copysign((1 - t2) / (2 * t), q);
+  return ConformalLatitude{std::atan(tangent), std::copysign((1 - t2) * inv, q), 2 * t * inv, tangent, false};
 }
 
 // The latitude (radians) of the isometric latitude q: its conformal latitude
-// as above, then the latitude series. chi' itself is the arctangent of
-// sinh q = +-(1 - t^2) / (2 t), a division beside the sine's and cosine's
-// rather than after them; +-pi/2 once t is below 1e-150.
+// as above, then the latitude series.
 inline double LatitudeFromIsometric(double q, const MapSystem& m) {
-  const double t = std::exp(-std::fabs(q)), t2 = t * t;
-  const double inv = 1 / (1 + t2);
-  const double s = std::copysign((1 - t2) * inv, q), c = 2 * t * inv;
-  const double chi = t > 1e-150 ? std::atan(std::copysign((1 - t2) / (2 * t), q)) : std::copysign(HalfPi, q);
-  return kernel::LatitudeFromConformal(chi, s, c, m);
+  const ConformalLatitude k = kernel::ConformalOfIsometric(q);
+  if (k.pole) return std::isnan(q) ? q : k.chi;
+  return kernel::LatitudeFromConformal(k.chi, k.s, k.c, m);
 }
 
 // Sine and cosine of the latitude chi on the Gauss conformal sphere, tan chi
@@ -290,16 +295,12 @@ struct LatitudeAndMiss {
   bool pole;
 };
 inline LatitudeAndMiss LatitudeFromIsometricWithMiss(double q, const MapSystem& m) {
-  const double t = std::exp(-std::fabs(q)), t2 = t * t;
-  if (!(t > 1e-150)) return LatitudeAndMiss{std::copysign(HalfPi, q), 0, true};
-  const double inv = 1 / (1 + t2);
-  const double s = std::copysign((1 - t2) * inv, q), c = 2 * t * inv;
-  const double taup = std::copysign((1 - t2) / (2 * t), q);
-  const double chi = std::atan(taup);
-  const double toLatitude = kernel::LatitudeFromConformal(chi, s, c, m) - chi;
-  const SineCosine trigPhi = kernel::Turned(SineCosine{s, c}, toLatitude);
-  const double missed = kernel::TauPrimeOfSinCos(trigPhi.s, trigPhi.c, m.eccentricity) - taup;
-  return LatitudeAndMiss{chi + toLatitude, missed * c, false};
+  const ConformalLatitude k = kernel::ConformalOfIsometric(q);
+  if (k.pole) return LatitudeAndMiss{std::isnan(q) ? q : k.chi, 0, true};
+  const double toLatitude = kernel::LatitudeFromConformal(k.chi, k.s, k.c, m) - k.chi;
+  const SineCosine trigPhi = kernel::Turned(SineCosine{k.s, k.c}, toLatitude);
+  const double missed = kernel::TauPrimeOfSinCos(trigPhi.s, trigPhi.c, m.eccentricity) - k.tangent;
+  return LatitudeAndMiss{k.chi + toLatitude, missed * k.c, false};
 }
 
 // The same for a point of the Gauss sphere whose direction has height z

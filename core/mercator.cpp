@@ -17,10 +17,22 @@ GridXY Mercator(double phi, double lambda, const MapSystem& m) {
   return GridXY{omega * a + m.falseEasting, a * q + m.falseNorthing};
 }
 
-GeoPoint MercatorInverse(double east, double north, const MapSystem& m) {
+// The inverse with the forward projection of its answer into check: the
+// northing of the isometric latitude, moved by what the latitude series
+// missed, and the easting of the longitude as the forward projection reduces
+// it (an easting more than half a turn out does not come back).
+GeoPoint MercatorInverse(double east, double north, const MapSystem& m, GridXY& check) {
   const double a = m.scaleFactor * m.semiMajorAxis;
   const double q = (north - m.falseNorthing) / a;
-  return GeoPoint{kernel::LatitudeFromIsometric(q, m), (east - m.falseEasting) / a + m.originLongitude};
+  const LatitudeAndMiss latitude = kernel::LatitudeFromIsometricWithMiss(q, m);
+  const GeoPoint answer{latitude.phi, (east - m.falseEasting) / a + m.originLongitude};
+  if (latitude.pole) {
+    check = Mercator(answer.phi, answer.lambda, m);
+    return answer;
+  }
+  check = GridXY{a * kernel::LongitudeOffset(answer.lambda, m.originLongitude) + m.falseEasting,
+                 a * (q + latitude.dq) + m.falseNorthing};
+  return answer;
 }
 
 // k = k0 a / (nu cos phi) = k0 sqrt(1 - e^2 sin^2 phi) / cos phi; the grid is

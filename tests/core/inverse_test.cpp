@@ -231,8 +231,8 @@ TEST(GridToGeo, InverseChecksAreTheForwardProjectionOfTheAnswer) {
   // The Skew Orthomorphic, Stereographic and Gnomic inverses check
   // themselves by the forward projection from their own point on the Gauss
   // sphere, the Lambert cones from their own radius and angle, the New
-  // Zealand grid from its own zeta, each moved by what the latitude series
-  // missed. That check must be the
+  // Zealand grid from its own zeta, the Mercator from its own isometric
+  // latitude, each moved by what the latitude series missed. That check must be the
   // plain forward projection of the answer to 10 nm over each grid, and far
   // beyond it (across the skew grid's initial line, near both poles, on the
   // far side of the sphere, where the point scale reaches a hundred and the
@@ -278,6 +278,11 @@ TEST(GridToGeo, InverseChecksAreTheForwardProjectionOfTheAnswer) {
        {.projection = kNewZealandMapGrid, .falseEasting = 2510000, .falseNorthing = 6023150, .originLatitude = -41,
         .originLongitude = 173},
        6378388, 297, {{-41, 173}, {-34.5, 166.5}, {-47.5, 178.9}, {-36.8, 174.7}}},
+      // (Not nearer the pole: at 89.9999 degrees the point scale is 570,000,
+      // and a unit in the last place of the answer's latitude moves its
+      // northing by 0.4 mm.)
+      {"Mercator", {.projection = kMercator, .originLongitude = 100}, 6378137, 298.257223563,
+       {{0, 100}, {45, -79.9}, {-84.9, 280}, {85, 0}}},
   };
   for (const System& system : systems) {
     const MapSystem m = Prepared(system.definition, TableWith(system.a, system.invF));
@@ -323,6 +328,20 @@ TEST(GridToGeo, CassiniSoldnerSolvesInOnePassWithinSixDegrees) {
       RecordingMessages messages;
       EXPECT_EQ(GridToGeo(p, m, messages).passes, 1) << lat << " " << offset;
     }
+  }
+}
+
+TEST(GridToGeo, MercatorEastingsBeyondHalfATurnAreNotSolved) {
+  // The grid's eastings span one turn of longitude about the central
+  // meridian; beyond, the longitude the inverse finds projects back half a
+  // world away.
+  const MapSystem m = Prepared({.projection = kMercator, .originLongitude = 100}, TableWith(6378137, 298.257223563));
+  const double half = Pi * m.semiMajorAxis * m.scaleFactor;
+  for (const double east : {1.001 * half, -1.5 * half, 3 * half}) {
+    PointRecord p = Grid(east, 1000000);
+    RecordingMessages messages;
+    messages.answers.push_back(Answer::Yes);
+    EXPECT_FALSE(GridToGeo(p, m, messages).solved) << east / half;
   }
 }
 
