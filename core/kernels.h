@@ -127,11 +127,11 @@ inline double EAtanhE(double x, double e) {
   return e * z * (low + z8 * high);
 }
 
-// sinh(e atanh(e x)) for |x| <= 1, the term that takes a latitude to the
-// conformal one: sinh y = y (1 + y^2/6 + y^4/120 + y^6/5040) with y^2 <=
-// 1.1e-4 for the real spheroids, the library's beyond. SinhCoshEAtanhE gives
-// cosh y = 1 + y^2/2 + y^4/24 + y^6/720 beside it, sqrt(1 + sinh^2 y)
-// without the square root.
+// sinh and cosh of y = e atanh(e x) for |x| <= 1, the terms that take a
+// latitude to the conformal one: sinh y = y (1 + y^2/6 + y^4/120 +
+// y^6/5040) and cosh y = 1 + y^2/2 + y^4/24 + y^6/720 with y^2 <= 1.1e-4 for
+// the real spheroids (cosh y is sqrt(1 + sinh^2 y) without the square
+// root), the library's beyond.
 inline SineCosine SinhCoshEAtanhE(double x, double e) {
   if (e > 0.1) {
     const double y = e * std::atanh(e * x);
@@ -142,7 +142,6 @@ inline SineCosine SinhCoshEAtanhE(double x, double e) {
                    k5040 = 1.0 / 5040;
   return SineCosine{y * ((1 + y2 * k6) + y4 * (k120 + y2 * k5040)), (1 + y2 * k2) + y4 * (k24 + y2 * k720)};
 }
-inline double SinhEAtanhE(double x, double e) { return kernel::SinhCoshEAtanhE(x, e).s; }
 
 // Isometric latitude q of phi (radians); |phi| >= pi/2 is taken one
 // milli-arc-second inside the pole, so q stays finite (about +-20).

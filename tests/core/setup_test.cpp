@@ -166,15 +166,18 @@ TEST(ConformalSphere, RoundTripToFullPrecisionPolesIncluded) {
 }
 
 TEST(ConformalLatitude, SeriesAgreeWithTheLibraryFunctions) {
-  // sinh(e atanh(e x)) by the series against std::sinh and std::atanh, for
-  // the flattest and the roundest spheroids of the tables and one beyond;
-  // within 5 ulps (a 40-digit evaluation puts the library within 1 ulp and
-  // the series within 3 at their worst), which moves no point by a nanometre.
+  // sinh and cosh of e atanh(e x) by the series against std::sinh,
+  // std::cosh and std::atanh, for the flattest and the roundest spheroids of
+  // the tables and one beyond; within 5 ulps (a 40-digit evaluation puts the
+  // library within 1 ulp and the series within 3 at their worst), which moves
+  // no point by a nanometre.
   for (double invF : {293.465, 298.257223563, 300.8017, 150.0}) {
     const double f = 1 / invF, e = std::sqrt(f * (2 - f));
     for (double x = -1; x <= 1; x += 1.0 / 64) {
-      const double library = std::sinh(e * std::atanh(e * x));
-      EXPECT_NEAR(kernel::SinhEAtanhE(x, e), library, 1e-15 * std::fabs(library)) << invF << " " << x;
+      const double y = e * std::atanh(e * x);
+      const SineCosine series = kernel::SinhCoshEAtanhE(x, e);
+      EXPECT_NEAR(series.s, std::sinh(y), 1e-15 * std::fabs(std::sinh(y))) << invF << " " << x;
+      EXPECT_NEAR(series.c, std::cosh(y), 5e-16) << invF << " " << x;
     }
   }
 }
