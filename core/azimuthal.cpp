@@ -113,18 +113,16 @@ GeoPoint StereographicOrGnomicInverse(double east, double north, const MapSystem
   // (sqrt rather than hypot: the components stay far from overflowing for
   // any grid point that is not itself absurd, and hypot costs four times as
   // much.)
-  const double r = std::sqrt(px * px + py * py);
+  const double r = std::sqrt(px * px + py * py), norm = std::sqrt(pz * pz + r * r);
   const double sphereLambda = kernel::Atan2(py, px);
   const double lambda = sphereLambda / GaussB(m) + m.originLongitude;
-  const SphereLatitude latitude =
-      r == 0 ? SphereLatitude{pz < 0 ? -HalfPi : HalfPi, 0, true}
-             : kernel::LatitudeFromGaussSphere(pz, r, std::sqrt(pz * pz + r * r), m);
+  const SphereLatitude latitude = r == 0 ? SphereLatitude{pz < 0 ? -HalfPi : HalfPi, 0, true}
+                                         : kernel::LatitudeFromGaussSphere(pz, r, norm, m);
   const GeoPoint answer{latitude.phi, r == 0 ? m.originLongitude : lambda};
   if (latitude.pole) {
     check = StereographicOrGnomic(answer.phi, answer.lambda, m);
     return answer;
   }
-  const double norm = std::sqrt(pz * pz + r * r);
   const SineCosine chi = kernel::Turned(SineCosine{pz / norm, r / norm}, latitude.dChi);
   const double sinL = py / r, cosL = px / r;
   const double f = AzimuthalFactor(s0 * chi.s + c0 * chi.c * cosL, m).f;

@@ -207,14 +207,6 @@ inline double LatitudeFromConformal(double chi, double sinChi, double cosChi, co
   return chi + kernel::SineSum(2 * sinChi * cosChi, (cosChi - sinChi) * (cosChi + sinChi), m.latitudeSeries);
 }
 
-// The latitude (radians) whose conformal latitude has tangent taup; +-pi/2
-// once |taup| passes 1e150 (closer to the pole than a double can tell).
-inline double LatitudeFromTauPrime(double taup, const MapSystem& m) {
-  if (std::fabs(taup) > 1e150) return taup < 0 ? -HalfPi : HalfPi;
-  const double c = 1 / std::sqrt(1 + taup * taup);
-  return kernel::LatitudeFromConformal(std::atan(taup), taup * c, c, m);
-}
-
 // The conformal latitude chi' of an isometric latitude q (tan chi' = sinh q)
 // with its sine, cosine and tangent, from t = exp(-|q|), which cannot
 // overflow: sin chi' = tanh q = +-(1 - t^2) / (1 + t^2), cos chi' =

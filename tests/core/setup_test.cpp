@@ -204,16 +204,17 @@ TEST(ConformalLatitude, LatitudeSeriesInvertsTauPrime) {
   // The latitude from its conformal latitude by the prepared series, against
   // the latitude itself through the exact TauPrime: within 3e-16 radians
   // (2 nm; the tangent and TauPrime on the way there round by a unit in the
-  // last place each) at every latitude, the poles and tan values past 1e150 included,
-  // for the flattest and roundest spheroids of the tables and a flatter one
-  // (1/150) beyond them. A wrong series coefficient moves the middle
-  // latitudes by far more.
+  // last place each) at every latitude, the poles included, for the flattest
+  // and roundest spheroids of the tables and a flatter one (1/150) beyond
+  // them. A wrong series coefficient moves the middle latitudes by far more.
   for (double invF : {293.465, 298.257222101, 300.8017, 150.0}) {
     const MapSystem m = testing::Prepared({.projection = kTransverseMercator}, testing::TableWith(6378137, invF));
     for (double deg = -90; deg <= 90; deg += 0.25) {
       const double phi = deg * RadPerDeg;
       const double taup = kernel::TauPrime(std::tan(phi), m.eccentricity);
-      EXPECT_NEAR(kernel::LatitudeFromTauPrime(taup, m), phi, 3e-16 * std::fmax(1.0, std::fabs(phi)))
+      const double c = 1 / std::sqrt(1 + taup * taup);
+      EXPECT_NEAR(kernel::LatitudeFromConformal(std::atan(taup), taup * c, c, m), phi,
+                  3e-16 * std::fmax(1.0, std::fabs(phi)))
           << invF << " " << deg;
     }
     // The same through the isometric latitude q = asinh(tau'), as the
@@ -229,9 +230,6 @@ TEST(ConformalLatitude, LatitudeSeriesInvertsTauPrime) {
     EXPECT_EQ(kernel::LatitudeFromIsometric(800, m), HalfPi);
     EXPECT_EQ(kernel::LatitudeFromIsometric(-std::numeric_limits<double>::infinity(), m), -HalfPi);
     EXPECT_TRUE(std::isnan(kernel::LatitudeFromIsometric(std::nan(""), m)));
-    EXPECT_EQ(kernel::LatitudeFromTauPrime(1e200, m), HalfPi);
-    EXPECT_EQ(kernel::LatitudeFromTauPrime(-1e200, m), -HalfPi);
-    EXPECT_TRUE(std::isnan(kernel::LatitudeFromTauPrime(std::nan(""), m)));
   }
 }
 
