@@ -58,20 +58,35 @@ Footpoint FootpointOf(double north, const MapSystem& m) {
   return f;
 }
 
-// (One division on the chain, 1 / cos phi1: nu = a / sqrt(w) enters as
-// sqrt(w) times 1 / (k0 a), and psi = w / (1 - e^2) as a product, whose
-// reciprocals do not wait for the point.)
-GeoPoint SeriesInverse(double east, const Footpoint& f, const MapSystem& m) {
-  const double s = f.trig.s, c = f.trig.c;
-  const double invC = 1 / c;
-  const double t = s * invC, t2 = t * t;
-  const double w = 1 - m.eccentricitySquared * s * s;
-  const double psi = w * (1 / (1 - m.eccentricitySquared));
-  const double d = (east - m.falseEasting) * std::sqrt(w) * (1 / (m.scaleFactor * m.semiMajorAxis));
-  const double d2 = d * d;
+// The quantities of the footpoint and the easting that the series inverse
+// and its derivatives share. (One division on the chain, 1 / cos phi1: nu =
+// a / sqrt(w) enters as sqrt(w) times 1 / (k0 a), and psi = w / (1 - e^2) as
+// a product, whose reciprocals do not wait for the point.)
+struct SeriesTerms {
+  double s, c, invC, t, t2;  // of phi1
+  double w, psi;             // 1 - e^2 sin^2 phi1, w / (1 - e^2)
+  double dByE, d, d2;        // d = (E - E0) sqrt(w) / (k0 a)
+};
+SeriesTerms TermsAt(double east, const Footpoint& f, const MapSystem& m) {
+  SeriesTerms r;
+  r.s = f.trig.s;
+  r.c = f.trig.c;
+  r.invC = 1 / r.c;
+  r.t = r.s * r.invC;
+  r.t2 = r.t * r.t;
+  r.w = 1 - m.eccentricitySquared * r.s * r.s;
+  r.psi = r.w * (1 / (1 - m.eccentricitySquared));
+  r.dByE = std::sqrt(r.w) * (1 / (m.scaleFactor * m.semiMajorAxis));
+  r.d = (east - m.falseEasting) * r.dByE;
+  r.d2 = r.d * r.d;
+  return r;
+}
+
+GeoPoint SeriesInverse(const SeriesTerms& r, const Footpoint& f, const MapSystem& m) {
+  const double t = r.t, t2 = r.t2, d = r.d, d2 = r.d2;
   constexpr double k3 = 1.0 / 3, k15 = 1.0 / 15, k24 = 1.0 / 24;
-  const double phi = f.phi1 - (psi * t) * d2 * (0.5 - (1 + 3 * t2) * d2 * k24);
-  const double omega = d * (1 - t2 * d2 * k3 + (1 + 3 * t2) * t2 * d2 * d2 * k15) * invC;
+  const double phi = f.phi1 - (r.psi * t) * d2 * (0.5 - (1 + 3 * t2) * d2 * k24);
+  const double omega = d * (1 - t2 * d2 * k3 + (1 + 3 * t2) * t2 * d2 * d2 * k15) * r.invC;
   return GeoPoint{phi, m.originLongitude + omega};
 }
 
@@ -83,16 +98,10 @@ GeoPoint SeriesInverse(double east, const Footpoint& f, const MapSystem& m) {
 struct SeriesJacobian {
   double phiE, phiN, lambdaE, lambdaN;
 };
-SeriesJacobian SeriesInverseJacobian(double east, const Footpoint& f, const MapSystem& m) {
-  const double s = f.trig.s, c = f.trig.c;
-  const double invC = 1 / c;
-  const double t = s * invC, t2 = t * t;
+SeriesJacobian SeriesInverseJacobian(const SeriesTerms& r, const Footpoint& f, const MapSystem& m) {
+  const double s = r.s, c = r.c, invC = r.invC, t = r.t, t2 = r.t2;
   const double e2 = m.eccentricitySquared;
-  const double w = 1 - e2 * s * s;
-  const double psi = w * (1 / (1 - e2));
-  const double dByE = std::sqrt(w) * (1 / (m.scaleFactor * m.semiMajorAxis));
-  const double d = (east - m.falseEasting) * dByE;
-  const double d2 = d * d, d4 = d2 * d2;
+  const double w = r.w, psi = r.psi, dByE = r.dByE, d = r.d, d2 = r.d2, d4 = d2 * d2;
   // d phi1 / dN: the footpoint series' derivative by mu over k0 A0.
   const std::array<double, 4>& k = m.footpointSeries;
   const double s2 = f.twoMu.s, c2 = f.twoMu.c;
@@ -157,7 +166,8 @@ GridXY CassiniSoldner(double phi, double lambda, const MapSystem& m) {
 // correction do not wait for the first check.
 GeoPoint CassiniSoldnerInverse(double east, double north, const MapSystem& m, GridXY& check) {
   const Footpoint foot = FootpointOf(north, m);
-  const GeoPoint first = SeriesInverse(east, foot, m);
+  const SeriesTerms terms = TermsAt(east, foot, m);
+  const GeoPoint first = SeriesInverse(terms, foot, m);
   const SineCosine firstTrig = kernel::Turned(foot.trig, first.phi - foot.phi1);
   const double firstOmega = first.lambda - m.originLongitude;
   check = ForwardOfTrig(first.phi, firstTrig, firstOmega, m);
@@ -169,7 +179,7 @@ GeoPoint CassiniSoldnerInverse(double east, double north, const MapSystem& m, Gr
   // S(F(x)) - S(E, N) by the series inverse's derivatives at (E, N): the
   // misclosure is millimetres, and the terms this leaves out are of its
   // square over the earth's radius.
-  const SeriesJacobian j = SeriesInverseJacobian(east, foot, m);
+  const SeriesJacobian j = SeriesInverseJacobian(terms, foot, m);
   const double dPhi = j.phiE * dE + j.phiN * dN, dLambda = j.lambdaE * dE + j.lambdaN * dN;
   const GeoPoint x{first.phi - dPhi, first.lambda - dLambda};
   check = ForwardOfTrig(x.phi, kernel::Turned(firstTrig, -dPhi), firstOmega - dLambda, m);

@@ -214,14 +214,14 @@ inline double LatitudeFromConformal(double chi, double sinChi, double cosChi, co
 // two divisions side by side, so that the arctangent does not wait for the
 // sine and cosine; the sine is within 1e-16 of the exact value, a
 // nanometre. pole is set (chi' = +-pi/2, the rest unset) once t is below
-// 1e-150.
+// 1e-150, and for a NaN q (chi' = NaN).
 struct ConformalLatitude {
   double chi, s, c, tangent;
   bool pole;
 };
 inline ConformalLatitude ConformalOfIsometric(double q) {
   const double t = std::exp(-std::fabs(q)), t2 = t * t;
-  if (!(t > 1e-150)) return ConformalLatitude{std::copysign(HalfPi, q), 0, 0, 0, true};
+  if (!(t > 1e-150)) return ConformalLatitude{std::isnan(q) ? q : std::copysign(HalfPi, q), 0, 0, 0, true};
   const double inv = 1 / (1 + t2);
   const double tangent = std::copysign((1 - t2) / (2 * t), q);
   return ConformalLatitude{std::atan(tangent), std::copysign((1 - t2) * inv, q), 2 * t * inv, tangent, false};
@@ -231,7 +231,7 @@ inline ConformalLatitude ConformalOfIsometric(double q) {
 // as above, then the latitude series.
 inline double LatitudeFromIsometric(double q, const MapSystem& m) {
   const ConformalLatitude k = kernel::ConformalOfIsometric(q);
-  if (k.pole) return std::isnan(q) ? q : k.chi;
+  if (k.pole) return k.chi;
   return kernel::LatitudeFromConformal(k.chi, k.s, k.c, m);
 }
 
@@ -287,7 +287,7 @@ struct LatitudeAndMiss {
 };
 inline LatitudeAndMiss LatitudeFromIsometricWithMiss(double q, const MapSystem& m) {
   const ConformalLatitude k = kernel::ConformalOfIsometric(q);
-  if (k.pole) return LatitudeAndMiss{std::isnan(q) ? q : k.chi, 0, true};
+  if (k.pole) return LatitudeAndMiss{k.chi, 0, true};
   const double toLatitude = kernel::LatitudeFromConformal(k.chi, k.s, k.c, m) - k.chi;
   const SineCosine trigPhi = kernel::Turned(SineCosine{k.s, k.c}, toLatitude);
   const double missed = kernel::TauPrimeOfSinCos(trigPhi.s, trigPhi.c, m.eccentricity) - k.tangent;

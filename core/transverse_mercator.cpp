@@ -93,15 +93,19 @@ GridXY FromSpherical(const Spherical& sp, const MapSystem& m) {
                 a * (sp.xip + sum.re) - m.scaleFactor * m.meridianOrigin + m.falseNorthing};
 }
 
+// Within a milli-arc-second of a pole (cos phi below RadPerMas) the point is
+// the central meridian's at that pole.
+GridXY AtPole(double phi, double s, double c, const MapSystem& m) {
+  const double arc = kernel::MeridianArc(phi, s, c, m) - m.meridianOrigin;
+  return GridXY{m.falseEasting, m.scaleFactor * arc + m.falseNorthing};
+}
+
 // The forward projection from the sines and cosines of the latitude and of
 // the longitude offset omega; within a milli-arc-second of a pole the point
 // is the central meridian's at that pole.
 GridXY ForwardOfTrig(double s, double c, double sinOmega, double cosOmega, double phi,
                      const MapSystem& m) {
-  if (std::fabs(c) < RadPerMas) {
-    const double arc = kernel::MeridianArc(phi, s, c, m) - m.meridianOrigin;
-    return GridXY{m.falseEasting, m.scaleFactor * arc + m.falseNorthing};
-  }
+  if (std::fabs(c) < RadPerMas) return AtPole(phi, s, c, m);
   return FromSpherical(ToSpherical(s, c, sinOmega, cosOmega, m), m);
 }
 
@@ -126,10 +130,7 @@ struct InversePoint {
   double sinChi, cosChi, tanChi;               // of the conformal latitude
 };
 GridXY CheckOfInverse(double s, double c, double phi, const InversePoint& p, const MapSystem& m) {
-  if (std::fabs(c) < RadPerMas) {
-    const double arc = kernel::MeridianArc(phi, s, c, m) - m.meridianOrigin;
-    return GridXY{m.falseEasting, m.scaleFactor * arc + m.falseNorthing};
-  }
+  if (std::fabs(c) < RadPerMas) return AtPole(phi, s, c, m);
   // chi(phi) - chi = (tau'(phi) - tan chi) cos^2 chi, with tau'(phi) cos phi
   // = cosh y sin phi - sinh y (y = e atanh(e sin phi)); the division by
   // cos phi does not wait for y.
@@ -171,13 +172,13 @@ GeoPoint TransverseMercatorInverse(double east, double north, const MapSystem& m
   const double sh = (u - iu) / 2, ch = (u + iu) / 2;
   const DoubleAngle z = OfZeta(2 * x.s * x.c, (x.c - x.s) * (x.c + x.s), 2 * sh * ch, ch * ch + sh * sh);
   const Complex d = SineSum(z.sin2, z.cos2, m.tmBetaPolynomial);
-  const SineCosine turn = kernel::SinCosOfSmall(d.re);
   const SineCosine hturn = kernel::SinhCoshOfSmall(d.im);
   InversePoint p;
   p.xip = xi - d.re;
   p.etap = eta - d.im;
-  p.sinXi = x.s * turn.c - x.c * turn.s;
-  p.cosXi = x.c * turn.c + x.s * turn.s;
+  const SineCosine xiP = kernel::Turned(x, -d.re);
+  p.sinXi = xiP.s;
+  p.cosXi = xiP.c;
   p.sinhEta = sh * hturn.c - ch * hturn.s;
   p.coshEta = ch * hturn.c - sh * hturn.s;
   p.r = std::sqrt(p.sinhEta * p.sinhEta + p.cosXi * p.cosXi);
@@ -200,9 +201,8 @@ GeoPoint TransverseMercatorInverse(double east, double north, const MapSystem& m
       kernel::SineSum(2 * p.sinXi * p.r * invCosh2, (r2 - p.sinXi * p.sinXi) * invCosh2, m.latitudeSeries);
   const double phi = std::atan(p.tanChi) + toLatitude;
   const double omega = kernel::Atan2(p.sinhEta, p.cosXi);
-  const SineCosine turnToPhi = kernel::SinCosOfSmall(toLatitude);
-  const double s = p.sinChi * turnToPhi.c + p.cosChi * turnToPhi.s;
-  const double c = p.cosChi * turnToPhi.c - p.sinChi * turnToPhi.s;
+  const SineCosine trigPhi = kernel::Turned(SineCosine{p.sinChi, p.cosChi}, toLatitude);
+  const double s = trigPhi.s, c = trigPhi.c;
   const GeoPoint answer{phi, m.originLongitude + omega};
   // The forward projection's xi' lies within a quarter turn of the equator;
   // a grid point whole turns of the meridian out has the sines of one
