@@ -260,15 +260,20 @@ inline SpherePoint ToConformalSphere(double phi, double lambda, const MapSystem&
   return SpherePoint{kernel::Atan2(chi.s, chi.c), sphereLambda};
 }
 
-// From the Gauss sphere back to the spheroid: a sphere point whose direction
-// has height z along the axis and distance r > 0 from it (in any common
-// unit), and sphere longitude Lambda. The sphere's isometric latitude
-// atanh(sin chi) = ln((|p| + |z|) / r), signed, gives the spheroid's q =
-// (that - c) / B, then the latitude of that isometric latitude; the
-// longitude is not reduced.
+// The spheroid's isometric latitude q of a point of the Gauss sphere whose
+// direction has height z along the axis, distance r > 0 from it and length
+// norm (in any common unit): the sphere's isometric latitude atanh(sin chi)
+// = ln((norm + |z|) / r), signed, and q = (that - c) / B.
+inline double IsometricOfGaussSphere(double z, double r, double norm, const MapSystem& m) {
+  const double sphereQ = std::copysign(std::log((norm + std::fabs(z)) / r), z);
+  return (sphereQ - GaussC(m)) * (1 / GaussB(m));
+}
+
+// From the Gauss sphere back to the spheroid: a sphere point given as above
+// by z and r, and sphere longitude Lambda; the latitude of its isometric
+// latitude, and the longitude (not reduced).
 inline GeoPoint FromGaussSphere(double z, double r, double sphereLambda, const MapSystem& m) {
-  const double sphereQ = std::copysign(std::log((std::sqrt(z * z + r * r) + std::fabs(z)) / r), z);
-  const double q = (sphereQ - GaussC(m)) / GaussB(m);
+  const double q = kernel::IsometricOfGaussSphere(z, r, std::sqrt(z * z + r * r), m);
   return GeoPoint{kernel::LatitudeFromIsometric(q, m), sphereLambda / GaussB(m) + m.originLongitude};
 }
 
@@ -294,19 +299,16 @@ inline LatitudeAndMiss LatitudeFromIsometricWithMiss(double q, const MapSystem& 
   return LatitudeAndMiss{k.chi + toLatitude, missed * k.c, false};
 }
 
-// The same for a point of the Gauss sphere whose direction has height z
-// along the axis, distance r > 0 from it and length norm: the sphere's
-// isometric latitude atanh(sin chi) = ln((norm + |z|) / r), signed, gives
-// the spheroid's q = (that - c) / B, and the miss is returned as dChi, the
-// sphere latitude's (d chi = cos chi B d q).
+// The same for a point of the Gauss sphere given by z, r and norm
+// (IsometricOfGaussSphere), with the miss returned as dChi, the sphere
+// latitude's (d chi = cos chi B d q).
 struct SphereLatitude {
   double phi;   // radians
   double dChi;  // radians
   bool pole;
 };
 inline SphereLatitude LatitudeFromGaussSphere(double z, double r, double norm, const MapSystem& m) {
-  const double sphereQ = std::copysign(std::log((norm + std::fabs(z)) / r), z);
-  const LatitudeAndMiss l = kernel::LatitudeFromIsometricWithMiss((sphereQ - GaussC(m)) * (1 / GaussB(m)), m);
+  const LatitudeAndMiss l = kernel::LatitudeFromIsometricWithMiss(kernel::IsometricOfGaussSphere(z, r, norm, m), m);
   return SphereLatitude{l.phi, GaussB(m) * l.dq * (r / norm), l.pole};
 }
 

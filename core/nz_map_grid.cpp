@@ -20,16 +20,14 @@
 
 namespace zomerak::kernel {
 namespace {
-struct Coefficient {
-  double re, im;
-};
-constexpr Coefficient kB[6] = {
+// The polynomial's coefficients B_k, k = 1..6.
+constexpr Complex kB[6] = {
     {0.7557853228, 0},        {0.249204646, 0.003371507}, {-0.001541739, 0.04105856},
     {-0.10162907, 0.01727609}, {-0.26623489, -0.36249218}, {-0.6870983, -1.1651967},
 };
 
 // The published inverse series' coefficients, zeta = sum C_k z^k, k = 1..6.
-constexpr Coefficient kC[6] = {
+constexpr Complex kC[6] = {
     {1.3231270439, 0},         {-0.577245789, -0.007809598}, {0.508307513, -0.112208952},
     {-0.15094762, 0.18200602}, {1.01418179, 1.64497696},     {1.9660549, 2.5127645},
 };
@@ -39,18 +37,16 @@ constexpr Coefficient kC[6] = {
 // pairs of terms, a chain of three complex products where Horner's rule has
 // six.
 struct Polynomial {
-  Coefficient z, dz;
+  Complex z, dz;
 };
-inline Complex C(const Coefficient& c) { return Complex{c.re, c.im}; }
-inline Complex Scaled(double k, const Coefficient& c) { return Complex{k * c.re, k * c.im}; }
+inline Complex Scaled(double k, const Complex& c) { return Complex{k * c.re, k * c.im}; }
 Polynomial Evaluate(double re, double im) {
   const Complex x{re, im};
   const Complex x2 = x * x, x4 = x2 * x2;
-  const Complex p = (C(kB[0]) + C(kB[1]) * x) + x2 * (C(kB[2]) + C(kB[3]) * x) + x4 * (C(kB[4]) + C(kB[5]) * x);
-  const Complex dp = (C(kB[1]) + Scaled(2, kB[2]) * x) + x2 * (Scaled(3, kB[3]) + Scaled(4, kB[4]) * x) +
+  const Complex p = (kB[0] + kB[1] * x) + x2 * (kB[2] + kB[3] * x) + x4 * (kB[4] + kB[5] * x);
+  const Complex dp = (kB[1] + Scaled(2, kB[2]) * x) + x2 * (Scaled(3, kB[3]) + Scaled(4, kB[4]) * x) +
                      x4 * Scaled(5, kB[5]);
-  const Complex z = x * p, dz = p + x * dp;
-  return Polynomial{{z.re, z.im}, {dz.re, dz.im}};
+  return Polynomial{x * p, p + x * dp};
 }
 }  // namespace
 
@@ -59,7 +55,7 @@ GridXY NewZealandMapGrid(double phi, double lambda, const MapSystem& m) {
   const double dPsi = kernel::IsometricLatitude(phi, m) - OriginQ(m);
   double powRe = dPsi, powIm = dLambda;  // zeta^k, starting with k = 1
   double zRe = 0, zIm = 0;
-  for (const Coefficient& b : kB) {
+  for (const Complex& b : kB) {
     zRe += b.re * powRe - b.im * powIm;
     zIm += b.re * powIm + b.im * powRe;
     const double nextRe = powRe * dPsi - powIm * dLambda;
@@ -79,7 +75,7 @@ GeoPoint NewZealandMapGridInverse(double east, double north, const MapSystem& m,
   const Complex z{zr, zi};
   const Complex z2 = z * z, z4 = z2 * z2;
   const Complex start =
-      z * ((C(kC[0]) + C(kC[1]) * z) + z2 * (C(kC[2]) + C(kC[3]) * z) + z4 * (C(kC[4]) + C(kC[5]) * z));
+      z * ((kC[0] + kC[1] * z) + z2 * (kC[2] + kC[3] * z) + z4 * (kC[4] + kC[5] * z));
   double re = start.re, im = start.im;
   for (int i = 0; i < 12; ++i) {
     const Polynomial p = Evaluate(re, im);

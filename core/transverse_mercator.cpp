@@ -181,7 +181,8 @@ GeoPoint TransverseMercatorInverse(double east, double north, const MapSystem& m
   p.cosXi = xiP.c;
   p.sinhEta = sh * hturn.c - ch * hturn.s;
   p.coshEta = ch * hturn.c - sh * hturn.s;
-  p.r = std::sqrt(p.sinhEta * p.sinhEta + p.cosXi * p.cosXi);
+  const double r2 = p.sinhEta * p.sinhEta + p.cosXi * p.cosXi;
+  p.r = std::sqrt(r2);
   if (p.r == 0) {
     const GeoPoint pole{p.sinXi < 0 ? -HalfPi : HalfPi, m.originLongitude};
     check = TransverseMercator(pole.phi, pole.lambda, m);
@@ -196,7 +197,6 @@ GeoPoint TransverseMercatorInverse(double east, double north, const MapSystem& m
   p.sinChi = p.sinXi * invCosh;
   p.cosChi = p.r * invCosh;
   p.tanChi = p.sinXi / p.r;
-  const double r2 = p.sinhEta * p.sinhEta + p.cosXi * p.cosXi;
   const double toLatitude =
       kernel::SineSum(2 * p.sinXi * p.r * invCosh2, (r2 - p.sinXi * p.sinXi) * invCosh2, m.latitudeSeries);
   const double phi = std::atan(p.tanChi) + toLatitude;
