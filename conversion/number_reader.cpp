@@ -9,7 +9,6 @@
 #include <cstdint>
 #include <string>
 #include <system_error>
-#include <vector>
 
 #include "core/angles.h"
 #include "core/fault.h"
@@ -26,15 +25,16 @@ struct Prefix {
   bool hasIgnored = false;  // ignored characters stand before end
 };
 
-// Finds the longest leading number of text.
-Prefix ScanNumber(std::string_view text) {
+// Finds the longest leading number of text; ignored characters are skipped
+// unless strict, where they end the number.
+Prefix ScanNumber(std::string_view text, bool strict = false) {
   enum State { Start, Sign, Integer, BarePoint, Fraction, ExponentMark, ExponentSign, Exponent };
   State state = Start;
   Prefix found;
   bool ignoredSeen = false;
   for (std::size_t i = 0; i < text.size(); ++i) {
     const char c = text[i];
-    if (Ignored(c)) {
+    if (!strict && Ignored(c)) {
       ignoredSeen = true;
       continue;
     }
@@ -184,6 +184,58 @@ double LeadingNumber(std::string_view text) {
 
 namespace {
 
+bool FieldBlank(char c) { return c == ' ' || c == '\t'; }
+
+bool AllDigits(std::string_view t) {
+  if (t.empty()) return false;
+  for (const char c : t)
+    if (!Digit(c)) return false;
+  return true;
+}
+
+// What follows a number in its field (after), the number being number.
+FieldStatus AfterTheNumber(std::string_view number, std::string_view after) {
+  if (after.front() == ',') {
+    if (!number.empty() && (number.front() == '-' || number.front() == '+')) number.remove_prefix(1);
+    return AllDigits(number) && AllDigits(after.substr(1)) ? FieldStatus::CommaInNumber : FieldStatus::CommaAfter;
+  }
+  std::size_t i = 0;
+  bool tab = false;
+  for (; i < after.size() && FieldBlank(after[i]); ++i) tab = tab || after[i] == '\t';
+  return tab ? FieldStatus::TabAfter : FieldStatus::TextAfter;
+}
+
+}  // namespace
+
+FieldNumber ReadFieldNumber(std::string_view field) {
+  while (!field.empty() && FieldBlank(field.front())) field.remove_prefix(1);
+  while (!field.empty() && FieldBlank(field.back())) field.remove_suffix(1);
+  FieldNumber result;
+  if (field.empty()) return result;
+  if (ShortDecimal(field, result.value)) {
+    result.status = FieldStatus::Number;
+    return result;
+  }
+  const Prefix prefix = ScanNumber(field, true);
+  if (prefix.end == 0) {
+    result.status = FieldStatus::NotANumber;
+    return result;
+  }
+  const std::string_view number = field.substr(0, prefix.end);
+  try {
+    result.value = Convert(number);
+  } catch (const ArithmeticFault&) {
+    result.value = 0;
+    result.status = FieldStatus::TooLarge;
+    return result;
+  }
+  result.status = prefix.end == field.size() ? FieldStatus::Number : AfterTheNumber(number, field.substr(prefix.end));
+  if (result.status != FieldStatus::Number) result.value = 0;
+  return result;
+}
+
+namespace {
+
 // The parts of a written angle.
 enum class Mark { None, Degree, Minute, Second, Colon };
 
@@ -203,6 +255,18 @@ constexpr MarkSpelling kMarks[] = {
 struct AnglePart {
   std::string_view digits;  // digits with at most one point, at least one digit
   Mark mark;
+};
+
+// The parts of one angle, held without allocating: degrees, minutes and
+// seconds, and one more to tell that there are too many.
+struct AngleParts {
+  std::array<AnglePart, 4> items{};
+  std::size_t count = 0;
+
+  void push_back(const AnglePart& p) { items[count++] = p; }
+  std::size_t size() const { return count; }
+  bool empty() const { return count == 0; }
+  const AnglePart& operator[](std::size_t i) const { return items[i]; }
 };
 
 bool Blank(char c) { return c == ' ' || c == '\t'; }
@@ -297,7 +361,7 @@ Refusal TakeSign(std::string_view& t, AngleKind kind, AngleSign& out) {
 
 // Cuts t into its numbers, each with the mark after it: at most three, and
 // a number without a mark only last.
-Refusal CutParts(std::string_view t, std::vector<AnglePart>& parts) {
+Refusal CutParts(std::string_view t, AngleParts& parts) {
   std::size_t i = 0;
   while (i < t.size()) {
     while (i < t.size() && Blank(t[i])) ++i;
@@ -357,7 +421,7 @@ Refusal BareDegrees(std::string_view digits, BareAngle bare, double& degrees) {
 
 // Numbers with marks or colons. Ranks 0 degrees, 1 minutes, 2 seconds; they
 // rise from part to part, and a last number without a mark is the next rank.
-Refusal MarkedDegrees(const std::vector<AnglePart>& parts, double& degrees) {
+Refusal MarkedDegrees(const AngleParts& parts, double& degrees) {
   const bool colons = parts[0].mark == Mark::Colon;
   int rank = -1;
   degrees = 0;
@@ -408,7 +472,7 @@ AngleReading ReadAngle(std::string_view text, AngleKind kind, BareAngle bare) {
     return reading;
   }
   AngleSign sign;
-  std::vector<AnglePart> parts;
+  AngleParts parts;
   double degrees = 0;
   reading.error = TakeSign(t, kind, sign);
   if (reading.error.empty()) reading.error = CutParts(t, parts);

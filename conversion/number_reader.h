@@ -1,5 +1,5 @@
-// Reading typed and file numbers by their leading number, the one rule for
-// every number the program reads from text.
+// Reading numbers from text: typed numbers by their leading number, fields
+// of data files strictly, and angles as people write them.
 #pragma once
 
 #include <string>
@@ -7,8 +7,9 @@
 
 namespace zomerak {
 
-// The value of text's leading number. Blanks, tabs and line feeds are ignored
-// wherever they stand ("12 5.5" is 125.5); then the longest prefix of the form
+// The value of text's leading number, the rule for typed values. Blanks,
+// tabs and line feeds are ignored wherever they stand ("12 5.5" is 125.5);
+// then the longest prefix of the form
 //   [+|-] digits [. digits] [(E|e) [+|-] digits]
 // with at least one mantissa digit ("5." and ".5" count) is the number,
 // correctly rounded. The point is always the separator, whatever the locale.
@@ -19,6 +20,32 @@ namespace zomerak {
 // double reads as 0 (with its sign); one too large for a double ("1e999") is
 // an overflow: throws ArithmeticFault(Overflow).
 double LeadingNumber(std::string_view text);
+
+// What a number field of a data file holds.
+enum class FieldStatus : unsigned char {
+  Empty,          // nothing but blanks
+  Number,         // one number, with blanks around it at most
+  NotANumber,     // no number at its start ("abc", "nan", "inf", "-", ".")
+  TextAfter,      // a number followed by more ("12 m", "12 5.5", "1e", "0x1A")
+  TabAfter,       // a number, then a tab and more: tab-separated items
+  CommaInNumber,  // digits, a comma, digits ("12,500"): a decimal comma or digit grouping
+  CommaAfter,     // a number, then a comma and other text: comma-separated items
+  TooLarge,       // a number beyond the largest double ("1e999")
+};
+
+struct FieldNumber {
+  double value = 0;  // the number when status is Number, else 0
+  FieldStatus status = FieldStatus::Empty;
+};
+
+// Reads one field of a data file strictly: blanks (spaces and tabs) at
+// either end are ignored, and what is left must be one number of the
+// grammar above ("5." and ".5" count, an exponent too), correctly rounded,
+// and nothing else. Unlike LeadingNumber, blanks inside a field are not
+// ignored: "12 5.5" in a coordinate column is two numbers or a slip of the
+// keyboard, and neither is 125.5, so the field is refused (TextAfter). A
+// value too small for a double reads as 0. Nothing throws.
+FieldNumber ReadFieldNumber(std::string_view field);
 
 // Angles as people write them, for the command line. A latitude takes the
 // letters N and S and lies within -90..90 degrees; a longitude takes E and W

@@ -30,30 +30,55 @@ bool IsPenCodeItem(std::string_view item) {
   return i < t.size() && IsDigit(t[i]);
 }
 
+namespace {
+
+// The next item of text when tabs separate items as blanks do.
+std::string_view NextItemOrTab(std::string_view& text) {
+  std::size_t b = 0;
+  while (b < text.size() && (text[b] == kBlank || text[b] == '\t')) ++b;
+  std::size_t e = b;
+  while (e < text.size() && text[e] != kBlank && text[e] != '\t') ++e;
+  const std::string_view item = text.substr(b, e - b);
+  text.remove_prefix(e);
+  return item;
+}
+
+// Whether the third item of text, items cut by next, is a pen code whose
+// number lies within -2..2 (set into code).
+template <typename Cut>
+bool HasPenCode(std::string_view text, Cut next, std::int16_t& code) {
+  next(text);
+  next(text);
+  const std::string_view item = next(text);
+  if (!IsPenCodeItem(item)) return false;
+  return RunStep([&] { code = ToInt16(LeadingNumber(LastCharacters(item))); }) && code > -kPenCodeLimit &&
+         code < kPenCodeLimit;
+}
+
+}  // namespace
+
 void ReadCoastLine(LineContext& line) {
   Store& s = line.store;
   PointRecord& p = s.FromPoint;
-  line.LineValid = false;
-  std::string_view rest = line.text;
-  int n = 0;
-  for (std::string_view item = NextItem(rest); !item.empty(); item = NextItem(rest)) {
-    ++n;
-    if (n == 1) {
-      ReadStep(line, [&] { p.east = ReadLength(item, s); });
-    } else if (n == 2) {
-      ReadStep(line, [&] { p.north = ReadLength(item, s); });
-    } else if (n == 3) {
-      if (!IsPenCodeItem(item)) break;
-      RunStep([&] { line.run.CoastCode = ToInt16(LeadingNumber(LastCharacters(item))); });
-      if (line.run.CoastCode > -kPenCodeLimit && line.run.CoastCode < kPenCodeLimit) line.LineValid = true;
-      break;
+  std::int16_t code = line.run.CoastCode;
+  if (!HasPenCode(line.text, NextItem, code)) {
+    line.LineValid = false;
+    // Blank-separated items with tabs between them instead: a point the
+    // format cannot read, not a title.
+    std::int16_t unused = 0;
+    if (line.text.find('\t') != std::string_view::npos && HasPenCode(line.text, NextItemOrTab, unused)) {
+      line.LineValid = true;
+      FailLine(line, kTabsNotBlanks);
+      return;
     }
+    if (line.rawLine.size() > kCopiedTitleLength && s.OutputFileType == kCoastFile) CopyRawLine(line);
+    return;
   }
-  if (line.LineValid) {
-    SolveFromGrid(line);
-  } else if (line.rawLine.size() > kCopiedTitleLength && s.OutputFileType == kCoastFile) {
-    CopyRawLine(line);
-  }
+  line.run.CoastCode = code;
+  std::string_view rest = line.text;
+  if (!ReadPositionField(line, NextItem(rest), kEastingName, ItemSeparator::Blanks, p.east)) return;
+  if (!ReadPositionField(line, NextItem(rest), kNorthingName, ItemSeparator::Blanks, p.north)) return;
+  SolveFromGrid(line);
 }
 
 void WriteCoastLine(LineContext& line) {

@@ -4,7 +4,6 @@
 
 #include "conversion/file_types.h"
 #include "conversion/number_reader.h"
-#include "datafiles/points_file.h"
 #include "datafiles/text_helpers.h"
 
 namespace zomerak {
@@ -33,12 +32,11 @@ void ReadFieldLine(LineContext& line) {
     if (line.run.CoastCode == kPointRecordCode) {
       line.LineValid = true;
       line.run.PointName.assign(Columns(raw, 4, kNameWidth));
-      ReadStep(line, [&] { p.east = ReadLength(Columns(raw, 24, 12), s); });
-      ReadStep(line, [&] { p.north = ReadLength(Columns(raw, 36, 13), s); });
-      ReadStep(line, [&] {
-        const double v = LeadingNumber(Columns(raw, 49, 9));
-        p.height = v < kNoHeightBelow ? 0 : ToMetres(v, s);
-      });
+      if (!ReadPositionField(line, Columns(raw, 24, 12), kEastingName, ItemSeparator::Columns, p.east) ||
+          !ReadPositionField(line, Columns(raw, 36, 13), kNorthingName, ItemSeparator::Columns, p.north) ||
+          !ReadHeightField(line, Columns(raw, 49, 9), ItemSeparator::Columns, true, p.height)) {
+        return;
+      }
     }
   }
   if (!line.LineValid) {

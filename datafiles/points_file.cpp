@@ -2,7 +2,6 @@
 
 #include "conversion/field_mask.h"
 #include "conversion/file_types.h"
-#include "conversion/number_reader.h"
 #include "datafiles/text_helpers.h"
 
 namespace zomerak {
@@ -22,15 +21,18 @@ void ReadPointsLine(LineContext& line) {
   Store& s = line.store;
   PointRecord& p = s.FromPoint;
   line.run.PointName.clear();
-  ReadStep(line, [&] { p.east = ReadLength(NextField(line.text), s); });
-  ReadStep(line, [&] { p.north = ReadLength(NextField(line.text), s); });
-  ReadStep(line, [&] {
-    const double v = LeadingNumber(NextField(line.text));
-    p.height = v < kNoHeightBelow ? 0 : ToMetres(v, s);
-  });
+  std::string_view& text = line.text;
+  const bool northingGiven = text.find(',') != std::string_view::npos;
+  if (!ReadPositionField(line, NextField(text), kEastingName, ItemSeparator::Commas, p.east)) return;
+  if (!northingGiven) {
+    FailField(line, kNorthingName, kFieldMissing);
+    return;
+  }
+  if (!ReadPositionField(line, NextField(text), kNorthingName, ItemSeparator::Commas, p.north)) return;
+  if (!ReadHeightField(line, NextField(text), ItemSeparator::Commas, true, p.height)) return;
   // The code item without the blanks that follow its comma: the writer puts
   // its own ", " before it, so a points file converted again keeps its codes.
-  line.run.RestOfLine.assign(TrimLeadingBlanks(NextField(line.text)));
+  line.run.RestOfLine.assign(TrimLeadingBlanks(NextField(text)));
   SolveFromGrid(line);
 }
 

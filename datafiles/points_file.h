@@ -14,9 +14,11 @@ inline constexpr double kNoHeightBelow = -9000;
 
 // Reads easting, northing, height (input units) and the fourth item, without
 // the blanks after its comma, into RestOfLine; the point name becomes empty.
-// Missing items read as 0 (the code as empty text); a height below -9000 is
-// "no height" and reads as 0. A number too large to read fails the point
-// (line.failure). Every line is a point; GridToGeo completes it.
+// Easting and northing are read strictly (ReadPositionField): one missing,
+// empty or not a number alone fails the line naming it, as does a line of
+// tab-separated items. A missing or empty height reads 0, one below -9000 is
+// "no height" and reads 0, text in it fails the line; a missing code is
+// empty text. GridToGeo completes the point.
 void ReadPointsLine(LineContext& line);
 
 // Builds "easting, northing, height, code" in output units (widths 11, 12

@@ -6,6 +6,7 @@
 #include "conversion/datum.h"
 #include "conversion/number_reader.h"
 #include "core/inverse.h"
+#include "datafiles/points_file.h"
 #include "datafiles/text_helpers.h"
 #include "datafiles/ukooa_header.h"
 
@@ -21,6 +22,7 @@ RunState StartRun(const Store& store) {
   run.oneDecimal = ParsePattern("#.0");
   run.threeDecimals = ParsePattern("#.000");
   run.sevenDecimals = ParsePattern("#.0000000");
+  run.failureText.reserve(160);
   return run;
 }
 
@@ -31,6 +33,92 @@ double ToMetres(double number, const Store& store) {
 }
 
 double ReadLength(std::string_view field, const Store& store) { return ToMetres(LeadingNumber(field), store); }
+
+void FailLine(LineContext& line, std::string_view reason) {
+  if (line.failure.empty()) line.failure = reason;
+}
+
+void FailField(LineContext& line, std::string_view field, std::string_view phrase, std::string_view detail) {
+  if (!line.failure.empty()) return;
+  std::string& text = line.run.failureText;
+  text.assign("failed: the ");
+  text.append(field);
+  text.append(phrase);
+  text.append(detail);
+  line.failure = text;
+}
+
+namespace {
+
+// Fails the line for a field that holds no usable number.
+void FailNumber(LineContext& line, std::string_view field, FieldStatus status, ItemSeparator separator) {
+  switch (status) {
+    case FieldStatus::Empty: FailField(line, field, kFieldEmpty); break;
+    case FieldStatus::NotANumber: FailField(line, field, kFieldNotNumber); break;
+    case FieldStatus::TooLarge: FailField(line, field, kFieldTooLarge); break;
+    case FieldStatus::CommaInNumber: FailField(line, field, kFieldComma); break;
+    case FieldStatus::TabAfter:
+      if (separator == ItemSeparator::Blanks) {
+        FailLine(line, kTabsNotBlanks);
+      } else if (separator == ItemSeparator::Commas) {
+        FailLine(line, kTabsNotCommas);
+      } else {
+        FailField(line, field, kFieldTab);
+      }
+      break;
+    case FieldStatus::CommaAfter:
+      if (separator == ItemSeparator::Blanks) {
+        FailLine(line, kCommasNotBlanks);
+      } else {
+        FailField(line, field, kFieldComma);
+      }
+      break;
+    case FieldStatus::TextAfter:
+    case FieldStatus::Number: FailField(line, field, kFieldTextAfter); break;
+  }
+}
+
+// number in input units to metres; false, with the line failed, when the
+// product overflows.
+bool FieldMetres(LineContext& line, std::string_view field, double number, double& metres) {
+  const double v = number * line.store.MetresPerUnit;
+  if (!std::isfinite(v)) {
+    FailField(line, field, kFieldTooLarge);
+    return false;
+  }
+  metres = v;
+  return true;
+}
+
+}  // namespace
+
+bool ReadPositionField(LineContext& line, std::string_view text, std::string_view field, ItemSeparator separator,
+                       double& metres) {
+  const FieldNumber n = ReadFieldNumber(text);
+  if (n.status != FieldStatus::Number) {
+    FailNumber(line, field, n.status, separator);
+    return false;
+  }
+  return FieldMetres(line, field, n.value, metres);
+}
+
+bool ReadHeightField(LineContext& line, std::string_view text, ItemSeparator separator, bool noHeightMarker,
+                     double& metres) {
+  const FieldNumber n = ReadFieldNumber(text);
+  if (n.status == FieldStatus::Empty) {
+    metres = 0;
+    return true;
+  }
+  if (n.status != FieldStatus::Number) {
+    FailNumber(line, kHeightName, n.status, separator);
+    return false;
+  }
+  if (noHeightMarker && n.value < kNoHeightBelow) {
+    metres = 0;
+    return true;
+  }
+  return FieldMetres(line, kHeightName, n.value, metres);
+}
 
 void SolveFromGrid(LineContext& line) {
   Store& s = line.store;

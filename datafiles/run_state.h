@@ -83,6 +83,7 @@ struct RunState {
   NumberPattern sevenDecimals;  // "#.0000000"
 
   std::int64_t pointsUnsolved = 0;  // GridToGeo gave up on the point
+  std::string failureText;          // the current line's reason when it names a field (FailField)
 };
 
 // A fresh run state for the store's current patterns.
@@ -121,6 +122,19 @@ inline constexpr std::string_view kUnsolvedReason = "unsolved: E,N cannot be sol
 inline constexpr std::string_view kCutShort = "not a point: the record ends before its coordinates";
 inline constexpr std::string_view kNoCoordinates = "not a point: the record's coordinate fields are blank";
 inline constexpr std::string_view kNotWritten = "not written: the output file could not be written";
+// A field's reason is "failed: the " + field + phrase (FailField).
+inline constexpr std::string_view kEastingName = "easting", kNorthingName = "northing", kHeightName = "height";
+inline constexpr std::string_view kLatitudeName = "latitude", kLongitudeName = "longitude";
+inline constexpr std::string_view kFieldEmpty = " is empty", kFieldMissing = " is missing";
+inline constexpr std::string_view kFieldNotNumber = " is not a number", kFieldTooLarge = " is too large to read";
+inline constexpr std::string_view kFieldTextAfter = " holds more than a number", kFieldTab = " holds a tab";
+inline constexpr std::string_view kFieldComma = " holds a comma (the decimal point is \".\")";
+inline constexpr std::string_view kFieldNotAngle = " is not an angle: ";
+inline constexpr std::string_view kTabsNotBlanks = "failed: tabs separate the items; this format takes blanks";
+inline constexpr std::string_view kTabsNotCommas = "failed: tabs separate the items; this format takes commas";
+inline constexpr std::string_view kCommasNotBlanks = "failed: commas separate the items; this format takes blanks";
+inline constexpr std::string_view kNoCommas = "failed: no \",\" separates the items of the line";
+inline constexpr std::string_view kTooFewItems = "not a point: fewer than three items (easting, northing, height)";
 
 // Writes the raw line unchanged to the output (a line that is not a point).
 void CopyRawLine(LineContext& line);
@@ -137,6 +151,29 @@ double ToMetres(double number, const Store& store);
 // The number of a field (leading-number rule) in metres. A number too large
 // for a double, or a product that overflows, is an ArithmeticFault.
 double ReadLength(std::string_view field, const Store& store);
+
+// Fails the line with reason, unless it has failed already.
+void FailLine(LineContext& line, std::string_view reason);
+// Fails the line, unless it has failed already, with "failed: the " + field
+// + phrase + detail, kept in the run's reason buffer until the next line.
+void FailField(LineContext& line, std::string_view field, std::string_view phrase, std::string_view detail = {});
+
+// How a format separates the items of a line: what a tab or a comma after a
+// number in a field means for its reason.
+enum class ItemSeparator { Blanks, Commas, Columns };
+
+// A position field (easting, northing, X, Y or Z; field names it in the
+// reason) read strictly (ReadFieldNumber) into metres. False, with the line
+// failed, when it is empty, holds no number, more than a number, or one too
+// large for a double or for the unit factor; a tab or comma after the number
+// in a format that separates by blanks or commas is named as such.
+bool ReadPositionField(LineContext& line, std::string_view text, std::string_view field, ItemSeparator separator,
+                       double& metres);
+// A height field: empty (or only blanks) reads 0, two-dimensional data being
+// common; otherwise as ReadPositionField. With noHeightMarker, a number below
+// -9000 (before the unit factor) means "no height" and reads 0.
+bool ReadHeightField(LineContext& line, std::string_view text, ItemSeparator separator, bool noHeightMarker,
+                     double& metres);
 
 // GridToGeo on FromPoint in FromSystem, counting the points it cannot solve.
 void SolveFromGrid(LineContext& line);

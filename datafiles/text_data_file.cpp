@@ -11,10 +11,61 @@ constexpr std::string_view kSeparator = ", ";
 
 bool Has(std::uint16_t mask, FieldBit bit) { return (mask & bit) != 0; }
 
-// An angle field, packed DDD.MMSS or (the run says) decimal degrees, in radians.
-double AngleField(std::string_view field, const LineContext& line) {
-  const double value = LeadingNumber(field);
-  return (line.run.decimalDegrees ? value : DmsToDeg(value)) * RadPerDeg;
+// The fields of a line, cut at commas. Unlike NextField it tells a field
+// that is missing (the line ended before it) from an empty one ("A,,B").
+class Fields {
+ public:
+  explicit Fields(std::string_view text) : text_(text) {}
+  bool Next(std::string_view& field) {
+    if (ended_) return false;
+    const std::size_t comma = text_.find(',');
+    if (comma == std::string_view::npos) {
+      field = text_;
+      ended_ = true;
+    } else {
+      field = text_.substr(0, comma);
+      text_.remove_prefix(comma + 1);
+    }
+    return true;
+  }
+  // What follows the last field taken (blanks kept); empty once the line has ended.
+  std::string_view Rest() const { return ended_ ? std::string_view() : text_; }
+
+ private:
+  std::string_view text_;
+  bool ended_ = false;
+};
+
+// An angle field, packed DDD.MMSS or (the run says) decimal degrees, or any
+// notation ReadAngle takes, in radians. False, with the line failed, when the
+// field is missing or ReadAngle refuses it.
+bool ReadAngleField(LineContext& line, Fields& fields, AngleKind kind, double& radians) {
+  const std::string_view name = kind == AngleKind::Latitude ? kLatitudeName : kLongitudeName;
+  std::string_view field;
+  if (!fields.Next(field)) {
+    FailField(line, name, kFieldMissing);
+    return false;
+  }
+  if (TrimBlanks(field).empty()) {
+    FailField(line, name, kFieldEmpty);
+    return false;
+  }
+  const AngleReading r = ReadAngle(field, kind, line.run.decimalDegrees ? BareAngle::Degrees : BareAngle::Packed);
+  if (!r.error.empty()) {
+    FailField(line, name, kFieldNotAngle, r.error);
+    return false;
+  }
+  radians = r.degrees * RadPerDeg;
+  return true;
+}
+
+bool ReadLengthField(LineContext& line, Fields& fields, std::string_view name, double& metres) {
+  std::string_view field;
+  if (!fields.Next(field)) {
+    FailField(line, name, kFieldMissing);
+    return false;
+  }
+  return ReadPositionField(line, field, name, ItemSeparator::Commas, metres);
 }
 
 void AppendAngle(std::string& out, double radians, const LineContext& line) {
@@ -34,32 +85,35 @@ void ReadTextLine(LineContext& line) {
   Store& s = line.store;
   PointRecord& p = s.FromPoint;
   const std::uint16_t mask = s.InputFieldMask;
-  std::string_view& text = line.text;
+  // A line of several items without a comma is no point: read as one field
+  // it would put the point at 0, 0 under the last line's name.
+  const int items = (Has(mask, kNameField) ? 1 : 0) + (Has(mask, kLatLonField) ? 2 : 0) +
+                    (Has(mask, kEastNorthField) ? 2 : 0) + (Has(mask, kXyzField) ? 3 : 0) +
+                    (Has(mask, kHeightField) ? 1 : 0) + (Has(mask, kRestField) ? 1 : 0);
+  if (items > 1 && line.text.find(',') == std::string_view::npos) {
+    FailLine(line, kNoCommas);
+    return;
+  }
+  Fields fields(line.text);
+  std::string_view field;
   if (Has(mask, kNameField)) {
-    RunStep([&] {
-      const std::size_t comma = text.find(',');
-      if (comma == std::string_view::npos) throw StepFailure{};
-      line.run.PointName.assign(text.substr(0, comma));
-    });
-    NextField(text);
+    fields.Next(field);
+    line.run.PointName.assign(field);
   } else {
     line.run.PointName.assign(kUnnamedPoint);
   }
-  if (Has(mask, kLatLonField)) {
-    ReadStep(line, [&] { p.latitude = AngleField(NextField(text), line); });
-    ReadStep(line, [&] { p.longitude = AngleField(NextField(text), line); });
-  }
-  if (Has(mask, kEastNorthField)) {
-    ReadStep(line, [&] { p.east = ReadLength(NextField(text), s); });
-    ReadStep(line, [&] { p.north = ReadLength(NextField(text), s); });
-  }
-  if (Has(mask, kXyzField)) {
-    ReadStep(line, [&] { p.x = ReadLength(NextField(text), s); });
-    ReadStep(line, [&] { p.y = ReadLength(NextField(text), s); });
-    ReadStep(line, [&] { p.z = ReadLength(NextField(text), s); });
-  }
-  if (Has(mask, kHeightField)) ReadStep(line, [&] { p.height = ReadLength(NextField(text), s); });
-  if (Has(mask, kRestField)) line.run.RestOfLine.assign(text);
+  const bool read =
+      (!Has(mask, kLatLonField) || (ReadAngleField(line, fields, AngleKind::Latitude, p.latitude) &&
+                                    ReadAngleField(line, fields, AngleKind::Longitude, p.longitude))) &&
+      (!Has(mask, kEastNorthField) || (ReadLengthField(line, fields, kEastingName, p.east) &&
+                                       ReadLengthField(line, fields, kNorthingName, p.north))) &&
+      (!Has(mask, kXyzField) ||
+       (ReadLengthField(line, fields, "X", p.x) && ReadLengthField(line, fields, "Y", p.y) &&
+        ReadLengthField(line, fields, "Z", p.z))) &&
+      (!Has(mask, kHeightField) || !fields.Next(field) ||
+       ReadHeightField(line, field, ItemSeparator::Commas, false, p.height));
+  if (!read) return;
+  if (Has(mask, kRestField)) line.run.RestOfLine.assign(fields.Rest());
   if (Has(mask, kEastNorthField)) {
     SolveFromGrid(line);
   } else if (Has(mask, kXyzField)) {
@@ -79,7 +133,8 @@ void WriteTextLine(LineContext& line) {
   if (Has(mask, kLatLonField)) {
     AppendAngle(out, p.latitude, line);
     out.append(kSeparator);
-    AppendAngle(out, p.longitude, line);
+    // West negative, as the input takes it and as a surveyor reads it.
+    AppendAngle(out, p.longitude > Pi ? p.longitude - TwoPi : p.longitude, line);
     out.append(kSeparator);
   }
   if (Has(mask, kEastNorthField)) {

@@ -14,19 +14,20 @@ namespace zomerak {
 inline constexpr const char* kUnnamedPoint = "Un-named Point";
 
 // Reads, in the order name, latitude, longitude, easting, northing, X, Y, Z,
-// height, rest of line, the items of InputFieldMask; a missing item reads as
-// 0. Easting and northing are completed by GridToGeo, else X, Y, Z by
-// XyzToGeo. With the name bit but no "," in the line the name cannot be
-// taken: PointName keeps the name of the last line that had one (empty at
-// the start of a run) and the whole line is consumed as the name field.
-// Every line is a point.
+// height, rest of line, the items of InputFieldMask. Angles are read as
+// ReadAngle reads them (packed, or decimal degrees when the run says so, or
+// with marks, colons and hemisphere letters); lengths strictly
+// (ReadPositionField). A position item that is missing, empty or refused
+// fails the line naming the item and the reason; a missing or empty height
+// reads 0. A line of more than one item without a "," fails (kNoCommas).
+// Easting and northing are completed by GridToGeo, else X, Y, Z by XyzToGeo.
 void ReadTextLine(LineContext& line);
 
 // Builds, in the order name, latitude, longitude, easting (11), northing
 // (12), height (9), X, Y, Z, rest of line, the items of OutputFieldMask
 // joined with ", "; trailing blanks go, and the last "," too unless the rest
-// of line is written. Angles with AngleFormat (the east longitude 0..360),
-// lengths in output units with LengthFormat.
+// of line is written. Angles with AngleFormat (the longitude in -180..180,
+// west negative), lengths in output units with LengthFormat.
 void WriteTextLine(LineContext& line);
 
 }  // namespace zomerak

@@ -13,7 +13,6 @@ namespace {
 
 constexpr std::string_view kPositionLetters = "SGQATCVEZ";
 constexpr char kHeaderLetter = 'H';
-constexpr double kRadPerGrad = 0.9 * RadPerDeg;
 
 // Field columns (first column counted from 1, width).
 struct Field {
@@ -38,15 +37,60 @@ char UpperAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a
 
 std::string_view ColumnsOf(std::string_view record, Field f) { return Columns(record, f.first, f.width); }
 
-// Degrees (degreeDigits wide), minutes (2) and seconds (5) packed into one
-// angle in radians, or decimal grads when the field's first point stands
-// right after the degree digits.
-double ReadUkooaAngle(std::string_view field, std::size_t degreeDigits, std::size_t gradsWidth) {
-  if (field.find('.') == degreeDigits) return LeadingNumber(field.substr(0, gradsWidth)) * kRadPerGrad;
-  const double d = LeadingNumber(Columns(field, 1, degreeDigits));
-  const double m = LeadingNumber(Columns(field, degreeDigits + 1, 2));
-  const double s = LeadingNumber(Columns(field, degreeDigits + 3, 5));
-  return DmsToDeg(d + m / 100 + s / 10000) * RadPerDeg;
+// Why a UKOOA angle field holds no angle, after "is not an angle: ".
+constexpr std::string_view kPartNotNumber = "its degrees, minutes or seconds are not plain numbers";
+constexpr std::string_view kGradsNotNumber = "its grads are not a plain number";
+constexpr std::string_view kMinutes60 = "minutes must be below 60", kSeconds60 = "seconds must be below 60";
+constexpr std::string_view kLatitudeRange = "a latitude lies within 0..90 degrees N or S";
+constexpr std::string_view kLongitudeRange = "a longitude lies within 0..180 degrees E or W";
+constexpr std::string_view kLatitudeLetter = "the hemisphere letter is not N or S";
+constexpr std::string_view kLongitudeLetter = "the hemisphere letter is not E or W";
+
+// A part of an angle field: blank reads 0; otherwise one number, not
+// negative (the hemisphere letter gives the sign).
+bool AnglePart(std::string_view text, double& value) {
+  const FieldNumber n = ReadFieldNumber(text);
+  value = n.value;
+  return n.status == FieldStatus::Empty || (n.status == FieldStatus::Number && n.value >= 0);
+}
+
+// A latitude (degreeDigits 2) or longitude (3) field: degrees, minutes (2)
+// and seconds (5) in their columns, or decimal grads when the field's first
+// point stands right after the degree digits; then the hemisphere letter,
+// which ends the field (N or S, E or W; none reads as N or E). The angle in
+// radians, south and west as 2pi minus it; or why the field holds none.
+std::string_view ReadUkooaAngle(std::string_view field, std::size_t degreeDigits, double& radians) {
+  const bool latitude = degreeDigits == 2;
+  const char negative = latitude ? 'S' : 'W';
+  std::string_view number = field;
+  while (!number.empty() && number.back() == kBlank) number.remove_suffix(1);
+  char letter = kBlank;
+  if (!number.empty() && UpperAscii(number.back()) >= 'A' && UpperAscii(number.back()) <= 'Z') {
+    letter = UpperAscii(number.back());
+    number.remove_suffix(1);
+  }
+  if (letter != kBlank && letter != negative && letter != (latitude ? 'N' : 'E')) {
+    return latitude ? kLatitudeLetter : kLongitudeLetter;
+  }
+  double degrees = 0;
+  if (field.find('.') == degreeDigits) {
+    double grads = 0;
+    if (!AnglePart(number, grads)) return kGradsNotNumber;
+    degrees = grads * 0.9;
+  } else {
+    double d = 0, m = 0, sec = 0;
+    if (number.size() > degreeDigits + 7 || !AnglePart(Columns(number, 1, degreeDigits), d) ||
+        !AnglePart(Columns(number, degreeDigits + 1, 2), m) || !AnglePart(Columns(number, degreeDigits + 3, 5), sec)) {
+      return kPartNotNumber;
+    }
+    if (m >= 60) return kMinutes60;
+    if (sec >= 60) return kSeconds60;
+    degrees = d + m / 60 + sec / 3600;
+  }
+  if (degrees > (latitude ? 90 : 180)) return latitude ? kLatitudeRange : kLongitudeRange;
+  radians = degrees * RadPerDeg;
+  if (letter == negative) radians = TwoPi - radians;
+  return {};
 }
 
 // A number in its columns, right-aligned: with one decimal when it fits,
@@ -125,18 +169,39 @@ void ReadUkooaLine(LineContext& line) {
     line.LineValid = false;
     return;
   }
-  ReadStep(line, [&] { p.east = ReadLength(ColumnsOf(raw, kEastColumns), s); });
-  ReadStep(line, [&] { p.north = ReadLength(ColumnsOf(raw, kNorthColumns), s); });
+  // Every field given must hold its number; a blank pair is not used.
   const std::string_view f = ColumnsOf(raw, kLatitudeColumns);
-  ReadStep(line, [&] { p.latitude = ReadUkooaAngle(f, 2, 9); });
-  if (f.find('S') != std::string_view::npos) RunStep([&] { p.latitude = TwoPi - p.latitude; });
   const std::string_view g = ColumnsOf(raw, kLongitudeColumns);
-  ReadStep(line, [&] { p.longitude = ReadUkooaAngle(g, 3, 10); });
-  if (g.find('W') != std::string_view::npos) RunStep([&] { p.longitude = TwoPi - p.longitude; });
-  ReadStep(line, [&] { p.height = ReadLength(ColumnsOf(raw, kHeightColumns), s); });
+  const std::string_view e = ColumnsOf(raw, kEastColumns);
+  const std::string_view n = ColumnsOf(raw, kNorthColumns);
+  const auto angle = [&](std::string_view field, std::size_t degreeDigits, std::string_view name, double& radians) {
+    if (Blank(field)) return true;
+    const std::string_view why = ReadUkooaAngle(field, degreeDigits, radians);
+    if (!why.empty()) FailField(line, name, kFieldNotAngle, why);
+    return why.empty();
+  };
+  const auto length = [&](std::string_view field, std::string_view name, double& metres) {
+    return Blank(field) || ReadPositionField(line, field, name, ItemSeparator::Columns, metres);
+  };
+  if (!angle(f, 2, kLatitudeName, p.latitude) || !angle(g, 3, kLongitudeName, p.longitude) ||
+      !length(e, kEastingName, p.east) || !length(n, kNorthingName, p.north) ||
+      !ReadHeightField(line, ColumnsOf(raw, kHeightColumns), ItemSeparator::Columns, false, p.height)) {
+    return;
+  }
+  // Half a position is none: the missing half would read as 0.
+  if (Blank(f) != Blank(g)) {
+    FailField(line, Blank(f) ? kLatitudeName : kLongitudeName, kFieldEmpty);
+    return;
+  }
   // A southern latitude held as 2pi - phi has the sine and cosine of -phi,
   // which is all the datum shift uses, and stays above the 1 mas test here.
-  if (p.latitude < RadPerMas && p.longitude < RadPerMas) SolveFromGrid(line);
+  if (p.latitude < RadPerMas && p.longitude < RadPerMas) {
+    if (Blank(e) || Blank(n)) {
+      FailField(line, Blank(e) ? kEastingName : kNorthingName, kFieldEmpty);
+      return;
+    }
+    SolveFromGrid(line);
+  }
 }
 
 void WriteUkooaLine(LineContext& line) {

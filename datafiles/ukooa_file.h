@@ -18,9 +18,14 @@ std::string_view UkooaClosingRecord();
 // records give easting (columns 47-55), northing (56-64), height (65-70) in
 // input units and latitude (26-35) and longitude (36-46) as degrees, minutes,
 // seconds and hemisphere letter, or decimal grads when the field's first
-// point is its 3rd (latitude) or 4th (longitude) character. Without a
+// point is its 3rd (latitude) or 4th (longitude) character, then the
+// hemisphere letter (S and W give 2pi minus the angle). Every field given is
+// read strictly: a part that is not a plain number, minutes or seconds of 60,
+// an angle beyond 90 (180) degrees, another letter, a latitude without its
+// longitude (or the reverse) fail the point naming the field. Without a
 // geographic position (both angles below 1 mas) GridToGeo completes the
-// point from easting and northing. A position record cut short before a
+// point from easting and northing, which must then be given. A blank height
+// reads 0. A position record cut short before a
 // complete pair of coordinates, or with both pairs blank, is no point: it is
 // named (line.notPoint) and treated as other records, which are copied
 // unchanged to a UKOOA output and dropped for other outputs.

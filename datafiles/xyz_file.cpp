@@ -7,18 +7,21 @@ namespace zomerak {
 void ReadXyzLine(LineContext& line) {
   Store& s = line.store;
   PointRecord& p = s.FromPoint;
-  line.LineValid = false;
   std::string_view rest = line.text;
   const std::string_view e = NextItem(rest);
   const std::string_view n = NextItem(rest);
   const std::string_view h = NextItem(rest);
-  if (!e.empty()) ReadStep(line, [&] { p.east = ReadLength(e, s); });
-  if (!n.empty()) ReadStep(line, [&] { p.north = ReadLength(n, s); });
-  if (!h.empty()) {
-    ReadStep(line, [&] { p.height = ReadLength(h, s); });
-    line.LineValid = true;
+  // Items that are there must be numbers: a line of other text, or of items
+  // that tabs or commas separate, is no point at 0, 0.
+  if (!ReadPositionField(line, e, kEastingName, ItemSeparator::Blanks, p.east)) return;
+  if (!n.empty() && !ReadPositionField(line, n, kNorthingName, ItemSeparator::Blanks, p.north)) return;
+  if (h.empty()) {
+    line.notPoint = kTooFewItems;
+    line.LineValid = false;
+    return;
   }
-  if (line.LineValid) SolveFromGrid(line);
+  if (!ReadPositionField(line, h, kHeightName, ItemSeparator::Blanks, p.height)) return;
+  SolveFromGrid(line);
 }
 
 void WriteXyzLine(LineContext& line) {

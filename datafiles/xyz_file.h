@@ -7,9 +7,11 @@
 namespace zomerak {
 
 // Reads easting, northing and height (input units) from the first three
-// blank-separated items; the line is a point only when it has a third item
-// (non-numeric items read as 0). GridToGeo completes it. Other lines are
-// dropped, whatever the output.
+// blank-separated items, each strictly (ReadPositionField): the height, when
+// there, is a number like the others. A line with an item that is not a
+// number (tab- or comma-separated items included) fails naming it; a line of
+// one or two numbers is no point (kTooFewItems) and is dropped, whatever the
+// output. Later items are ignored. GridToGeo completes the point.
 void ReadXyzLine(LineContext& line);
 
 // Builds easting (12) + " " + northing (12) + " " + height (9), 35

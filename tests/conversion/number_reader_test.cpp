@@ -158,6 +158,69 @@ TEST(LeadingNumber, PlainDecimalsAgreeWithStrtod) {
   }
 }
 
+// Fields of data files are read strictly. Each refused case below read as a
+// number, or as 0, by the leading-number rule that files used before.
+struct FieldCase {
+  const char* source;
+  std::string text;
+  FieldStatus status;
+  double value;  // when status is Number
+};
+
+const FieldCase kFields[] = {
+    {"plain decimal", "512345.5", FieldStatus::Number, 512345.5},
+    {"blanks around it", "   -12.25  ", FieldStatus::Number, -12.25},
+    {"tabs around it", "\t7\t", FieldStatus::Number, 7},
+    {"leading plus", "+7", FieldStatus::Number, 7},
+    {"exponent", "1.5E3", FieldStatus::Number, 1500},
+    {"point without decimals", "5.", FieldStatus::Number, 5},
+    {"decimals without integer digits", "-.25", FieldStatus::Number, -0.25},
+    {"underflow reads 0", "1e-999", FieldStatus::Number, 0},
+    {"empty", "", FieldStatus::Empty, 0},
+    {"blanks only", "    ", FieldStatus::Empty, 0},
+    {"was 0: nan", "nan", FieldStatus::NotANumber, 0},
+    {"was 0: inf", "inf", FieldStatus::NotANumber, 0},
+    {"was 0: -inf", "-inf", FieldStatus::NotANumber, 0},
+    {"was 0: a word", "X", FieldStatus::NotANumber, 0},
+    {"was 0: lone sign", "-", FieldStatus::NotANumber, 0},
+    {"was 0: lone point", ".", FieldStatus::NotANumber, 0},
+    {"was 125.5: a blank inside the number", "12 5.5", FieldStatus::TextAfter, 0},
+    {"was 12: a unit after the number", "12 m", FieldStatus::TextAfter, 0},
+    {"was 1: an exponent letter without digits", "1e", FieldStatus::TextAfter, 0},
+    {"was 0: hexadecimal", "0x1A", FieldStatus::TextAfter, 0},
+    {"was 1.2: a second point", "1.2.3", FieldStatus::TextAfter, 0},
+    {"was 12: a decimal comma", "12,500", FieldStatus::CommaInNumber, 0},
+    {"was -3: a negative decimal comma", " -3,25 ", FieldStatus::CommaInNumber, 0},
+    {"was 512345.5: comma-separated items", "512345.5,6123456.25,-9999,TREE", FieldStatus::CommaAfter, 0},
+    {"was 1000: comma-separated whole numbers", "1000,2000,10", FieldStatus::CommaAfter, 0},
+    {"was 512345.5: tab-separated items", "512345.5\t6123456.25\t10", FieldStatus::TabAfter, 0},
+    {"was 512345: a tab after blanks", "512345  \t 6123456", FieldStatus::TabAfter, 0},
+    {"was an overflow thrown: too large", "1e999", FieldStatus::TooLarge, 0},
+};
+
+TEST(ReadFieldNumber, Cases) {
+  for (const FieldCase& c : kFields) {
+    const FieldNumber n = ReadFieldNumber(c.text);
+    EXPECT_EQ(static_cast<int>(n.status), static_cast<int>(c.status)) << c.source;
+    EXPECT_EQ(n.value, c.value) << c.source;
+  }
+}
+
+// Whatever the leading-number rule reads from a text that is one number and
+// nothing else, the field reader reads the same.
+TEST(ReadFieldNumber, AgreesWithTheLeadingNumberOnWholeNumbers) {
+  std::mt19937_64 random(7);
+  std::uniform_real_distribution<double> coordinate(-1e7, 1e7);
+  const char* formats[] = {"%.3f", "%.9e", "%.17g", "  %.1f "};
+  char text[64];
+  for (int i = 0; i < 20000; ++i) {
+    std::snprintf(text, sizeof text, formats[i % 4], coordinate(random));
+    const FieldNumber n = ReadFieldNumber(text);
+    ASSERT_EQ(n.status, FieldStatus::Number) << text;
+    ASSERT_EQ(n.value, LeadingNumber(text)) << text;
+  }
+}
+
 // Angles as people write them. Expected values are the notation's meaning,
 // degrees + minutes/60 + seconds/3600, to 1e-12 degrees (0.1 micrometre).
 struct AngleCase {

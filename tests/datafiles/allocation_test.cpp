@@ -50,7 +50,9 @@ TEST_F(Allocations, NonePerLineOnceWarm) {
       {"text with names and carried text", kTextFile, kTextFile, 1 | 4 | 16 | 32, 1 | 2 | 4 | 16 | 8 | 32,
        "P1, 512345.5, 6123456.25, 10, fence corner"},
       {"points file with side file entry", kTextFile, kPointsFile, 1 | 4, 0, "P1, 512345.5, 6123456.25"},
-      {"field file", kFieldFile, kFieldFile, 0, 0, " 2 Corner peg             512345.500  6123456.250     1.000"},
+      {"field file", kFieldFile, kFieldFile, 0, 0, " 2 Corner peg            512345.500  6123456.250    1.000"},
+      {"text with angles in degrees, minutes, seconds and letters", kTextFile, kTextFile, 1 | 2 | 16, 1 | 2 | 16,
+       "P2, 37\xC2\xB0" "30'15\"S, 145\xC2\xB0" "00'30\"E, 12.5"},
       {"coast file", kCoastFile, kCoastFile, 0, 0, "512345.5 6123456.25 -2"},
       {"UKOOA records from XYZ", kXyzPointsFile, kUkooaFile, 0, 0, "512345.5 6123456.25 10"},
   };

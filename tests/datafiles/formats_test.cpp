@@ -178,8 +178,11 @@ TEST_F(Formats, XyzToXyz) {
       {"further items ignored", "512345.5 6123456.25 1 2 3", {"  512345.500  6123456.250     1.000"}},
   };
   for (const auto& c : cases) Check(c);
+  // Changed on purpose: "X Y Z" was a point at 0, 0, 0; garbage is no point.
   Use(kLocalGrid, kLocalGrid);
-  Check({"worked example: X Y Z is a point at 0, 0, 0", "X Y Z", {"       0.000        0.000     0.000"}});
+  Check({"X Y Z fails: its easting is not a number", "X Y Z", {}});
+  ASSERT_EQ(last.reports.size(), 1u);
+  EXPECT_EQ(last.reports[0].reason, "failed: the easting is not a number");
 }
 
 // ---------------------------------------------------------------- field file
@@ -244,10 +247,14 @@ TEST_F(TextFormats, MasksInAndOut) {
        {"Un-named Point,  500000.000,  7765432.000,    12.500"}},
       {"rest-of-line bit without carried text: the comma stays", 4, 36, "500000, 7765432", {" 500000.000,  7765432.000,"}},
       {"output mask 0: an empty line", 4, 0, "500000, 7765432", {""}},
-      {"west longitude written as its east equivalent", 2, 2, "-33.00, -70.30", {"-33.0000000, 289.3000000"}},
+      {"fault fixed: a west longitude is written west negative, as read (was 289.3000000)", 2, 2, "-33.00, -70.30",
+       {"-33.0000000, -70.3000000"}},
+      {"180 degrees stays 180", 2, 2, "0, 180", {"0.0000000, 180.0000000"}},
       {"fault fixed: seconds that round to 60 carry (was -20.1560000, 118.3060000)", 2, 2,
        "-20.15599996, 118.30599996", {"-20.1600000, 118.3100000"}},
-      {"missing items read as 0", 16 | 2, 2 | 16, "-33.00", {"-33.0000000, 0.0000000,     0.000"}},
+      {"a missing height reads 0", 16 | 2, 2 | 16, "-33.00, 147.00", {"-33.0000000, 147.0000000,     0.000"}},
+      {"an empty height reads 0", 16 | 2, 2 | 16, "-33.00, 147.00, ", {"-33.0000000, 147.0000000,     0.000"}},
+      {"changed on purpose: a missing longitude fails the line (was read as 0)", 16 | 2, 2 | 16, "-33.00", {}},
       {"a name keeps its blanks before the comma", 1 | 4, 1 | 4, "P 7 , 500000, 7765432",
        {"P 7 ,  500000.000,  7765432.000"}},
   };

@@ -273,10 +273,10 @@ TEST_F(Files, SideFileOnlyForPointsOutputFromAnotherType) {
 
 class FailingSteps : public EngineTest {};
 
-// A text line without a comma while the name bit is set: the name cannot be
-// taken, so the point keeps the last name taken in the run, and the whole
-// line is consumed as the name field, so the other items read 0.
-TEST_F(FailingSteps, TextLineWithoutCommaKeepsTheLastName) {
+// Fault fixed: a text line without a comma while the name bit is set was
+// written as a point at 0, 0 under the last name taken in the run. It now
+// fails, saying why, and nothing is written for it.
+TEST_F(FailingSteps, TextLineWithoutCommaFails) {
   Types(kTextFile, kTextFile);
   store.InputFieldMask = store.OutputFieldMask = kNameField | kEastNorthField;
   struct Case {
@@ -285,12 +285,15 @@ TEST_F(FailingSteps, TextLineWithoutCommaKeepsTheLastName) {
     std::vector<std::string> output;
   };
   const Case cases[] = {
-      {"after a named line: that name, zero coordinates",
-       "P1, 100, 200\r\nP2 300 400\r\n",
-       {"P1,     100.000,      200.000", "P1,       0.000,        0.000"}},
-      {"first line of the run: the empty name", "P2 300 400\r\n", {",       0.000,        0.000"}},
+      {"after a named line (was P1 at 0, 0)", "P1, 100, 200\r\nP2 300 400\r\n", {"P1,     100.000,      200.000"}},
+      {"first line of the run (was at 0, 0 without a name)", "P2 300 400\r\n", {}},
   };
-  for (const auto& c : cases) EXPECT_EQ(Convert(c.input), c.output) << c.source;
+  for (const auto& c : cases) {
+    EXPECT_EQ(Convert(c.input), c.output) << c.source;
+    EXPECT_EQ(last.pointsFailed, 1) << c.source;
+    ASSERT_EQ(last.reports.size(), 1u) << c.source;
+    EXPECT_EQ(last.reports[0].reason, kNoCommas) << c.source;
+  }
 }
 
 // Fault fixed: an arithmetic fault in a core routine (here the zone of the TO
@@ -315,7 +318,7 @@ TEST_F(FailingSteps, NumberTooLargeFailsThePoint) {
   EXPECT_TRUE(Convert("1e999 2000 10\r\n").empty());
   EXPECT_EQ(last.pointsFailed, 1);
   ASSERT_EQ(last.reports.size(), 1u);
-  EXPECT_EQ(last.reports[0].reason, kUnreadableValue);
+  EXPECT_EQ(last.reports[0].reason, "failed: the easting is too large to read");
 }
 
 }  // namespace

@@ -134,8 +134,8 @@ TEST_F(StreamHooks, TextFileAnglesInDecimalDegrees) {
   const Case cases[] = {
       {"packed, as the desktop writes them", false, "-37.3, 143.54\r\n", "-37.300000000, 143.540000000"},
       {"decimal degrees read and written", true, "-37.5, 143.9\r\n", "-37.500000000, 143.900000000"},
-      {"a west longitude is written east of Greenwich, as in packed files", true, "10.25, -3.5\r\n",
-       "10.250000000, 356.500000000"},
+      {"fault fixed: a west longitude is written west negative, as in packed files (was 356.5)", true,
+       "10.25, -3.5\r\n", "10.250000000, -3.500000000"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.source);

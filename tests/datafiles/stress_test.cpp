@@ -239,7 +239,7 @@ TEST_F(Stress, LinesOfAMegabyte) {
        megaDigits + " 5800000 10", true, ""},
       {"a megabyte of blanks before a point", kXyzPointsFile, kXyzPointsFile, megaBlanks + "300000 5800000 10", true,
        ""},
-      {"a megabyte of blanks inside a number", kTextFile, kXyzPointsFile, "P1, 3" + megaBlanks + "00000, 5800000, 10",
+      {"a megabyte of blanks after a number", kTextFile, kXyzPointsFile, "P1, 300000" + megaBlanks + ", 5800000, 10",
        true, ""},
   };
   for (const Case& c : cases) {
@@ -391,7 +391,9 @@ TEST_F(Stress, UkooaLatitudeAndLongitudeAtTheirLimits) {
   std::string input;
   for (const auto& f : kFields) input += UkooaRecord(f.lat, f.lon, "", "", "10") + "\r\n";
   const std::vector<std::string> out = Convert(input);
-  EXPECT_EQ(last.pointsWritten, static_cast<std::int64_t>(std::size(kFields)));
+  // The last record's 99 minutes and 99.99 seconds are no angle: it fails.
+  EXPECT_EQ(last.pointsWritten, static_cast<std::int64_t>(std::size(kFields)) - 1);
+  EXPECT_EQ(last.pointsFailed, 1);
   for (const std::string& line : out) {
     if (line.rfind("EOF", 0) == 0) continue;
     ExpectWriterShape(kUkooaFile, line, "UKOOA limits");
