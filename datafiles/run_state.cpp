@@ -26,14 +26,6 @@ RunState StartRun(const Store& store) {
   return run;
 }
 
-double ToMetres(double number, const Store& store) {
-  const double v = number * store.MetresPerUnit;
-  if (!std::isfinite(v)) throw ArithmeticFault(FaultKind::Overflow);
-  return v;
-}
-
-double ReadLength(std::string_view field, const Store& store) { return ToMetres(LeadingNumber(field), store); }
-
 void FailLine(LineContext& line, std::string_view reason) {
   if (line.failure.empty()) line.failure = reason;
 }
@@ -55,7 +47,7 @@ void FailNumber(LineContext& line, std::string_view field, FieldStatus status, I
   switch (status) {
     case FieldStatus::Empty: FailField(line, field, kFieldEmpty); break;
     case FieldStatus::NotANumber: FailField(line, field, kFieldNotNumber); break;
-    case FieldStatus::TooLarge: FailField(line, field, kFieldTooLarge); break;
+    case FieldStatus::TooLarge: FailLine(line, kUnreadableValue); break;
     case FieldStatus::CommaInNumber: FailField(line, field, kFieldComma); break;
     case FieldStatus::TabAfter:
       if (separator == ItemSeparator::Blanks) {
@@ -80,10 +72,10 @@ void FailNumber(LineContext& line, std::string_view field, FieldStatus status, I
 
 // number in input units to metres; false, with the line failed, when the
 // product overflows.
-bool FieldMetres(LineContext& line, std::string_view field, double number, double& metres) {
+bool FieldMetres(LineContext& line, double number, double& metres) {
   const double v = number * line.store.MetresPerUnit;
   if (!std::isfinite(v)) {
-    FailField(line, field, kFieldTooLarge);
+    FailLine(line, kUnreadableValue);
     return false;
   }
   metres = v;
@@ -99,7 +91,7 @@ bool ReadPositionField(LineContext& line, std::string_view text, std::string_vie
     FailNumber(line, field, n.status, separator);
     return false;
   }
-  return FieldMetres(line, field, n.value, metres);
+  return FieldMetres(line, n.value, metres);
 }
 
 bool ReadHeightField(LineContext& line, std::string_view text, ItemSeparator separator, bool noHeightMarker,
@@ -117,7 +109,7 @@ bool ReadHeightField(LineContext& line, std::string_view text, ItemSeparator sep
     metres = 0;
     return true;
   }
-  return FieldMetres(line, kHeightName, n.value, metres);
+  return FieldMetres(line, n.value, metres);
 }
 
 void SolveFromGrid(LineContext& line) {

@@ -126,7 +126,7 @@ inline constexpr std::string_view kNotWritten = "not written: the output file co
 inline constexpr std::string_view kEastingName = "easting", kNorthingName = "northing", kHeightName = "height";
 inline constexpr std::string_view kLatitudeName = "latitude", kLongitudeName = "longitude";
 inline constexpr std::string_view kFieldEmpty = " is empty", kFieldMissing = " is missing";
-inline constexpr std::string_view kFieldNotNumber = " is not a number", kFieldTooLarge = " is too large to read";
+inline constexpr std::string_view kFieldNotNumber = " is not a number";
 inline constexpr std::string_view kFieldTextAfter = " holds more than a number", kFieldTab = " holds a tab";
 inline constexpr std::string_view kFieldComma = " holds a comma (the decimal point is \".\")";
 inline constexpr std::string_view kFieldNotAngle = " is not an angle: ";
@@ -138,19 +138,6 @@ inline constexpr std::string_view kTooFewItems = "not a point: fewer than three 
 
 // Writes the raw line unchanged to the output (a line that is not a point).
 void CopyRawLine(LineContext& line);
-
-// RunStep for a step that reads a coordinate or height: when it fails, the
-// point cannot be converted and the line says why.
-template <typename Step>
-void ReadStep(LineContext& line, Step&& step) {
-  if (!RunStep(std::forward<Step>(step)) && line.failure.empty()) line.failure = kUnreadableValue;
-}
-
-// number (input units) times MetresPerUnit; an overflow is an ArithmeticFault.
-double ToMetres(double number, const Store& store);
-// The number of a field (leading-number rule) in metres. A number too large
-// for a double, or a product that overflows, is an ArithmeticFault.
-double ReadLength(std::string_view field, const Store& store);
 
 // Fails the line with reason, unless it has failed already.
 void FailLine(LineContext& line, std::string_view reason);
@@ -164,9 +151,10 @@ enum class ItemSeparator { Blanks, Commas, Columns };
 
 // A position field (easting, northing, X, Y or Z; field names it in the
 // reason) read strictly (ReadFieldNumber) into metres. False, with the line
-// failed, when it is empty, holds no number, more than a number, or one too
-// large for a double or for the unit factor; a tab or comma after the number
-// in a format that separates by blanks or commas is named as such.
+// failed, when it is empty, holds no number or more than a number; a tab or
+// comma after the number in a format that separates items by blanks or
+// commas is named as such; a number too large for a double or for the unit
+// factor gives kUnreadableValue.
 bool ReadPositionField(LineContext& line, std::string_view text, std::string_view field, ItemSeparator separator,
                        double& metres);
 // A height field: empty (or only blanks) reads 0, two-dimensional data being

@@ -163,7 +163,7 @@ TEST_F(ConvertFile, UnsolvablePointIsReportedWithItsLine) {
 
 TEST_F(ConvertFile, NewHeaderAnswersTheUkooaQuestion) {
   const std::string record =
-      "S0           ABC22    12373000.00S1450000.00E                     XYZ101112Q";
+      "S0           ABC22     12373000.00S1450000.00E                        XYZ101112Q";
   WriteFile(folder / "in.uko", "H0100 SURVEY AREA\r\n" + record + "\r\n");
   for (bool newHeader : {false, true}) {
     std::vector<std::string> args{"--from", "1", "--to", "1", "--in-type", "uko", "--out-type", "uko",

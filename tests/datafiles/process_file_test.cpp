@@ -318,7 +318,7 @@ TEST_F(FailingSteps, NumberTooLargeFailsThePoint) {
   EXPECT_TRUE(Convert("1e999 2000 10\r\n").empty());
   EXPECT_EQ(last.pointsFailed, 1);
   ASSERT_EQ(last.reports.size(), 1u);
-  EXPECT_EQ(last.reports[0].reason, "failed: the easting is too large to read");
+  EXPECT_EQ(last.reports[0].reason, kUnreadableValue);
 }
 
 }  // namespace

@@ -73,7 +73,7 @@ TEST_F(RunReport, FixturesOfTheFaultsMended) {
        "1.8e309 2000 10\r\n",
        {},
        {1, 0, 0, 0, 0, 1},
-       {{1, "failed: the easting is too large to read"}}},
+       {{1, kUnreadableValue}}},
       {"fault fixed: a height of 1e25 was cut to its first 9 characters, 100000000",
        kXyzPointsFile, kXyzPointsFile, kLocalGrid, kLocalGrid, 20, 20, true,
        "1000 2000 1e25\r\n",
