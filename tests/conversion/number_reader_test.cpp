@@ -251,6 +251,7 @@ const AngleCase kAngles[] = {
      12 + 5 / 60.0 + 6 / 3600.0},
     {"two apostrophes for seconds", "12\xC2\xB0" "5'6''", kLon, kPacked, 12 + 5 / 60.0 + 6 / 3600.0},
     {"masculine ordinal typed for the degree sign", "12\xC2\xBA" "30'", kLat, kPacked, 12.5},
+    {"the degree sign of an ISO 8859-1 file", "37\xB0" "30'15\"S", kLat, kPacked, -(37 + 30 / 60.0 + 15 / 3600.0)},
     {"blanks between the parts", "  51\xC2\xB0 30' 15.2\"  ", kLat, kPacked, 51 + 30 / 60.0 + 15.2 / 3600},
     {"blanks before the letter marks", "51 d 30 m 15.2 s", kLat, kPacked, 51 + 30 / 60.0 + 15.2 / 3600},
     {"a blank before a south letter", "51 d 30 m S", kLat, kPacked, -(51 + 30 / 60.0)},
