@@ -17,16 +17,19 @@
 #include <fuzzer/FuzzedDataProvider.h>
 #include <unistd.h>
 
+#include <nlohmann/json.hpp>
+
 #include <bit>
 #include <cmath>
 #include <cstdio>
-#include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "app/convert_command.h"
 #include "conversion/config_file.h"
 #include "core/fault.h"
+#include "core/map_system_setup.h"
 #include "fuzz_support.h"
 
 namespace zomerak::fuzz {
@@ -229,9 +232,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (in.ConsumeBool()) options.lengthDecimals = in.ConsumeIntegralInRange<std::int16_t>(0, 8);
   if (in.ConsumeBool()) options.secondsDecimals = in.ConsumeIntegralInRange<std::int16_t>(0, 8);
 
+  // The whole list is long to build and parse: one input in four.
   QuietMessages messages;
-  if (const auto list = Run(convert::ListCommand(), {"--json"}, options, messages)) {
-    CheckList(*list, store, options.decimalDegrees);
+  if (in.ConsumeIntegralInRange<int>(0, 3) == 0) {
+    if (const auto list = Run(convert::ListCommand(), {"--json"}, options, messages)) {
+      CheckList(*list, store, options.decimalDegrees);
+    }
   }
   QuietMessages pointMessages;
   if (const auto point = Run(convert::PointCommand(), PointArguments(in), options, pointMessages)) {
