@@ -134,6 +134,9 @@ int ParseInteger(std::string_view option, std::string_view text, int low, int hi
 // A complete decimal number ([+|-] digits [. digits] [e [+|-] digits]) that
 // a double holds; returns the text as given.
 std::string CheckedNumberText(std::string_view option, std::string_view text);
+// A whole number ([+|-] digits, as a zone is typed: "31.5" is none); returns
+// the text as given, whose range the caller checks.
+std::string WholeNumberText(std::string_view option, std::string_view text);
 // The map-system entry (1..30) that option's text names: an index, or a part
 // of one entry's name, compared without regard to case (a whole name matching
 // exactly wins over names that merely contain it). A text that names no entry
@@ -145,7 +148,9 @@ int ResolveMapSystem(std::string_view option, std::string_view text, const Store
 // on past 60). Throws ToolError (kExitUsage) otherwise; command names the
 // command in the message.
 void CheckZoneOfTo(std::string_view command, int zone, int to, const Store& store);
-// text (UTF-8) as a JSON string with its quotes.
+// text (UTF-8) as a JSON string with its quotes: control characters as
+// \u00XX, each byte that is not part of well-formed UTF-8 as \ufffd, so that
+// the result always parses.
 std::string JsonString(std::string_view text);
 // A number in the general format as JSON; null for a damaged (non-finite) one.
 std::string JsonNumber(double value);

@@ -242,7 +242,7 @@ std::string RunImport(std::span<const std::string> arguments, ToolContext& conte
   }
   epsg::Catalogue catalogue;
   const epsg::Outcome o = catalogue.Build(args.code, {args.allowNoShift});
-  if (!o.definition) throw ToolError{kExitFailed, "import: " + o.refusal};
+  if (!o.definition) throw ToolError{o.notProjectedSystem ? kExitUsage : kExitFailed, "import: " + o.refusal};
   const epsg::Definition& d = *o.definition;
 
   Store store = StoreWithImport(path, folder, args, d);
@@ -260,8 +260,15 @@ std::string RunImport(std::span<const std::string> arguments, ToolContext& conte
   return ImportSummary(d, args);
 }
 
+// "EPSG:" in any case, with or without a code after it (a missing code is
+// refused as such, not looked for among the names).
 bool IsEpsgValue(const std::string& text) {
-  return text.size() > 5 && (text.rfind("EPSG:", 0) == 0 || text.rfind("epsg:", 0) == 0);
+  constexpr std::string_view kPrefix = "epsg:";
+  if (text.size() < kPrefix.size()) return false;
+  for (std::size_t i = 0; i < kPrefix.size(); ++i) {
+    if (std::tolower(static_cast<unsigned char>(text[i])) != kPrefix[i]) return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -319,10 +326,15 @@ std::vector<std::string> WithEpsgSystems(std::span<const std::string> arguments,
   epsg::Catalogue catalogue;
   for (std::size_t i = 0; i + 1 < out.size(); ++i) {
     if ((out[i] != "--from" && out[i] != "--to") || !IsEpsgValue(out[i + 1])) continue;
+    if (out[i + 1].find_first_not_of(' ', 5) == std::string::npos) {
+      throw ToolError{kExitUsage, out[i] + ": \"" + out[i + 1] + "\" has no code: give EPSG:CODE (as EPSG:27700)"};
+    }
     const auto code = epsg::ParseEpsgCode(out[i + 1]);
     if (!code) throw ToolError{kExitUsage, out[i] + ": \"" + out[i + 1] + "\" is not an EPSG code"};
     const epsg::Outcome o = catalogue.Build(*code, {allowNoShift});
-    if (!o.definition) throw ToolError{kExitFailed, out[i].substr(2) + ": " + o.refusal};
+    if (!o.definition) {
+      throw ToolError{o.notProjectedSystem ? kExitUsage : kExitFailed, out[i].substr(2) + ": " + o.refusal};
+    }
     // For this run only: the store is never written by these commands.
     const int mapSlot = freeSlot(keptMaps);
     const int spheroidSlot = freeSlot(keptSpheroids);

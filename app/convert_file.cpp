@@ -190,7 +190,7 @@ FileArguments Parse(std::span<const std::string> args) {
     } else if (a == "--geoidal") {
       f.geoidal = true;
     } else if (a == "--zone") {
-      f.zone = CheckedNumberText(a, value());
+      f.zone = WholeNumberText(a, value());
     } else if (a == "--in-mask") {
       f.inMask = static_cast<std::uint16_t>(ParseInteger(a, value(), 0, kAllFields));
     } else if (a == "--out-mask") {

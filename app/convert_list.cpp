@@ -21,8 +21,9 @@ constexpr std::string_view kListHelp =
     "zone widths and the central meridian of zone 1 are decimal degrees; lengths\n"
     "are metres.\n"
     "\n"
-    "  --json   print one JSON object {\"spheroids\": [...], \"mapSystems\": [...]}\n"
-    "           with every field of each entry\n";
+    "  --json   print one JSON object {\"spheroids\": [...], \"mapSystems\": [...],\n"
+    "           \"angles\": \"packed\"} with every field of each entry; \"angles\" says\n"
+    "           how the angles are written: packed, or degrees with --angles degrees\n";
 
 std::string CaptionOf(std::int16_t code) {
   const char* caption = ProjectionCaption(code);
@@ -140,7 +141,8 @@ std::string JsonList(const Store& store) {
     o.Number("zone0Longitude", m.zone0Longitude);
     out += (i > 0 ? ",\n  " : "\n  ") + o.Close();
   }
-  return out + "\n]}\n";
+  // What originLatitude..rotation hold; zone widths and meridians are decimal degrees either way.
+  return out + "\n],\n\"angles\": " + JsonString(degrees ? "degrees" : "packed") + "}\n";
 }
 
 std::string RunList(std::span<const std::string> arguments, ToolContext& context) {

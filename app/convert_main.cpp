@@ -9,6 +9,7 @@
 #include <cstring>
 #include <exception>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/convert_command.h"
@@ -56,6 +57,16 @@ std::string ToolHelp() {
   out += "\n\"zomerak-convert COMMAND --help\" describes a command.\n";
   out += kExitStatusHelp;
   return out;
+}
+
+// Writes text to stdout and flushes it; a failure (a full disk, a closed
+// pipe) throws ToolError (kExitFile), so that no script takes a lost result
+// for a written one.
+void WriteStdout(std::string_view text) {
+  const std::size_t written = std::fwrite(text.data(), 1, text.size(), stdout);
+  if (written != text.size() || std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
+    throw ToolError{kExitFile, std::string("cannot write standard output: ") + std::strerror(errno)};
+  }
 }
 
 struct CommandLine {
@@ -106,12 +117,11 @@ int Run(int argc, char** argv) {
   const CommandLine line = Split(argc, argv);
   if (line.command.empty()) {
     if (line.version) {
-      std::fputs(kToolName, stdout);
-      std::fputs(" " ZOMERAK_VERSION "\n", stdout);
-      return std::fflush(stdout) == 0 ? kExitOk : kExitFile;
+      WriteStdout(std::string(kToolName) + " " ZOMERAK_VERSION "\n");
+      return kExitOk;
     }
     if (line.help) {
-      std::fputs(ToolHelp().c_str(), stdout);
+      WriteStdout(ToolHelp());
       return kExitOk;
     }
     throw ToolError{kExitUsage, "no command given\n\n" + ToolHelp()};
@@ -119,16 +129,12 @@ int Run(int argc, char** argv) {
   for (const Command& c : Commands()) {
     if (c.name != line.command) continue;
     if (line.help || WantsHelp(line.arguments)) {
-      std::fputs((std::string(c.help) + std::string(kExitStatusHelp)).c_str(), stdout);
+      WriteStdout(std::string(c.help) + std::string(kExitStatusHelp));
       return kExitOk;
     }
     StderrMessages messages;
     ToolContext context(line.options, messages);
-    const std::string out = c.run(line.arguments, context);
-    std::fwrite(out.data(), 1, out.size(), stdout);
-    if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
-      throw ToolError{kExitFile, std::string("cannot write standard output: ") + std::strerror(errno)};
-    }
+    WriteStdout(c.run(line.arguments, context));
     return context.resultStatus();
   }
   throw ToolError{kExitUsage, "unknown command \"" + line.command + "\" (see --help)"};

@@ -8,7 +8,10 @@
 #include "app/convert_command.h"
 #include "conversion/manual_point.h"
 #include "conversion/number_reader.h"
+#include "conversion/number_format.h"
 #include "conversion/settings.h"
+#include "core/angles.h"
+#include "core/inverse.h"
 
 namespace zomerak::convert {
 namespace {
@@ -38,7 +41,7 @@ constexpr std::string_view kPointHelp =
     "                  Transverse Mercator zones, whatever zone its longitude is in\n"
     "  --geo LAT LON   latitude and longitude, south and west negative: packed\n"
     "                  DDD.MMSS (37.3015 is 37 deg 30' 15\"), or decimal degrees with\n"
-    "                  --angles degrees; in either mode also 51Â°" "30'15.2\"N,\n"
+    "                  --angles degrees; in either mode also 51\xC2\xB0" "30'15.2\"N,\n"
     "                  51d30m15.2s or 51:30:15.2, with N, S, E or W before or after\n"
     "  --grid E N      easting and northing; --zone Z gives the Transverse\n"
     "                  Mercator zone, required when the FROM system has automatic zones\n"
@@ -47,11 +50,16 @@ constexpr std::string_view kPointHelp =
     "  --unit U        unit of every length typed and printed (default metres),\n"
     "                  under the configuration's definition of the foot\n"
     "  --geoidal       heights are geoidal: the TO height is the FROM height\n"
-    "  --json          print one JSON object {\"from\": {...}, \"to\": {...}} with the\n"
-    "                  same names, numbers at the printed precision\n"
+    "  --json          print one JSON object {\"from\": {...}, \"to\": {...},\n"
+    "                  \"solved\": true, \"angles\": \"packed\"} with the same names,\n"
+    "                  numbers at the printed precision; \"angles\" says how latitude,\n"
+    "                  longitude and convergence are written (packed or degrees), and\n"
+    "                  latitudeDegrees, longitudeDegrees and convergenceDegrees give\n"
+    "                  them in decimal degrees either way\n"
     "\n"
     "A grid point the inverse projection cannot solve is printed as its last\n"
-    "iterate, with a warning on stderr and exit status 1.\n";
+    "iterate, every value computed from it marked \"(unsolved)\" (\"solved\": false\n"
+    "in JSON), with a warning on stderr and exit status 1.\n";
 
 int UnitCode(std::string_view text) {
   constexpr std::array<std::string_view, kUnitCount> kUnitOptions = {"metres", "feet", "yards",
@@ -116,7 +124,7 @@ PointArguments Parse(std::span<const std::string> args) {
     } else if (a == "--xyz") {
       numbers(a, kGeocentricInput, {&ManualInput::x, &ManualInput::y, &ManualInput::z});
     } else if (a == "--zone") {
-      p.input.fromZone = CheckedNumberText(a, values(a, 1)[0]);
+      p.input.fromZone = WholeNumberText(a, values(a, 1)[0]);
       p.zoneGiven = true;
     } else if (a == "--height") {
       p.input.height = CheckedNumberText(a, values(a, 1)[0]);
@@ -189,27 +197,57 @@ std::array<std::pair<std::string_view, const std::string*>, 11> Fields(const Man
   }};
 }
 
-void AddColumn(std::string& out, std::string_view side, const ManualColumn& c) {
+// Whether a value of the column on side comes from the inverse's last
+// iterate when the point did not solve: all but the typed grid point.
+bool FromIterate(std::string_view side, std::string_view name) {
+  return side != "from" || (name != "east" && name != "north" && name != "height" && name != "zone");
+}
+
+// Follows each value computed from the last iterate of an unsolved point.
+constexpr std::string_view kUnsolvedMark = " (unsolved)";
+
+void AddColumn(std::string& out, std::string_view side, const ManualColumn& c, bool solved) {
   for (const auto& [name, value] : Fields(c)) {
     out += side;
     out += '.';
     out += name;
     out += '=';
     out += *value;
+    if (!solved && FromIterate(side, name)) out += kUnsolvedMark;
     out += '\n';
   }
 }
 
+// Latitude, longitude (-180..+180, as printed) and grid convergence of one
+// side in decimal degrees, with the angle pattern.
+struct DegreeTexts {
+  std::string latitude, longitude, convergence;
+};
+
+DegreeTexts DegreesOf(PointRecord point, const MapSystem& map, const Store& store, MessageService& messages) {
+  const double convergence = GridConvergence(point, map, ConversionMode::BothKnown, messages);
+  double longitude = point.longitude;
+  NormAngle(longitude, 0);
+  if (longitude > Pi) longitude -= TwoPi;
+  return {FormatNumber(point.latitude * DegPerRad, store.AngleFormat),
+          FormatNumber(longitude * DegPerRad, store.AngleFormat),
+          FormatNumber(convergence * DegPerRad, store.AngleFormat)};
+}
+
 // The values are the printed texts, which are JSON numbers as they stand
 // (every pattern puts a digit before the point).
-std::string JsonColumn(const ManualColumn& c) {
+std::string JsonColumn(const ManualColumn& c, const DegreeTexts& degrees) {
   std::string out = "{";
-  for (const auto& [name, value] : Fields(c)) {
+  auto add = [&](std::string_view name, std::string_view value) {
     if (out.size() > 1) out += ", ";
     out += JsonString(name);
     out += ": ";
-    out += *value;
-  }
+    out += value;
+  };
+  for (const auto& [name, value] : Fields(c)) add(name, *value);
+  add("latitudeDegrees", degrees.latitude);
+  add("longitudeDegrees", degrees.longitude);
+  add("convergenceDegrees", degrees.convergence);
   return out + "}";
 }
 
@@ -251,12 +289,19 @@ std::string RunPoint(std::span<const std::string> arguments, ToolContext& contex
   const std::optional<ManualOutput> out = ComputeManualPoint(p.input, session, store, messages, busy);
   // ComputeManualPoint has told why on stderr.
   if (!out) throw ToolError{kExitPoints, ""};
-  if (messages.asked()) context.SetResultStatus(kExitPoints);
+  const bool solved = !messages.asked();
+  if (!solved) context.SetResultStatus(kExitPoints);
 
-  if (p.json) return "{\"from\": " + JsonColumn(out->from) + ", \"to\": " + JsonColumn(out->to) + "}\n";
+  if (p.json) {
+    const DegreeTexts fromDegrees = DegreesOf(store.FromPoint, store.FromSystem, store, context.messages());
+    const DegreeTexts toDegrees = DegreesOf(store.ToPoint, store.ToSystem, store, context.messages());
+    return "{\"from\": " + JsonColumn(out->from, fromDegrees) + ", \"to\": " + JsonColumn(out->to, toDegrees) +
+           ", \"solved\": " + (solved ? "true" : "false") + ", \"angles\": " +
+           JsonString(context.options().decimalDegrees ? "degrees" : "packed") + "}\n";
+  }
   std::string text;
-  AddColumn(text, "from", out->from);
-  AddColumn(text, "to", out->to);
+  AddColumn(text, "from", out->from, solved);
+  AddColumn(text, "to", out->to, solved);
   return text;
 }
 

@@ -147,6 +147,15 @@ std::string CheckedNumberText(std::string_view option, std::string_view text) {
   return std::string(text);
 }
 
+std::string WholeNumberText(std::string_view option, std::string_view text) {
+  std::string_view digits = text;
+  if (!digits.empty() && (digits[0] == '+' || digits[0] == '-')) digits.remove_prefix(1);
+  if (digits.empty() || digits.find_first_not_of("0123456789") != std::string_view::npos) {
+    throw ToolError{kExitUsage, std::string(option) + ": \"" + std::string(text) + "\" is not a whole number"};
+  }
+  return std::string(text);
+}
+
 namespace {
 
 std::string Lowered(std::string_view text) {
@@ -175,6 +184,10 @@ int ResolveMapSystem(std::string_view option, std::string_view text, const Store
   // (WithEpsgSystems) before resolving, so it reaches here only from a build
   // without PROJ.
   if (Lowered(text).starts_with("epsg:")) {
+    if (text.find_first_not_of(' ', 5) == std::string_view::npos) {
+      throw ToolError{kExitUsage, std::string(option) + ": \"" + std::string(text) +
+                                      "\" has no code: give EPSG:CODE (as EPSG:27700)"};
+    }
     throw ToolError{kExitUsage, std::string(option) + ": " + std::string(text) +
                                     " needs zomerak-convert built with PROJ (see the README)"};
   }
@@ -227,20 +240,61 @@ void CheckZoneOfTo(std::string_view command, int zone, int to, const Store& stor
   }
 }
 
+namespace {
+
+// The length of the well-formed UTF-8 sequence at the start of text (1..4),
+// or 0 when it does not start with one (a stray continuation byte, an
+// overlong form, a surrogate, a code point above U+10FFFF, a cut sequence).
+std::size_t Utf8SequenceLength(std::string_view text) {
+  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+  const unsigned char lead = byte(0);
+  if (lead < 0x80) return 1;
+  std::size_t n = 0;
+  unsigned char low = 0x80, high = 0xBF;  // the range of the second byte
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    n = 2;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    n = 3;
+    if (lead == 0xE0) low = 0xA0;
+    if (lead == 0xED) high = 0x9F;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    n = 4;
+    if (lead == 0xF0) low = 0x90;
+    if (lead == 0xF4) high = 0x8F;
+  } else {
+    return 0;
+  }
+  if (text.size() < n || byte(1) < low || byte(1) > high) return 0;
+  for (std::size_t i = 2; i < n; ++i) {
+    if (byte(i) < 0x80 || byte(i) > 0xBF) return 0;
+  }
+  return n;
+}
+
+}  // namespace
+
 std::string JsonString(std::string_view text) {
   std::string out = "\"";
-  for (const char c : text) {
+  while (!text.empty()) {
+    const char c = text[0];
     const auto u = static_cast<unsigned char>(c);
+    const std::size_t n = Utf8SequenceLength(text);
+    if (n == 0) {
+      out += "\\ufffd";  // a byte that is no UTF-8 becomes the replacement character
+      text.remove_prefix(1);
+      continue;
+    }
     if (c == '"' || c == '\\') {
       out += '\\';
       out += c;
-    } else if (u < 0x20) {
+    } else if (u < 0x20 || u == 0x7F) {
       char escaped[8];
       std::snprintf(escaped, sizeof escaped, "\\u%04x", u);
       out += escaped;
     } else {
-      out += c;
+      out += text.substr(0, n);
     }
+    text.remove_prefix(n);
   }
   return out + "\"";
 }

@@ -278,9 +278,16 @@ std::string_view TrimBlanks(std::string_view t) {
   return t;
 }
 
+// The value of digits with at most one point; beyond a double's range an
+// infinity (so that the range checks refuse it), below it 0.
 double DigitsValue(std::string_view digits) {
   double value = 0;
-  std::from_chars(digits.data(), digits.data() + digits.size(), value, std::chars_format::fixed);
+  const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value,
+                                            std::chars_format::fixed);
+  if (error == std::errc::result_out_of_range) {
+    const std::string_view whole = digits.substr(0, digits.find('.'));
+    value = whole.find_first_not_of('0') != std::string_view::npos ? HUGE_VAL : 0;
+  }
   return value;
 }
 
@@ -415,7 +422,9 @@ Refusal BareDegrees(std::string_view digits, BareAngle bare, double& degrees) {
   const std::string_view fraction = point == std::string_view::npos ? std::string_view() : digits.substr(point + 1);
   if (TwoDigits(fraction, 0) >= 60) return "minutes must be below 60";
   if (TwoDigits(fraction, 2) >= 60) return "seconds must be below 60";
-  degrees = DmsToDeg(DigitsValue(digits));
+  const double packed = DigitsValue(digits);
+  if (!std::isfinite(packed)) return "a number beyond every angle";
+  degrees = DmsToDeg(packed);
   return {};
 }
 

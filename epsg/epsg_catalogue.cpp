@@ -694,11 +694,11 @@ Outcome Catalogue::Build(int code, BuildOptions options) {
   PJ_CONTEXT* ctx = impl_->ctx;
   const std::string id = "EPSG:" + std::to_string(code);
   PjPtr crs(proj_create_from_database(ctx, "EPSG", std::to_string(code).c_str(), PJ_CATEGORY_CRS, 0, nullptr));
-  if (!crs) {
-    return Refused(id + " is not a system in PROJ's EPSG dataset");
-  }
-  if (proj_get_type(crs.get()) != PJ_TYPE_PROJECTED_CRS) {
-    return Refused(id + " (" + Str(proj_get_name(crs.get())) + ") is not a projected system");
+  if (!crs || proj_get_type(crs.get()) != PJ_TYPE_PROJECTED_CRS) {
+    Outcome o = Refused(!crs ? id + " is not a system in PROJ's EPSG dataset"
+                             : id + " (" + Str(proj_get_name(crs.get())) + ") is not a projected system");
+    o.notProjectedSystem = true;
+    return o;
   }
   Definition d;
   d.code = code;

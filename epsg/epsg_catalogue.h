@@ -72,6 +72,9 @@ struct Definition {
 struct Outcome {
   std::optional<Definition> definition;
   std::string refusal;  // empty when definition is set
+  // The code names no projected system of the dataset (the caller's value is
+  // wrong), as against a system we cannot take.
+  bool notProjectedSystem = false;
 };
 
 struct BuildOptions {

@@ -28,7 +28,7 @@ cmake --build build-fuzz --target zomerak_fuzz
 max_len() {
   case "$1" in
     config_fuzz) echo 16384 ;;
-    leading_number_fuzz | angles_formats_fuzz) echo 512 ;;
+    leading_number_fuzz | angles_formats_fuzz | angle_reader_fuzz) echo 512 ;;
     *) echo 4096 ;;
   esac
 }

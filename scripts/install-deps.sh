@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages the build, the tests, the benchmarks and
 # the fuzz targets (clang with its libFuzzer runtime) need, when any is
-# missing. Runs as root (apt-get).
+# missing; nlohmann-json3-dev is the independent JSON parser of the tests and
+# fuzz targets only. Runs as root (apt-get).
 set -euo pipefail
 
 packages=(
@@ -10,6 +11,7 @@ packages=(
   qt6-base-dev
   proj-bin libproj-dev proj-data
   clang libclang-rt-14-dev
+  nlohmann-json3-dev
 )
 
 missing=()

@@ -14,7 +14,14 @@
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <nlohmann/json.hpp>
+
 #include "conversion/config_file.h"
+#include "core/angles.h"
 #include "support/core_fixtures.h"
 #include "support/file_bytes.h"
 #include "support/process_run.h"
@@ -201,6 +208,19 @@ TEST_F(ConvertTool, UnsolvableGridPointWarnsAndPrintsTheLastIterate) {
   EXPECT_EQ(ParseValues(r.out).names.size(), 22u);
   EXPECT_NE(r.err.find("warning: Cannot solve E,N to Lat,Lon..."), std::string::npos) << r.err;
   EXPECT_EQ(r.err.find("Continue with Process?"), std::string::npos) << "no question to answer here";
+
+  // Fault fixed: the last iterate was printed as plainly as a converted
+  // point. Every value computed from it is marked; the typed ones are not.
+  for (const auto& [name, value] : ParseValues(r.out).byName) {
+    const bool typed = name == "from.east" || name == "from.north" || name == "from.height" || name == "from.zone";
+    EXPECT_EQ(value.ends_with(" (unsolved)"), !typed) << name << "=" << value;
+  }
+  const ToolRun json = Tool({"point", "--from", "1", "--grid", "50000000", "5000000", "--zone", "55", "--json"});
+  EXPECT_EQ(json.exitCode, 1);
+  const nlohmann::json doc = nlohmann::json::parse(json.out, nullptr, false);
+  ASSERT_FALSE(doc.is_discarded()) << json.out;
+  EXPECT_EQ(doc.at("solved"), false);
+  EXPECT_TRUE(doc.at("to").at("latitude").is_number()) << "the last iterate, still a number";
 }
 
 TEST_F(ConvertTool, FailuresSayWhyAndPrintNothing) {
@@ -251,6 +271,11 @@ TEST_F(ConvertTool, FailuresSayWhyAndPrintNothing) {
        "--length-decimals"},
       {"seconds decimals below 0", {"--seconds-decimals", "-1", "list"}, 2, "--seconds-decimals"},
       {"zone without grid", {"point", "--geo", "1", "2", "--zone", "5"}, 2, "--zone goes with --grid"},
+      {"fault fixed: a zone with decimals was taken as the nearest zone",
+       {"point", "--from", "1", "--grid", "500000", "5000000", "--zone", "55.5"}, 2,
+       "--zone: \"55.5\" is not a whole number"},
+      {"fault fixed: EPSG: without its code was said to need PROJ", {"point", "--from", "EPSG:", "--geo", "1", "2"},
+       2, "--from: \"EPSG:\" has no code"},
       {"grid point of a zoned system without its zone", {"point", "--from", "1", "--grid", "1", "2"},
        2, "give the zone"},
       {"zone beyond 16 bits", {"point", "--from", "1", "--grid", "500000", "5000000", "--zone", "40000"},
@@ -342,6 +367,65 @@ TEST_F(ConvertTool, HelpForEveryCommand) {
   for (const char* name : {"--geo", "--grid", "--zone", "--xyz", "--height", "--unit", "--geoidal",
                            "from.convergence"}) {
     EXPECT_NE(point.out.find(name), std::string::npos) << name;
+  }
+}
+
+// Whether text is well-formed UTF-8 (no stray, overlong or cut sequence).
+bool WellFormedUtf8(const std::string& text) {
+  for (std::size_t i = 0; i < text.size();) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    const std::size_t n = lead < 0x80 ? 1 : lead >= 0xC2 && lead <= 0xDF ? 2 : lead >= 0xE0 && lead <= 0xEF ? 3
+                          : lead >= 0xF0 && lead <= 0xF4 ? 4 : 0;
+    if (n == 0 || i + n > text.size()) return false;
+    for (std::size_t k = 1; k < n; ++k) {
+      if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) return false;
+    }
+    i += n;
+  }
+  return true;
+}
+
+// Fault fixed: point --help showed the degree sign encoded twice ("51\xC3\x82\xC2\xB0",
+// read as 51A-circumflex-degree).
+TEST_F(ConvertTool, HelpIsUtf8WithEachCharacterOnce) {
+  for (const char* command : {"list", "point", "file"}) {
+    SCOPED_TRACE(command);
+    const ToolRun r = Tool({command, "--help"});
+    ASSERT_EQ(r.exitCode, 0);
+    EXPECT_TRUE(WellFormedUtf8(r.out));
+    EXPECT_EQ(r.out.find("\xC3\x82"), std::string::npos) << "A circumflex: UTF-8 read as ISO 8859-1";
+  }
+  EXPECT_NE(Tool({"point", "--help"}).out.find("51\xC2\xB0" "30'15.2\"N"), std::string::npos);
+}
+
+// Fault fixed: help written to a full disk exited 0 as if it had been
+// written. Whatever a command prints, a standard output that cannot take it
+// ends the run with status 4 and says so.
+TEST_F(ConvertTool, StandardOutputThatCannotBeWrittenIsStatus4) {
+  if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  const std::vector<std::vector<std::string>> calls = {
+      {"--help"}, {"point", "--help"}, {"--version"}, {"list"}, {"list", "--json"},
+      {"point", "--geo", "-37.3", "145"}, {"point", "--geo", "-37.3", "145", "--json"}};
+  for (const auto& args : calls) {
+    SCOPED_TRACE(args[0] + (args.size() > 1 ? " " + args[1] : ""));
+    std::vector<std::string> all = {ZOMERAK_CONVERT, "--config", config_.string()};
+    all.insert(all.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& a : all) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    const std::string errPath = (folder_ / "stderr").string();
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/full", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    pid_t pid = 0;
+    ASSERT_EQ(posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 4);
+    EXPECT_NE(ReadFile(errPath).find("cannot write standard output"), std::string::npos) << ReadFile(errPath);
   }
 }
 
@@ -643,33 +727,57 @@ class JsonReader {
   std::size_t i_ = 0;
 };
 
+// The JSON object holds the printed lines under the same names, in the same
+// order, then each angle in decimal degrees, whether the point solved and
+// how its angles are written.
 TEST_F(ConvertTool, PointJsonReadsBackAsTheLines) {
-  const std::vector<std::vector<std::string>> calls = {
-      {"point", "--geo", "-37.3", "145", "--height", "100"},
-      {"--angles", "degrees", "point", "--from", "1", "--to", "3", "--geo", "-37.5", "-3.25"},
-      {"--length-decimals", "0", "point", "--from", "1", "--grid", "273741", "5796490", "--zone", "55"},
+  struct Case {
+    std::vector<std::string> args;
+    const char* angles;
   };
-  for (const auto& args : calls) {
-    SCOPED_TRACE(args.back());
-    const ToolRun lines = Tool(args);
-    std::vector<std::string> withJson = args;
+  const Case cases[] = {
+      {{"point", "--geo", "-37.3", "145", "--height", "100"}, "packed"},
+      {{"--angles", "degrees", "point", "--from", "1", "--to", "3", "--geo", "-37.5", "-3.25"}, "degrees"},
+      {{"--length-decimals", "0", "point", "--from", "1", "--grid", "273741", "5796490", "--zone", "55"}, "packed"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args.back());
+    const ToolRun lines = Tool(c.args);
+    std::vector<std::string> withJson = c.args;
     withJson.push_back("--json");
     const ToolRun json = Tool(withJson);
     ASSERT_EQ(lines.exitCode, 0) << lines.err;
     ASSERT_EQ(json.exitCode, 0) << json.err;
     EXPECT_EQ(json.out.back(), '\n');
+    EXPECT_FALSE(nlohmann::json::parse(json.out, nullptr, false).is_discarded()) << json.out;
     Json doc;
     ASSERT_NO_THROW(doc = JsonReader(json.out).Document()) << json.out;
     ASSERT_EQ(doc.kind, Json::Object);
-    ASSERT_EQ(doc.members.size(), 2u);
+    ASSERT_EQ(doc.members.size(), 4u);
+    EXPECT_EQ(doc["solved"].text, "true");
+    EXPECT_EQ(doc["angles"].text, c.angles);
     const Values v = ParseValues(lines.out);
     std::vector<std::string> names;
-    for (const auto& [side, column] : doc.members) {
+    for (const char* side : {"from", "to"}) {
+      const Json& column = doc[side];
       ASSERT_EQ(column.kind, Json::Object) << side;
       for (const auto& [name, value] : column.members) {
         EXPECT_EQ(value.kind, Json::Number) << side << "." << name;
-        EXPECT_EQ(value.text, v.byName.at(side + "." + name)) << "the shown precision";
-        names.push_back(side + "." + name);
+        if (name.ends_with("Degrees")) continue;
+        EXPECT_EQ(value.text, v.byName.at(side + std::string(".") + name)) << "the shown precision";
+        names.push_back(side + std::string(".") + name);
+      }
+      // Fault fixed: packed angles stood under "latitude" with nothing to say
+      // so; now decimal degrees stand beside them. The packed convergence
+      // has whole seconds and two decimals.
+      for (const auto& [name, tolerance] : {std::pair{"latitude", 1e-8}, {"longitude", 1e-8}, {"convergence", 3e-6}}) {
+        const std::string shown = column[name].text;
+        const std::string degrees = column[name + std::string("Degrees")].text;
+        if (std::string(c.angles) == "degrees") {
+          EXPECT_EQ(degrees, shown) << side << "." << name;
+        } else {
+          EXPECT_NEAR(std::stod(degrees), DmsToDeg(std::stod(shown)), tolerance) << side << "." << name;
+        }
       }
     }
     EXPECT_EQ(names, v.names) << "the same names in the same order";
@@ -686,6 +794,7 @@ TEST_F(ConvertTool, ListJsonHoldsEveryField) {
   ASSERT_EQ(spheroids.items.size(), 30u);
   ASSERT_EQ(systems.items.size(), 30u);
 
+  EXPECT_FALSE(nlohmann::json::parse(r.out, nullptr, false).is_discarded()) << r.out;
   const Json& worked = spheroids.items[1];
   EXPECT_EQ(worked["index"].text, "2");
   EXPECT_EQ(worked["name"].text, "Worked \xC3\xA9xample") << "names in UTF-8";
@@ -723,10 +832,11 @@ TEST_F(ConvertTool, ListShowsStoredAnglesInDecimalDegreesOnRequest) {
     const char* source;
     std::vector<std::string> args;
     double originLongitude;  // of entry kPackedOrigin
+    const char* angles;      // the JSON's label of its angles
   };
   const Case cases[] = {
-      {"packed as stored", {"list", "--json"}, 147.3},
-      {"147 deg 30' in decimal degrees", {"--angles", "degrees", "list", "--json"}, 147.5},
+      {"packed as stored", {"list", "--json"}, 147.3, "packed"},
+      {"147 deg 30' in decimal degrees", {"--angles", "degrees", "list", "--json"}, 147.5, "degrees"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.source);
@@ -736,6 +846,7 @@ TEST_F(ConvertTool, ListShowsStoredAnglesInDecimalDegreesOnRequest) {
     const Json& m = doc["mapSystems"].items[kPackedOrigin - 1];
     EXPECT_EQ(std::stod(m["originLongitude"].text), c.originLongitude);
     EXPECT_EQ(m["zone0Longitude"].text, "-177") << "zone meridians are decimal degrees already";
+    EXPECT_EQ(doc["angles"].text, c.angles) << "fault fixed: packed angles were not labelled as such";
   }
   const ToolRun text = Tool({"--angles", "degrees", "list"});
   EXPECT_NE(text.out.find("\n6\tSystem 6\tTransverse Mercator\t1\t0.9996\t500000\t10000000\t0\t147.5\t"),

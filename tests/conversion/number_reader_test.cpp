@@ -322,6 +322,10 @@ const MalformedAngle kMalformed[] = {
     {"a mark alone", "\xC2\xB0", kLat, kDegrees, "\"\xC2\xB0\" is not part of an angle"},
     {"inf is no angle", "inf", kLon, kDegrees, "unknown letter \"i\""},
     {"two signs", "--5", kLat, kDegrees, "\"-\" is not part of an angle"},
+    // Fault fixed: digits beyond a double's range read as 0 degrees.
+    {"400 digits of decimal degrees", "1" + std::string(400, '0'), kLat, kDegrees, "within -90..90"},
+    {"400 digits of packed degrees", "1" + std::string(400, '0') + ".3", kLon, kPacked, "beyond every angle"},
+    {"400 digits of marked degrees", "1" + std::string(400, '0') + "d", kLon, kPacked, "within -360..360"},
 };
 
 TEST(ReadAngle, MalformedAnglesAreRefusedWithAReason) {

@@ -136,6 +136,31 @@ TEST_F(ConvertEpsg, RefusedImportLeavesTheFileAlone) {
   }
 }
 
+// Fault fixed: a code that names no projected system of the dataset ended
+// with status 1, as a system we cannot take does; it is a wrong value.
+TEST_F(ConvertEpsg, CodesOfNoProjectedSystemAreUsageErrors) {
+  struct Case {
+    std::vector<std::string> args;
+    int exitCode;
+    const char* says;
+  };
+  const Case cases[] = {
+      {{"point", "--from", "EPSG:99999", "--geo", "1", "2"}, 2, "EPSG:99999 is not a system in PROJ's EPSG dataset"},
+      {{"point", "--to", "epsg:4326", "--geo", "1", "2"}, 2, "EPSG:4326 (WGS 84) is not a projected system"},
+      {{"import", "--epsg", "99999", "--map-system", "3", "--spheroid", "3"}, 2, "is not a system in PROJ's"},
+      {{"point", "--from", "EPSG:", "--geo", "1", "2"}, 2, "--from: \"EPSG:\" has no code"},
+      {{"point", "--from", "EPSG:3857", "--geo", "1", "2"}, 1, "Pseudo Mercator not supported"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.says);
+    const ToolRun run = Tool(c.args);
+    EXPECT_EQ(run.exitCode, c.exitCode) << run.err;
+    EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err;
+    EXPECT_TRUE(run.out.empty());
+    EXPECT_EQ(ReadBytes(config_), shipped_);
+  }
+}
+
 TEST_F(ConvertEpsg, NoShiftOnRequestIsImportedAndSaidSo) {
   const ToolRun run =
       Tool({"import", "--epsg", "3375", "--map-system", "3", "--spheroid", "3", "--allow-no-shift"});

@@ -5,13 +5,23 @@
 // replaced by an arbitrary number (a zone width of 0, an inverse flattening
 // of 0, a latitude beyond the pole).
 //
+// A text data file input is now and then drawn as lines of the fields its
+// input mask names, with latitudes and longitudes as people write them:
+// packed, decimal degrees, degrees-minutes-seconds with marks (UTF-8 and
+// ISO 8859-1 degree signs, primes, quotes), d m s letters and colons, with
+// N S E W before or after, and near misses (minutes or seconds of 60,
+// latitudes beyond 90, a letter of the wrong kind, nan, inf, an empty field,
+// a decimal comma), among header and comment lines, tab separators, a
+// byte-order mark and an end-of-file mark.
+//
 // Properties: the run completes (the input and output are files that can be
 // read and written); every output line ends in CR LF; every line is either a
 // copy of an input line, byte for byte, or has the output format's length
 // and shape; no line that is not a copy holds "nan" or "inf"; the counts
 // add up to the lines read and every point failed or unsolved is reported;
-// every point the input holds is written or counted as failed (for the
-// formats where each line is a point); the string side file has one entry
+// every line that holds a point's digits is written or counted as failed, and
+// no more points than data lines (for the formats where each line is a
+// point; a line without a digit may be skipped); the string side file has one entry
 // per point line written; a UKOOA output ends with its closing record.
 #include <fuzzer/FuzzedDataProvider.h>
 #include <unistd.h>
@@ -218,7 +228,8 @@ void CheckCounts(const ProcessResult& result, std::size_t outputLines, const std
   Require(result.linesRead ==
               result.pointsWritten + result.linesCopied + result.linesSkipped + result.pointsFailed,
           "the counts add up to the lines read", text);
-  Require(result.pointsUnsolved <= result.pointsWritten && result.linesNotRead >= 0, "counts in range", text);
+  Require(result.pointsUnsolved <= result.pointsWritten + result.pointsFailed && result.linesNotRead >= 0,
+          "counts in range", text);
   Require(static_cast<std::int64_t>(result.reports.size()) + result.reportsLeftOut >=
               result.pointsFailed + result.pointsUnsolved,
           "every point failed or unsolved is reported", text);
@@ -233,18 +244,106 @@ void CheckEveryPointWritten(const ProcessResult& result, const std::vector<std::
       (inType != kPointsFile && inType != kTextFile && inType != kXyzPointsFile)) {
     return;
   }
-  std::int64_t points = 0;
+  // A data line holding a digit is a point to convert or to fail (XYZ: with
+  // its three items); one without may be skipped as a heading, and an XYZ
+  // line of fewer items as no point, or either failed.
+  std::int64_t points = 0, surePoints = 0;
   for (const std::string& raw : input) {
     if (!IsData(raw)) continue;
-    if (inType == kXyzPointsFile && ItemCount(TrimBlanks(raw)) < 3) continue;
     ++points;
+    const bool digit = raw.find_first_of("0123456789") != std::string::npos;
+    if (digit && (inType != kXyzPointsFile || ItemCount(TrimBlanks(raw)) >= 3)) ++surePoints;
   }
-  Require(result.pointsWritten + result.pointsFailed == points, "no point is lost without a word", text);
+  const std::int64_t handled = result.pointsWritten + result.pointsFailed;
+  Require(handled >= surePoints && handled <= points, "no point is lost without a word", text);
   if (store.OutputFileType != kUkooaFile) {
     Require(static_cast<std::int64_t>(outputLines) >= result.pointsWritten &&
                 static_cast<std::int64_t>(outputLines) <= points,
             "one output line per point written, nothing else", text);
   }
+}
+
+// One latitude or longitude as a surveyor might type it, or nearly.
+std::string AngleField(FuzzedDataProvider& in, bool latitude) {
+  const int d = in.ConsumeIntegralInRange<int>(0, latitude ? 92 : 362);
+  const int m = in.ConsumeIntegralInRange<int>(0, 60);
+  const int milliseconds = in.ConsumeIntegralInRange<int>(0, 60000);
+  const bool negative = in.ConsumeBool();
+  const char letter = latitude ? (negative ? 'S' : 'N') : (negative ? 'W' : 'E');
+  const char wrongLetter = latitude ? 'E' : 'N';
+  const char* sign = negative ? "-" : "";
+  const double seconds = milliseconds / 1000.0;
+  char text[96];
+  switch (in.ConsumeIntegralInRange<int>(0, 11)) {
+    case 0: std::snprintf(text, sizeof text, "%s%d.%02d%05d", sign, d, m, milliseconds); break;
+    case 1: std::snprintf(text, sizeof text, "%s%.7f", sign, d + m / 60.0 + seconds / 3600); break;
+    case 2: std::snprintf(text, sizeof text, "%d\xC2\xB0%02d'%06.3f\"%c", d, m, seconds, letter); break;
+    case 3: std::snprintf(text, sizeof text, "%c %d\xC2\xB0 %d\xE2\x80\xB2 %g\xE2\x80\xB3", letter, d, m, seconds); break;
+    case 4: std::snprintf(text, sizeof text, "%dd%dm%gs%c", d, m, seconds, letter); break;
+    case 5: std::snprintf(text, sizeof text, "%s%d:%02d:%06.3f", sign, d, m, seconds); break;
+    case 6: std::snprintf(text, sizeof text, "%d\xB0%d'%c", d, m, letter); break;  // ISO 8859-1 degree sign
+    case 7: std::snprintf(text, sizeof text, "%d\xC2\xB0%d'%c", d, m, wrongLetter); break;
+    case 8: std::snprintf(text, sizeof text, "%c%s%d.%02d%c", letter, sign, d, m, letter); break;
+    case 9: {
+      static const char* const kNotNumbers[] = {"nan", "inf", "-inf", "", " ", "12,500", "1e5", "abc", "-", "."};
+      return kNotNumbers[in.ConsumeIntegralInRange<std::size_t>(0, std::size(kNotNumbers) - 1)];
+    }
+    case 10: std::snprintf(text, sizeof text, "%s%d.%02d", sign, d, m); break;
+    default: return in.ConsumeRandomLengthString(10);
+  }
+  return text;
+}
+
+std::string LengthField(FuzzedDataProvider& in) {
+  if (in.ConsumeIntegralInRange<int>(0, 7) == 0) {
+    static const char* const kNotNumbers[] = {"nan", "inf", "", "12,500", "1e999", "x"};
+    return kNotNumbers[in.ConsumeIntegralInRange<std::size_t>(0, std::size(kNotNumbers) - 1)];
+  }
+  char text[48];
+  std::snprintf(text, sizeof text, "%.3f", in.ConsumeFloatingPointInRange<double>(-1e7, 1e7));
+  return text;
+}
+
+// A text data file of the fields the input mask names (name, latitude and
+// longitude, easting and northing, X Y Z, height, rest of line), among
+// heading, comment and blank lines.
+std::string TextDataLines(FuzzedDataProvider& in, std::uint16_t mask) {
+  std::string text = in.ConsumeBool() ? "\xEF\xBB\xBF" : "";
+  const int lines = in.ConsumeIntegralInRange<int>(1, 12);
+  for (int k = 0; k < lines && in.remaining_bytes() > 0; ++k) {
+    const int kind = in.ConsumeIntegralInRange<int>(0, 15);
+    const char* separator = kind == 4 ? "\t" : kind == 5 ? "," : ", ";
+    switch (kind) {
+      case 0: text += "Name, Lat, Lon, Height"; break;
+      case 1: text += "; a comment"; break;
+      case 2: break;  // a blank line
+      case 3: text += "EOF"; break;
+      default: {
+        std::vector<std::string> fields;
+        if ((mask & 1) != 0) fields.push_back("P" + std::to_string(k));
+        if ((mask & 2) != 0) {
+          fields.push_back(AngleField(in, true));
+          fields.push_back(AngleField(in, false));
+        }
+        if ((mask & 4) != 0) {
+          fields.push_back(LengthField(in));
+          fields.push_back(LengthField(in));
+        }
+        if ((mask & 8) != 0) {
+          for (int axis = 0; axis < 3; ++axis) fields.push_back(LengthField(in));
+        }
+        if ((mask & 16) != 0 && in.ConsumeBool()) fields.push_back(LengthField(in));
+        if ((mask & 32) != 0) fields.push_back(in.ConsumeRandomLengthString(12));
+        for (std::size_t f = 0; f < fields.size(); ++f) {
+          if (f > 0) text += separator;
+          text += fields[f];
+        }
+        break;
+      }
+    }
+    text += in.ConsumeBool() ? "\r\n" : "\n";
+  }
+  return text;
 }
 
 }  // namespace
@@ -274,7 +373,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   const bool typedZone = in.ConsumeBool();
   const auto zone = in.ConsumeIntegral<std::int16_t>();
-  const std::string text = in.ConsumeRemainingBytesAsString();
+  const bool drawnLines = inType == kTextFile && in.ConsumeBool();
+  const std::string text = drawnLines ? TextDataLines(in, store.InputFieldMask) : in.ConsumeRemainingBytesAsString();
 
   if (!PrepareSystems(store, messages, typedZone, zone)) return 0;  // the dialog refuses such a definition
   const RunPaths paths = WriteScratchInput(store, text);
