@@ -179,7 +179,10 @@ TEST_F(Formats, XyzToXyz) {
   };
   for (const auto& c : cases) Check(c);
   Use(kLocalGrid, kLocalGrid);
-  Check({"worked example: X Y Z is a point at 0, 0, 0", "X Y Z", {"       0.000        0.000     0.000"}});
+  // A line without a digit is a column header, skipped and named, never a
+  // point at 0, 0, 0.
+  EXPECT_TRUE(Convert("X Y Z").empty());
+  EXPECT_EQ(last.linesSkipped, 1);
 }
 
 // ---------------------------------------------------------------- field file

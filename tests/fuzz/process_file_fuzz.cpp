@@ -218,7 +218,7 @@ void CheckCounts(const ProcessResult& result, std::size_t outputLines, const std
   Require(result.linesRead ==
               result.pointsWritten + result.linesCopied + result.linesSkipped + result.pointsFailed,
           "the counts add up to the lines read", text);
-  Require(result.pointsUnsolved <= result.pointsWritten && result.linesNotRead >= 0, "counts in range", text);
+  Require(result.pointsUnsolved <= result.pointsFailed && result.linesNotRead >= 0, "counts in range", text);
   Require(static_cast<std::int64_t>(result.reports.size()) + result.reportsLeftOut >=
               result.pointsFailed + result.pointsUnsolved,
           "every point failed or unsolved is reported", text);
