@@ -44,6 +44,13 @@ bool HasDigit(std::string_view text) {
   return false;
 }
 
+bool IsBlankText(std::string_view text) {
+  for (const char c : text) {
+    if (c != ' ' && c != '\t' && c != '\r' && c != '\f' && c != '\v') return false;
+  }
+  return true;
+}
+
 std::string_view WithoutByteOrderMark(std::string_view line) {
   if (line.substr(0, kByteOrderMark.size()) == kByteOrderMark) line.remove_prefix(kByteOrderMark.size());
   return line;

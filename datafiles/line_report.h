@@ -27,6 +27,10 @@ inline constexpr std::string_view kNotLaidOut = "not a point: not laid out as a 
 // Whether text holds a decimal digit: a line without one cannot be a point.
 bool HasDigit(std::string_view text);
 
+// Whether text holds nothing but spacing (blanks, tabs, CR, form feed,
+// vertical tab): a blank line, dropped without a word.
+bool IsBlankText(std::string_view text);
+
 // The line without a UTF-8 byte-order mark (EF BB BF) in front of it.
 std::string_view WithoutByteOrderMark(std::string_view line);
 

@@ -128,9 +128,10 @@ LineOutcome ProcessLine(LineContext& line) {
   // A column header ("Name, Lat, Lon") read as a point would be a point at
   // 0, 0, or an inverse that asks whether to go on.
   const bool digits = HasDigit(line.text);
+  const std::string_view noNumber = IsBlankText(line.text) ? std::string_view{} : kNoNumber;
   if (!digits && !ReaderMayCopy(s)) {
     line.LineValid = false;
-    line.notPoint = kNoNumber;
+    line.notPoint = noNumber;
     return LineOutcome::NotPoint;
   }
   const LineRoutine reader = ReaderOf(s.InputFileType);
@@ -138,7 +139,7 @@ LineOutcome ProcessLine(LineContext& line) {
   if (!digits && !line.copied) {
     line.LineValid = false;
     line.failure = {};
-    line.notPoint = kNoNumber;
+    line.notPoint = noNumber;
   }
   if (!line.LineValid) return LineOutcome::NotPoint;
   // Not a converted point: the last iterate is no position of this line.
@@ -456,7 +457,7 @@ bool IsDataLine(std::string_view text) { return text.size() > kShortLine && text
 // Why a line too short for data is dropped; empty for a blank line or a
 // comment, which are dropped without a word.
 std::string_view ShortLineReason(std::string_view text) {
-  if (text.empty() || text[0] == kCommentMark) return {};
+  if (IsBlankText(text) || text[0] == kCommentMark) return {};
   return HasDigit(text) ? kTooShort : kNoNumber;
 }
 
@@ -466,6 +467,7 @@ std::string_view ShortLineReason(std::string_view text) {
 // field-file record that holds no point), dropped without a word.
 std::string_view NotPointReason(const LineContext& line) {
   if (!line.notPoint.empty()) return line.notPoint;
+  if (!HasDigit(line.text)) return {};  // spacing only: a blank line
   const std::int16_t type = line.store.InputFileType;
   if (type == kCoastFile || type == kFieldFile || type == kUkooaFile) return {};
   return kNotLaidOut;

@@ -159,11 +159,11 @@ TEST_F(RunReport, FixturesOfTheFaultsMended) {
        {"=1000 2000 10\r\n"},
        {1, 1, 0, 0, 0, 0},
        {}},
-      {"a short line holding digits is named; a blank line is not",
+      {"a short line holding digits is named; blank lines, of blanks or tabs, are not",
        kXyzPointsFile, kXyzPointsFile, kLocalGrid, kLocalGrid, 20, 20, false,
-       "1,2\r\n   \r\n1000 2000 10\r\n",
+       "1,2\r\n   \r\n\t\t\r\n \t \t \t\r\n1000 2000 10\r\n",
        {"=1000 2000 10\r\n"},
-       {3, 1, 0, 0, 2, 0},
+       {5, 1, 0, 0, 4, 0},
        {{1, kTooShort}}},
   };
   for (const FaultCase& c : cases) {
