@@ -234,8 +234,11 @@ void CheckEveryPointWritten(const ProcessResult& result, const std::vector<std::
     return;
   }
   std::int64_t points = 0;
-  for (const std::string& raw : input) {
-    if (!IsData(raw)) continue;
+  for (const std::string& whole : input) {
+    // A byte-order mark is no part of the first line; a line without a digit
+    // (a column header) is skipped and named, never a point.
+    const std::string_view raw = &whole == &input.front() ? WithoutByteOrderMark(whole) : std::string_view(whole);
+    if (!IsData(raw) || !HasDigit(raw)) continue;
     if (inType == kXyzPointsFile && ItemCount(TrimBlanks(raw)) < 3) continue;
     ++points;
   }
