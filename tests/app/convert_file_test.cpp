@@ -381,6 +381,7 @@ TEST_F(ConvertFile, NothingConvertedAndLinesAfterTheEndMark) {
     int exitCode;
     std::vector<const char*> stderrHas;
     const char* stderrHasNot;
+    const char* sameOutputAs = nullptr;  // an input that must give the same output bytes
   };
   const Case cases[] = {
       {"fault fixed: a tab-separated file read as xyz exited 0 with no line named",
@@ -398,11 +399,12 @@ TEST_F(ConvertFile, NothingConvertedAndLinesAfterTheEndMark) {
        0,
        {"2 lines after the end-of-file mark on line 2 not read"},
        "may be wrong"},
-      {"a UTF-8 byte-order mark before the first point is not part of it",
+      {"fault fixed: a UTF-8 byte-order mark before the first point made its easting 0",
        "\xEF\xBB\xBF" "541246.384 5322344.947 10\n",
        0,
        {"1 line read: 1 point written"},
-       "line 1:"},
+       "line 1:",
+       "541246.384 5322344.947 10\n"},
   };
   for (const Case& c : cases) {
     WriteFile(folder / "in.xyz", c.input);
@@ -413,7 +415,25 @@ TEST_F(ConvertFile, NothingConvertedAndLinesAfterTheEndMark) {
     if (c.stderrHasNot != nullptr) {
       EXPECT_EQ(r.err.find(c.stderrHasNot), std::string::npos) << c.source << ": " << r.err;
     }
+    if (c.sameOutputAs != nullptr) {
+      const std::string output = ReadFile(folder / "out.xyz");
+      WriteFile(folder / "in.xyz", c.sameOutputAs);
+      Tool({"--from", "3", "--to", "3", "--in-type", "xyz", "--out-type", "xyz", In("in.xyz"), In("out.xyz")});
+      EXPECT_EQ(output, ReadFile(folder / "out.xyz")) << c.source;
+    }
   }
+
+  // From a pipe, which may never end, the lines after the mark are not
+  // waited for: the report says the rest was not read.
+  WriteFile(folder / "in.xyz", "541246.384 5322344.947 10\nEOF\n541246.384 5322344.947 11\n");
+  const ToolRun piped = testing::RunProcess(
+      "/bin/sh",
+      {"-c", "cd '" + folder.string() + "' && cat in.xyz | '" + std::string(ZOMERAK_CONVERT) + "' --config '" + config.string() +
+                 "' file --from 3 --to 3 --in-type xyz --out-type xyz - out.xyz"},
+      folder);
+  EXPECT_EQ(piped.exitCode, 0) << piped.err;
+  EXPECT_NE(piped.err.find("the input after the end-of-file mark on line 2 was not read"), std::string::npos)
+      << piped.err;
 }
 
 }  // namespace
