@@ -24,6 +24,7 @@
 #include "core/projection.h"
 #include "datafiles/engine_services.h"
 #include "datafiles/line_files.h"
+#include "datafiles/line_report.h"
 #include "datafiles/process_file.h"
 
 namespace zomerak::convert {
@@ -35,7 +36,7 @@ constexpr std::string_view kFileHelp =
     "         file --from SYSTEM --to SYSTEM --in-type T --out-type T\n"
     "              [--in-unit U] [--out-unit U] [--geoidal] [--zone Z] [--to-zone Z]\n"
     "              [--in-mask M] [--out-mask M] [--new-header] [--stop-on-unsolved]\n"
-    "              [--lf] INPUT OUTPUT\n"
+    "              [--lf] [--rejects FILE] INPUT OUTPUT\n"
     "\n"
     "Converts the data file INPUT from one map system into another and writes\n"
     "OUTPUT, replacing it when it exists; the bytes are those the desktop program\n"
@@ -66,9 +67,12 @@ constexpr std::string_view kFileHelp =
     "  --new-header    UKOOA to UKOOA: generate the header records instead of\n"
     "                  copying them\n"
     "  --stop-on-unsolved  stop at the first grid point that cannot be solved\n"
-    "                  (the line is still written); by default it is reported\n"
-    "                  with its line number and the run goes on\n"
+    "                  (that line is not written either); by default it is\n"
+    "                  left out, reported with its line number, and the run\n"
+    "                  goes on\n"
     "  --lf            end the written lines with LF alone instead of CR LF\n"
+    "  --rejects FILE  write every line not converted as a point to FILE, one\n"
+    "                  a line: its number, a tab and the reason\n"
     "\n"
     "Lines of each type (columns counted from 1; lengths in the unit chosen):\n"
     "  txt  the items of the mask, separated by commas: name, latitude, longitude,\n"
@@ -97,15 +101,24 @@ constexpr std::string_view kFileHelp =
     "its output, is refused before any file is touched; so is a pts output from\n"
     "another type to standard output, whose side file would have no name.\n"
     "\n"
+    "Blank lines and comments (\";\" first) are skipped without a word; a\n"
+    "line without a digit (a column header) is skipped and named, as is a line\n"
+    "that holds numbers but is no point of the input type. A UTF-8 byte-order\n"
+    "mark before the first line is ignored. A line \"EOF\" (or character 26)\n"
+    "ends the data; the lines after it are counted as not read.\n"
+    "\n"
     "At the end stderr tells the lines read and what became of them (points\n"
-    "written, of which unsolved; lines copied; lines skipped as not points;\n"
-    "points failed; lines not read after a stop), which always add up, and\n"
-    "lists the first 20 lines not converted as points with their reasons; a\n"
-    "progress bar is shown when stderr is a terminal. A run with unsolved or\n"
-    "failed points still writes its whole output, and exits with status 1;\n"
-    "--stop-on-unsolved stops with status 5, as does Ctrl-C (SIGINT) or\n"
-    "SIGTERM: the run ends after its line, keeping whole lines and the summary\n"
-    "(a second Ctrl-C ends the tool at once).\n";
+    "written; lines copied; lines skipped as not points; points failed, of\n"
+    "which unsolved; lines not read after a stop), which always add up, and\n"
+    "lists the first 20 lines not converted as points with their reasons\n"
+    "(--rejects FILE has them all); a progress bar is shown when stderr is a\n"
+    "terminal. A point that failed or cannot be solved is not written: the\n"
+    "other lines are, and the status is 1. A run that converts no point from\n"
+    "a file with data lines also ends with status 1: the file type or the\n"
+    "layout (--in-type, --in-mask) may be wrong. --stop-on-unsolved stops\n"
+    "with status 5, as does Ctrl-C (SIGINT) or SIGTERM: the run ends after\n"
+    "its line, keeping whole lines and the summary (a second Ctrl-C ends the\n"
+    "tool at once).\n";
 
 // How many of the lines not converted as points stderr lists.
 constexpr std::size_t kListedLines = 20;
@@ -160,6 +173,7 @@ struct FileArguments {
   std::optional<std::uint16_t> inMask, outMask;
   bool newHeader = false;
   bool stopOnUnsolved = false;
+  std::optional<std::string> rejects;  // --rejects FILE
   std::vector<std::string> paths;
 };
 
@@ -199,6 +213,8 @@ FileArguments Parse(std::span<const std::string> args) {
       f.newHeader = true;
     } else if (a == "--stop-on-unsolved") {
       f.stopOnUnsolved = true;
+    } else if (a == "--rejects") {
+      f.rejects = value();
     } else if (a.size() > 1 && a[0] == '-') {
       throw ToolError{kExitUsage, "file: unknown option \"" + a + "\" (see file --help)"};
     } else {
@@ -341,11 +357,11 @@ std::string Plural(std::int64_t n, std::string_view one, std::string_view many) 
 // The counts of a run, which add up to the lines read.
 std::string CountsLine(const ProcessResult& r, double seconds) {
   std::string s = Plural(r.linesRead, "line read: ", "lines read: ");
-  s += Plural(r.pointsWritten, "point written", "points written");
-  s += " (" + std::to_string(r.pointsUnsolved) + " unsolved), ";
+  s += Plural(r.pointsWritten, "point written, ", "points written, ");
   s += Plural(r.linesCopied, "line copied, ", "lines copied, ");
   s += Plural(r.linesSkipped, "line skipped as not a point, ", "lines skipped as not points, ");
   s += Plural(r.pointsFailed, "point failed", "points failed");
+  s += " (" + std::to_string(r.pointsUnsolved) + " unsolved)";
   if (r.linesNotRead > 0) s += ", " + Plural(r.linesNotRead, "line not read", "lines not read");
   char tail[64];
   std::snprintf(tail, sizeof tail, "; %.2f seconds", seconds);
@@ -356,7 +372,7 @@ std::string CountsLine(const ProcessResult& r, double seconds) {
 }
 
 // The first lines not converted as points, then how many more there are.
-std::string ReportLines(const ProcessResult& r) {
+std::string ReportLines(const ProcessResult& r, bool rejectsGiven) {
   std::string s;
   const std::size_t listed = std::min(r.reports.size(), kListedLines);
   for (std::size_t i = 0; i < listed; ++i) {
@@ -365,8 +381,20 @@ std::string ReportLines(const ProcessResult& r) {
   }
   const std::int64_t more =
       static_cast<std::int64_t>(r.reports.size() - listed) + r.reportsLeftOut;
-  if (more > 0) s += "\n... and " + Plural(more, "more line not converted", "more lines not converted");
+  if (more > 0) {
+    s += "\n... and " + Plural(more, "more line not converted", "more lines not converted");
+    if (!rejectsGiven) s += " (--rejects FILE lists them all)";
+  }
   return s;
+}
+
+// What an end mark before the end of the input left unread; empty when it
+// left nothing.
+std::string EndMarkNote(const ProcessResult& r) {
+  if (r.endMarkLine == 0 || r.linesAfterEndMark == 0) return {};
+  const std::string mark = "the end-of-file mark on line " + std::to_string(r.endMarkLine);
+  if (r.linesAfterEndMark < 0) return "the input after " + mark + " was not read";
+  return Plural(r.linesAfterEndMark, "line", "lines") + " after " + mark + " not read";
 }
 
 // Ctrl-C (SIGINT) or SIGTERM during a run asks it to stop: the engine ends
@@ -407,7 +435,7 @@ int ExitStatusOf(const ProcessResult& r) {
     case RunOutcome::Stopped: return kExitStopped;
     case RunOutcome::Completed: break;
   }
-  return r.pointsUnsolved > 0 || r.pointsFailed > 0 ? kExitPoints : kExitOk;
+  return r.pointsFailed > 0 || ConvertedNothing(r) ? kExitPoints : kExitOk;
 }
 
 // "-" for a path: standard input or output.
@@ -439,6 +467,21 @@ FileClash StreamClash(const Store& store, const FileArguments& f) {
   return FileClash::None;
 }
 
+// Creates the --rejects file, refusing a path that is a file of the run.
+void OpenRejects(LineReportFile& file, const std::string& path, const Store& store, const FileArguments& f) {
+  std::vector<std::string> runFiles;
+  for (const std::string& p : f.paths) {
+    if (p != kStreamPath) runFiles.push_back(p);
+  }
+  if (f.paths[1] != kStreamPath && store.OutputFileType == kPointsFile && store.InputFileType != kPointsFile) {
+    runFiles.push_back(JoinPath(store.OutputFolder, SideFileName(store.OutputFileName)));
+  }
+  for (const std::string& p : runFiles) {
+    if (SameFilePath(path, p)) throw ToolError{kExitFile, "--rejects: " + path + " is a file of the run"};
+  }
+  if (const int e = file.Create(path)) throw ToolError{kExitFile, "--rejects: " + SystemReason(e) + ": " + path};
+}
+
 std::string RunFile(std::span<const std::string> arguments, ToolContext& context) {
 #ifdef ZOMERAK_HAS_EPSG
   // --from EPSG:CODE and --to EPSG:CODE become entries held for this run only.
@@ -467,6 +510,8 @@ std::string RunFile(std::span<const std::string> arguments, ToolContext& context
   if (f.lineFeedOnly) store.CrLf.assign(1, '\n');
   FileMessages messages(context.messages(), f.newHeader, f.stopOnUnsolved);
   PrepareConversion(store, f, messages);
+  LineReportFile rejects;
+  if (f.rejects) OpenRejects(rejects, *f.rejects, store, f);
 
   TerminalProgress bar;
   NoProgress none;
@@ -477,13 +522,24 @@ std::string RunFile(std::span<const std::string> arguments, ToolContext& context
                           clock, &messages.line};
   if (inStream) services.inputDescriptor = STDIN_FILENO;
   if (outStream) services.outputDescriptor = STDOUT_FILENO;
+  if (f.rejects) services.rejects = &rejects;
   const ProcessResult r = ProcessFile(store, services);
   messages.line = 0;
+  const int rejectsError = rejects.Close();
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   if (r.outcome == RunOutcome::Cancelled) throw ToolError{kExitFile, ""};  // the message is on stderr
-  context.messages().Notice(CountsLine(r, seconds), "", MessageIcon::Information);
-  if (const std::string list = ReportLines(r); !list.empty()) {
-    context.messages().Notice(list, "", MessageIcon::Information);
+  MessageService& report = context.messages();
+  report.Notice(CountsLine(r, seconds), "", MessageIcon::Information);
+  if (const std::string note = EndMarkNote(r); !note.empty()) report.Notice(note, "", MessageIcon::Information);
+  if (const std::string list = ReportLines(r, f.rejects.has_value()); !list.empty()) {
+    report.Notice(list, "", MessageIcon::Information);
+  }
+  if (ConvertedNothing(r)) {
+    report.Notice(std::string(kNothingConverted) + " Check --in-type and, for txt, --in-mask.", "",
+               MessageIcon::Warning);
+  }
+  if (rejectsError != 0) {
+    throw ToolError{kExitFile, "--rejects: " + SystemReason(rejectsError) + ": " + *f.rejects};
   }
   if (const int status = ExitStatusOf(r); status != kExitOk) throw ToolError{status, ""};
   return "";

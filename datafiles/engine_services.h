@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 namespace zomerak {
 
@@ -57,8 +58,18 @@ class PointSink {
  public:
   virtual ~PointSink() = default;
   // line: the input line's number (from 1); east, north: the TO grid point in
-  // metres; converted: false for a point that failed or was not solved.
+  // metres; converted: false for a point written with a field it did not fit
+  // (a point that failed or was not solved is written nowhere and not given).
   virtual void Add(std::int64_t line, double east, double north, bool converted) = 0;
+};
+
+// Receives every line of a run that was not converted as a point, with its
+// reason, as the run goes: a full list of a file's rejects costs no memory.
+class LineReportSink {
+ public:
+  virtual ~LineReportSink() = default;
+  // line: the input line's number (from 1); reason: one line of text.
+  virtual void Report(std::int64_t line, std::string_view reason) = 0;
 };
 
 // Implementations for callers without a display.

@@ -11,6 +11,7 @@
 #include "datafiles/coast_file.h"
 #include "datafiles/field_file.h"
 #include "datafiles/line_files.h"
+#include "datafiles/line_report.h"
 #include "datafiles/points_file.h"
 #include "datafiles/text_data_file.h"
 #include "datafiles/text_helpers.h"
@@ -93,7 +94,18 @@ bool IsEndMark(std::string_view text) {
   return text == kEndMark;
 }
 
+// Whether the reader of the input type may copy a line that is no point to
+// the output (title, header and other records of its own format).
+bool ReaderMayCopy(const Store& s) {
+  if (s.InputFileType != s.OutputFileType) return false;
+  return s.InputFileType == kCoastFile || s.InputFileType == kFieldFile || s.InputFileType == kUkooaFile;
+}
+
 }  // namespace
+
+bool ConvertedNothing(const ProcessResult& r) {
+  return r.outcome == RunOutcome::Completed && r.pointsWritten == 0 && r.pointsFailed + r.linesNotPoints > 0;
+}
 
 std::string SideFileName(std::string_view outputFileName) {
   const std::size_t dot = outputFileName.find('.');
@@ -113,9 +125,25 @@ LineOutcome ProcessLine(LineContext& line) {
   line.unsolved = false;
   line.failure = {};
   line.notPoint = {};
+  // A column header ("Name, Lat, Lon") read as a point would be a point at
+  // 0, 0, or an inverse that asks whether to go on.
+  const bool digits = HasDigit(line.text);
+  const std::string_view noNumber = IsBlankText(line.text) ? std::string_view{} : kNoNumber;
+  if (!digits && !ReaderMayCopy(s)) {
+    line.LineValid = false;
+    line.notPoint = noNumber;
+    return LineOutcome::NotPoint;
+  }
   const LineRoutine reader = ReaderOf(s.InputFileType);
   RunStep([&] { reader(line); });
+  if (!digits && !line.copied) {
+    line.LineValid = false;
+    line.failure = {};
+    line.notPoint = noNumber;
+  }
   if (!line.LineValid) return LineOutcome::NotPoint;
+  // Not a converted point: the last iterate is no position of this line.
+  if (line.failure.empty() && line.unsolved) return LineOutcome::Unsolved;
   // A failed step leaves ToPoint as the last point left it: writing it would
   // give this line another point's position.
   if (line.failure.empty() &&
@@ -199,7 +227,7 @@ namespace {
 // The lines whose output is still in the writer's buffer: their fate is
 // known only once the buffer reaches the file. Lines that wrote nothing are
 // counted at once.
-enum class Fate : std::uint8_t { Point, UnsolvedPoint, FailedWritten, Copied };
+enum class Fate : std::uint8_t { Point, FailedWritten, Copied };
 struct PendingLine {
   std::int64_t line;
   std::int64_t outputEnd;  // the output's linesTaken after this line
@@ -208,9 +236,10 @@ struct PendingLine {
 
 class RunTally {
  public:
-  explicit RunTally(ProcessResult& result) : result_(result) { pending_.reserve(1024); }
+  RunTally(ProcessResult& result, LineReportSink* sink) : result_(result), sink_(sink) { pending_.reserve(1024); }
 
   void Report(std::int64_t line, std::string_view reason) {
+    if (sink_ != nullptr) sink_->Report(line, reason);
     if (result_.reports.size() < kMaxLineReports) {
       result_.reports.push_back(LineReport{line, std::string(reason)});
     } else {
@@ -218,9 +247,20 @@ class RunTally {
     }
   }
   void Skipped() { ++result_.linesSkipped; }
+  // A line no reader took as a point, named when reason is not empty.
+  void NotPoint(std::int64_t line, std::string_view text, std::string_view reason) {
+    ++result_.linesSkipped;
+    if (reason.empty()) return;
+    if (HasDigit(text)) ++result_.linesNotPoints;
+    Report(line, reason);
+  }
   void Failed(std::int64_t line, std::string_view reason) {
     ++result_.pointsFailed;
     Report(line, reason);
+  }
+  void Unsolved(std::int64_t line) {
+    ++result_.pointsUnsolved;
+    Failed(line, kUnsolvedReason);
   }
   void Wrote(std::int64_t line, std::int64_t outputEnd, Fate fate) {
     pending_.push_back(PendingLine{line, outputEnd, fate});
@@ -259,16 +299,13 @@ class RunTally {
   void Count(const PendingLine& p) {
     switch (p.fate) {
       case Fate::Point: ++result_.pointsWritten; break;
-      case Fate::UnsolvedPoint:
-        ++result_.pointsWritten;
-        ++result_.pointsUnsolved;
-        break;
       case Fate::FailedWritten: ++result_.pointsFailed; break;
       case Fate::Copied: ++result_.linesCopied; break;
     }
   }
 
   ProcessResult& result_;
+  LineReportSink* sink_;
   std::vector<PendingLine> pending_;
   std::size_t head_ = 0;
 };
@@ -417,6 +454,39 @@ class ProgressMeter {
 // A line of data: longer than a few characters and no comment.
 bool IsDataLine(std::string_view text) { return text.size() > kShortLine && text[0] != kCommentMark; }
 
+// Why a line too short for data is dropped; empty for a blank line or a
+// comment, which are dropped without a word.
+std::string_view ShortLineReason(std::string_view text) {
+  if (IsBlankText(text) || text[0] == kCommentMark) return {};
+  return HasDigit(text) ? kTooShort : kNoNumber;
+}
+
+// Why a line that no reader took and that was not copied is dropped: the
+// reader's reason, or for the formats whose every line is a point, that it
+// is none; empty for a record of another kind (a coast title, a UKOOA or
+// field-file record that holds no point), dropped without a word.
+std::string_view NotPointReason(const LineContext& line) {
+  if (!line.notPoint.empty()) return line.notPoint;
+  if (!HasDigit(line.text)) return {};  // spacing only: a blank line
+  const std::int16_t type = line.store.InputFileType;
+  if (type == kCoastFile || type == kFieldFile || type == kUkooaFile) return {};
+  return kNotLaidOut;
+}
+
+// The lines after an end mark, up to the end of the input, that hold
+// anything but blanks (more end marks aside); -1 for an input that is no
+// regular file, which may never end.
+std::int64_t CountLinesAfterEndMark(LineReader& input) {
+  if (input.Size() <= 0) return -1;
+  std::int64_t n = 0;
+  std::string_view rest;
+  while (input.Next(rest)) {
+    const std::string_view text = TrimBlanks(rest);
+    if (!text.empty() && !IsEndMark(text)) ++n;
+  }
+  return n;
+}
+
 // Counts and reports what became of line number, and hands a written point
 // to the plot.
 void TallyLine(LineOutcome outcome, std::int64_t number, const LineContext& line, std::int64_t outputEnd,
@@ -427,16 +497,16 @@ void TallyLine(LineOutcome outcome, std::int64_t number, const LineContext& line
     case LineOutcome::NotPoint:
       if (line.copied) {
         tally.Wrote(number, outputEnd, Fate::Copied);
+        if (!line.notPoint.empty()) tally.Report(number, line.notPoint);
       } else {
-        tally.Skipped();
+        tally.NotPoint(number, line.text, NotPointReason(line));
       }
-      if (!line.notPoint.empty()) tally.Report(number, line.notPoint);
       break;
     case LineOutcome::Written:
-      tally.Wrote(number, outputEnd, line.unsolved ? Fate::UnsolvedPoint : Fate::Point);
-      if (line.unsolved) tally.Report(number, kUnsolvedReason);
-      if (services.points != nullptr) services.points->Add(number, east, north, !line.unsolved);
+      tally.Wrote(number, outputEnd, Fate::Point);
+      if (services.points != nullptr) services.points->Add(number, east, north, true);
       break;
+    case LineOutcome::Unsolved: tally.Unsolved(number); break;
     case LineOutcome::WrittenFailed:
       tally.Wrote(number, outputEnd, Fate::FailedWritten);
       tally.Report(number, line.failure);
@@ -477,9 +547,12 @@ bool ConvertLines(RunFiles& files, LineContext& line, const EngineServices& serv
     const std::int64_t number = ++result.linesRead;
     if (services.currentLine != nullptr) *services.currentLine = number;
     meter.Show(files.input.Position());
+    if (number == 1) raw = WithoutByteOrderMark(raw);
     const std::string_view text = TrimBlanks(raw);
     if (IsEndMark(text)) {
       tally.Skipped();
+      result.endMarkLine = number;
+      result.linesAfterEndMark = CountLinesAfterEndMark(files.input);
       break;
     }
     if (IsDataLine(text)) {
@@ -488,7 +561,7 @@ bool ConvertLines(RunFiles& files, LineContext& line, const EngineServices& serv
       const LineOutcome outcome = ProcessLine(line);
       TallyLine(outcome, number, line, files.output.linesTaken(), services, tally);
     } else {
-      tally.Skipped();
+      tally.NotPoint(number, text, ShortLineReason(text));
     }
     tally.Settle(files.output.linesInFile());
     NoteWriterFailure(files, failure);
@@ -553,7 +626,7 @@ ProcessResult ProcessFile(Store& store, const EngineServices& services) {
   line.scratch.reserve(128);
   StartUkooaOutput(line);
 
-  RunTally tally(result);
+  RunTally tally(result, services.rejects);
   FileFailure failure;
   bool stopped = false;
   {

@@ -11,6 +11,7 @@
 #include "conversion/store.h"
 #include "core/message_service.h"
 #include "datafiles/engine_services.h"
+#include "datafiles/line_report.h"
 #include "datafiles/run_state.h"
 
 namespace zomerak {
@@ -25,6 +26,9 @@ struct EngineServices {
   std::int64_t* currentLine = nullptr;
   // When set, receives every point written (for the desktop's plot).
   PointSink* points = nullptr;
+  // When set, receives every line not converted as a point with its reason,
+  // all of them, as the run goes (ProcessResult keeps only the first ones).
+  LineReportSink* rejects = nullptr;
   // Open descriptors read or written instead of the input or output file
   // (the command line's standard input and output); -1: the files the store
   // names. The engine neither opens nor closes them, and compares no path
@@ -48,31 +52,41 @@ enum class RunOutcome {
   Failed,     // reading the input or writing an output failed; the run stopped there
 };
 
-// A line that was not converted as a point, and why.
-struct LineReport {
-  std::int64_t line = 0;  // from 1
-  std::string reason;     // one line of text, e.g. "failed: overflow in the datum shift"
-};
-
 // The counts of a run always reconcile:
 //   linesRead = pointsWritten + linesCopied + linesSkipped + pointsFailed
 // and the lines after a stop are counted in linesNotRead (never read).
 struct ProcessResult {
   RunOutcome outcome = RunOutcome::Completed;
   std::int64_t linesRead = 0;       // input lines, the "EOF" line included
-  std::int64_t pointsWritten = 0;   // points written to the output (unsolved ones included)
-  std::int64_t pointsUnsolved = 0;  // of those, grid points GridToGeo could not solve
+  std::int64_t pointsWritten = 0;   // points written to the output, every one converted
   std::int64_t linesCopied = 0;     // non-point lines copied through to the output
-  std::int64_t linesSkipped = 0;    // lines dropped as not points (comments, blanks, "EOF")
-  std::int64_t pointsFailed = 0;    // point lines not written as converted (a step failed)
+  std::int64_t linesSkipped = 0;    // lines dropped as not points (comments, blanks, "EOF", headers)
+  std::int64_t linesNotPoints = 0;  // of those, lines holding a number that no reader took as a point
+  std::int64_t pointsFailed = 0;    // point lines not written as converted (a step failed, or unsolved)
+  std::int64_t pointsUnsolved = 0;  // of those, grid points GridToGeo could not solve (written nowhere)
   std::int64_t linesNotRead = 0;    // lines left unread after a stop, when known
-  // The lines not converted as points (failed, unsolved, cut short), in input
-  // order, at most kMaxLineReports of them; reportsLeftOut counts the rest.
+  // An "EOF" line or character 26 that ended the data before the end of the
+  // file: its line (0: none), and the lines after it that hold anything but
+  // blanks (-1: not counted, the input being no regular file).
+  std::int64_t endMarkLine = 0;
+  std::int64_t linesAfterEndMark = 0;
+  // The lines not converted as points (failed, unsolved, cut short, column
+  // headers, lines that are no point of the input type), in input order,
+  // at most kMaxLineReports of them; reportsLeftOut counts the rest. The
+  // lines lost by a write failure come last.
   std::vector<LineReport> reports;
   std::int64_t reportsLeftOut = 0;
   std::string message;  // what was shown for Cancelled and Failed
 };
 inline constexpr std::size_t kMaxLineReports = 1000;
+
+// Whether a run that went to the end of its input converted no point although the input
+// had lines that looked like data (failed, unsolved, or holding a number but
+// no point): the file type or the layout chosen is then likely wrong.
+bool ConvertedNothing(const ProcessResult& result);
+// What is said of such a run.
+inline constexpr std::string_view kNothingConverted =
+    "No point was converted: the file type or the layout of the lines may be wrong.";
 
 // The refusal of an output file that is the input file, and its advice.
 inline constexpr const char* kOutputIsInput = "Output file cannot be input file";
@@ -99,16 +113,20 @@ std::string SideFileName(std::string_view outputFileName);
 
 // What became of one line given to ProcessLine.
 enum class LineOutcome {
-  NotPoint,       // the reader found no point (it may have copied the line)
-  Written,        // the point was converted and written (line.unsolved: with the values reached)
+  NotPoint,       // the reader found no point (it may have copied the line); line.notPoint may say why
+  Written,        // the point was converted and written
   WrittenFailed,  // written, but a value did not fit its field (line.failure says which)
   Failed,         // a step of the conversion failed: nothing written (line.failure says why)
+  Unsolved,       // GridToGeo could not solve the grid point: nothing written
 };
 
 // One line whose text is longer than three characters and not a comment:
 // clears FromPoint's numbers and the line's outcome fields, reads, converts
 // and writes it. A point whose reading, datum shift, zone or projection
-// fails is never written with stale or partial values.
+// fails, or whose grid position cannot be solved, is never written with
+// stale, partial or unsolved values. A line without a digit is no point: it
+// goes to the reader only where the format copies lines that are not points
+// (coast, field and UKOOA files into their own type), and is never failed.
 LineOutcome ProcessLine(LineContext& line);
 
 // Whether the run's output or its string side file would be one of the

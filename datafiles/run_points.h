@@ -15,7 +15,7 @@ struct RunPoint {
   std::int64_t line = 0;  // input line number, from 1
   double east = 0.0;      // TO grid, metres
   double north = 0.0;     // TO grid, metres
-  bool converted = true;  // false: the point failed or was not solved
+  bool converted = true;  // false: written with a value too wide for its field (asterisks)
 };
 
 // A PointSink that keeps every point it is given, in input order.

@@ -180,16 +180,25 @@ std::optional<ProcessResult> RunProcessCommand(int index, Store& store,
   }
 
   settingsBack.keep = true;
+  // Every line not converted, kept in a temporary file for the summary's
+  // "Save list"; without one the summary saves the lines it lists.
+  LineReportFile allReports;
+  const bool keepReports = services.editor != nullptr && allReports.CreateTemporary() == 0;
   std::optional<ProcessResult> result;
   {
     BusyScope busy(services.busy);
     RunScope run(services);
-    result = ProcessFile(store, EngineServices{services.messages, services.progress, services.events, services.clock,
-                                               nullptr, services.points});
+    EngineServices engine{services.messages, services.progress, services.events, services.clock, nullptr,
+                          services.points};
+    if (keepReports) engine.rejects = &allReports;
+    result = ProcessFile(store, engine);
   }
   if (services.editor != nullptr && result->outcome != RunOutcome::Cancelled) {
+    const bool kept = keepReports && allReports.Flush() == 0;
     RunSummaryDialog summary(*result, JoinPath(store.OutputFolder, store.OutputFileName), *services.editor,
-                             services.showPoints, parent);
+                             services.showPoints,
+                             RunSummarySave{&services.chooser, &services.messages, kept ? &allReports : nullptr},
+                             parent);
     summary.exec();
   }
   return result;

@@ -1,12 +1,14 @@
 #include "ui/run_summary_dialog.h"
 
 #include <QDialogButtonBox>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include "conversion/file_system.h"
 #include "ui/qt_text.h"
 
 namespace zomerak {
@@ -17,6 +19,8 @@ std::string Count(std::int64_t n, const char* one, const char* many) {
 }
 
 constexpr int kTableRowsShown = 12;
+constexpr const char* kLinesTitle = "Save Lines Not Converted";
+constexpr const char* kLinesFileSuffix = "-not-converted.txt";
 
 }  // namespace
 
@@ -29,13 +33,19 @@ RunSummaryText SummaryText(const ProcessResult& r, const std::string& outputPath
     case RunOutcome::Cancelled: t.heading = "Nothing was converted"; break;
   }
   t.counts.push_back(Count(r.linesRead, "line read", "lines read"));
-  std::string written = Count(r.pointsWritten, "point written", "points written");
-  if (r.pointsUnsolved > 0) written += " (" + std::to_string(r.pointsUnsolved) + " of them unsolved)";
-  t.counts.push_back(written);
+  t.counts.push_back(Count(r.pointsWritten, "point written", "points written"));
   t.counts.push_back(Count(r.linesCopied, "line copied", "lines copied"));
   t.counts.push_back(Count(r.linesSkipped, "line skipped as not a point", "lines skipped as not points"));
-  t.counts.push_back(Count(r.pointsFailed, "point failed", "points failed"));
+  std::string failed = Count(r.pointsFailed, "point failed", "points failed");
+  if (r.pointsUnsolved > 0) failed += " (" + std::to_string(r.pointsUnsolved) + " of them unsolved)";
+  t.counts.push_back(failed);
   if (r.linesNotRead > 0) t.counts.push_back(Count(r.linesNotRead, "line not read", "lines not read"));
+  if (r.endMarkLine > 0 && r.linesAfterEndMark != 0) {
+    const std::string mark = " after the end-of-file mark on line " + std::to_string(r.endMarkLine);
+    t.counts.push_back(r.linesAfterEndMark < 0 ? "The input" + mark + " was not read"
+                                               : Count(r.linesAfterEndMark, "line", "lines") + mark + " not read");
+  }
+  if (ConvertedNothing(r)) t.warning = kNothingConverted;
   t.output = outputPath;
   const std::int64_t listed = static_cast<std::int64_t>(r.reports.size());
   const std::int64_t all = listed + r.reportsLeftOut;
@@ -47,9 +57,27 @@ RunSummaryText SummaryText(const ProcessResult& r, const std::string& outputPath
   return t;
 }
 
+FileChoice LinesChoice(const std::string& outputPath) {
+  const PathParts output = FolderAndNameOf(outputPath);
+  FileChoice choice;
+  choice.title = kLinesTitle;
+  choice.startFolder = output.folder;
+  choice.filters = {{"Text File (*.txt)", "*.txt"}, {"Any File (*.*)", "*.*"}};
+  choice.initialName = output.name.substr(0, output.name.find('.')) + kLinesFileSuffix;
+  choice.hideReadOnly = true;
+  choice.confirmOverwrite = true;
+  choice.refuseReadOnly = true;
+  return choice;
+}
+
 RunSummaryDialog::RunSummaryDialog(const ProcessResult& result, std::string outputPath, TextEditorService& editor,
-                                   std::function<void()> showPoints, QWidget* parent)
-    : QDialog(parent), outputPath_(std::move(outputPath)), editor_(editor), showPoints_(std::move(showPoints)) {
+                                   std::function<void()> showPoints, RunSummarySave save, QWidget* parent)
+    : QDialog(parent),
+      reports_(result.reports),
+      outputPath_(std::move(outputPath)),
+      editor_(editor),
+      showPoints_(std::move(showPoints)),
+      saving_(save) {
   setObjectName(QStringLiteral("RunSummary"));
   setWindowTitle(QStringLiteral("Conversion Summary"));
   const RunSummaryText text = SummaryText(result, outputPath_);
@@ -79,9 +107,25 @@ RunSummaryDialog::RunSummaryDialog(const ProcessResult& result, std::string outp
   output->setWordWrap(true);
   layout->addWidget(output);
 
+  if (!text.warning.empty()) {
+    auto* warning = new QLabel(FromLatin1(text.warning), this);
+    warning->setObjectName(QStringLiteral("Warning"));
+    warning->setWordWrap(true);
+    warning->setFont(bold);
+    layout->addWidget(warning);
+  }
+
+  auto* linesRow = new QHBoxLayout;
   auto* linesHeading = new QLabel(FromLatin1(text.linesHeading), this);
   linesHeading->setObjectName(QStringLiteral("LinesHeading"));
-  layout->addWidget(linesHeading);
+  linesRow->addWidget(linesHeading, 1);
+  save_ = new QPushButton(QStringLiteral("Sa&ve list..."), this);
+  save_->setObjectName(QStringLiteral("SaveLines"));
+  save_->setToolTip(QStringLiteral("Save every line not converted, with its number and reason, to a text file"));
+  save_->setEnabled(saving_.chooser != nullptr && !result.reports.empty());
+  save_->setVisible(saving_.chooser != nullptr);
+  linesRow->addWidget(save_);
+  layout->addLayout(linesRow);
 
   lines_ = new QTableWidget(static_cast<int>(result.reports.size()), 2, this);
   lines_->setObjectName(QStringLiteral("Lines"));
@@ -126,7 +170,23 @@ RunSummaryDialog::RunSummaryDialog(const ProcessResult& result, std::string outp
   connect(points_, &QPushButton::clicked, this, [this] {
     if (showPoints_) showPoints_();
   });
+  connect(save_, &QPushButton::clicked, this, &RunSummaryDialog::SaveLines);
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+}
+
+}  // namespace zomerak
+
+namespace zomerak {
+
+void RunSummaryDialog::SaveLines() {
+  if (saving_.chooser == nullptr) return;
+  const std::optional<std::string> path = saving_.chooser->ChooseSave(LinesChoice(outputPath_));
+  if (!path) return;
+  const int e = saving_.allReports != nullptr ? saving_.allReports->SaveAs(*path) : WriteLineReports(*path, reports_);
+  if (e != 0 && saving_.messages != nullptr) {
+    saving_.messages->Notice(SystemReason(e) + "\r\nCannot write file:\r\n" + *path, kErrorTitle,
+                             MessageIcon::Warning);
+  }
 }
 
 }  // namespace zomerak

@@ -110,8 +110,8 @@ TEST_F(ConvertFile, SameBytesAsTheDesktop) {
   const ToolRun r = Tool({"--from", "1", "--to", "2", "--in-type", "xyz", "--out-type", "xyz", "--zone", "55",
                           In("in.PTS"), In("out.PTS")});
   ASSERT_EQ(r.exitCode, 0) << r.err;
-  EXPECT_NE(r.err.find("3 lines read: 2 points written (0 unsolved), 0 lines copied, "
-                       "1 line skipped as not a point, 0 points failed"),
+  EXPECT_NE(r.err.find("3 lines read: 2 points written, 0 lines copied, "
+                       "1 line skipped as not a point, 0 points failed (0 unsolved)"),
             std::string::npos)
       << r.err;
   const std::string bytes = ReadFile(folder / "out.PTS");
@@ -131,11 +131,15 @@ TEST_F(ConvertFile, EntryMarkedPreparedInTheFileConvertsAsAnyOther) {
   const ToolRun r = Tool({"--from", "1", "--to", "2", "--in-type", "xyz", "--out-type", "xyz", "--zone", "55",
                           In("in.PTS"), In("out.PTS")});
   ASSERT_EQ(r.exitCode, 0) << r.err;
-  EXPECT_NE(r.err.find("2 points written (0 unsolved)"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("2 points written, 0 lines copied, 0 lines skipped as not points, 0 points failed (0 unsolved)"),
+            std::string::npos)
+      << r.err;
   EXPECT_EQ(ReadFile(folder / "out.PTS"), DesktopBytes(folder, input));
 }
 
-TEST_F(ConvertFile, UnsolvablePointIsReportedWithItsLine) {
+// Fault fixed: the unsolved point, and the line a stop happened on, were
+// written with the last iterate, unmarked.
+TEST_F(ConvertFile, UnsolvablePointIsReportedWithItsLineAndNotWritten) {
   WriteFile(folder / "in.xyz", "541246.384 5322344.947 10\n1e300 1e300 0\n541246.384 5322344.947 10\n");
   struct Case {
     const char* source;
@@ -144,8 +148,8 @@ TEST_F(ConvertFile, UnsolvablePointIsReportedWithItsLine) {
     std::size_t lines;
   };
   const Case cases[] = {
-      {"default: the run goes on, the status tells of the unsolved point", {}, 1, 3},
-      {"--stop-on-unsolved: the line is written, the run stops", {"--stop-on-unsolved"}, 5, 2},
+      {"default: the run goes on without the point, the status tells of it", {}, 1, 2},
+      {"--stop-on-unsolved: the run stops, the line is not written", {"--stop-on-unsolved"}, 5, 1},
   };
   for (const auto& c : cases) {
     std::vector<std::string> args{"--from", "3", "--to", "3", "--in-type", "xyz", "--out-type", "xyz",
@@ -154,7 +158,7 @@ TEST_F(ConvertFile, UnsolvablePointIsReportedWithItsLine) {
     const ToolRun r = Tool(args);
     EXPECT_EQ(r.exitCode, c.exitCode) << c.source << r.err;
     EXPECT_NE(r.err.find("line 2: Cannot solve E,N to Lat,Lon"), std::string::npos) << c.source << r.err;
-    EXPECT_NE(r.err.find("(1 unsolved)"), std::string::npos) << c.source << r.err;
+    EXPECT_NE(r.err.find("1 point failed (1 unsolved)"), std::string::npos) << c.source << r.err;
     EXPECT_NE(r.err.find("line 2: unsolved"), std::string::npos) << c.source << r.err;
     const std::string out = ReadFile(folder / "out.xyz");
     EXPECT_EQ(static_cast<std::size_t>(std::count(out.begin(), out.end(), '\n')), c.lines) << c.source;
@@ -316,13 +320,16 @@ TEST_F(ConvertFile, ExitStatusAndLineReport) {
     std::vector<const char*> stderrHas;
   };
   const Case cases[] = {
-      {"every point converted", "good.xyz", 0, {"1 line read: 1 point written (0 unsolved), 0 lines copied"}},
+      {"every point converted", "good.xyz", 0, {"1 line read: 1 point written, 0 lines copied"}},
       {"failed points: status 1, lines named, counts add up",
        "bad.xyz",
        1,
-       {"4 lines read: 1 point written (0 unsolved), 0 lines copied, 1 line skipped as not a point, 2 points failed",
+       {"4 lines read: 1 point written, 0 lines copied, 1 line skipped as not a point, 2 points failed (0 unsolved)",
         "line 2: failed: a value is too wide", "line 3: failed: a coordinate or height is too large"}},
-      {"the list is capped, the rest counted", "many.xyz", 1, {"line 20: failed", "... and 5 more lines not converted"}},
+      {"the list is capped, the rest counted",
+       "many.xyz",
+       1,
+       {"line 20: failed", "... and 5 more lines not converted (--rejects FILE lists them all)"}},
   };
   for (const auto& c : cases) {
     const ToolRun r = Tool({"--from", "3", "--to", "3", "--geoidal", "--in-type", "xyz", "--out-type", "xyz",
@@ -333,6 +340,104 @@ TEST_F(ConvertFile, ExitStatusAndLineReport) {
   EXPECT_EQ(Tool({"--from", "3", "--to", "3", "--in-type", "xyz", "--out-type", "xyz", In("many.xyz"), In("o.xyz")})
                 .err.find("line 21:"),
             std::string::npos);
+}
+
+// --rejects FILE has every line not converted, one a line: its number, a
+// tab and the reason; a FILE that is a file of the run is refused before
+// anything is written.
+TEST_F(ConvertFile, RejectsFileHoldsEveryLineNotConverted) {
+  std::string input = "Easting Northing Height\n541246.384 5322344.947 10\n";
+  for (int i = 0; i < 25; ++i) input += "1e400 5322344.947 10\n";
+  input += "541246.384\t5322344.947\t10\n";
+  WriteFile(folder / "in.xyz", input);
+  const std::vector<std::string> common{"--from", "3", "--to", "3", "--in-type", "xyz", "--out-type", "xyz"};
+  std::vector<std::string> args = common;
+  args.insert(args.end(), {"--rejects", In("rejects.txt"), In("in.xyz"), In("out.xyz")});
+  const ToolRun r = Tool(args);
+  EXPECT_EQ(r.exitCode, 1) << r.err;
+  EXPECT_EQ(r.err.find("(--rejects FILE lists them all)"), std::string::npos) << r.err;
+  std::string expected = "1\tskipped: no number (a column header?)\n";
+  for (int i = 3; i < 28; ++i) expected += std::to_string(i) + "\tfailed: a coordinate or height is too large to read\n";
+  expected += "28\tnot a point: not laid out as a point of the input file type\n";
+  EXPECT_EQ(ReadFile(folder / "rejects.txt"), expected);
+
+  for (const char* clash : {"in.xyz", "out.xyz"}) {
+    const std::string before = ReadFile(folder / clash);
+    args = common;
+    args.insert(args.end(), {"--rejects", In(clash), In("in.xyz"), In("out.xyz")});
+    const ToolRun refused = Tool(args);
+    EXPECT_EQ(refused.exitCode, 4) << clash << refused.err;
+    EXPECT_NE(refused.err.find("is a file of the run"), std::string::npos) << clash << refused.err;
+    EXPECT_EQ(ReadFile(folder / clash), before) << clash;
+  }
+  args = common;
+  args.insert(args.end(), {"--rejects", In("no/such/folder/r.txt"), In("in.xyz"), In("out2.xyz")});
+  EXPECT_EQ(Tool(args).exitCode, 4);
+  EXPECT_FALSE(fs::exists(folder / "out2.xyz"));
+}
+
+// A run that converts no point from data lines exits 1 and says the type or
+// the layout may be wrong; lines after an end mark are counted on stderr.
+TEST_F(ConvertFile, NothingConvertedAndLinesAfterTheEndMark) {
+  struct Case {
+    const char* source;
+    std::string input;
+    int exitCode;
+    std::vector<const char*> stderrHas;
+    const char* stderrHasNot;
+    const char* sameOutputAs = nullptr;  // an input that must give the same output bytes
+  };
+  const Case cases[] = {
+      {"fault fixed: a tab-separated file read as xyz exited 0 with no line named",
+       "541246.384\t5322344.947\t10\n541246.384\t5322344.947\t11\n",
+       1,
+       {"line 1: not a point", "line 2: not a point", "the file type or the layout of the lines may be wrong"},
+       nullptr},
+      {"a column header alone is no data: nothing to convert, status 0",
+       "Easting Northing Height\n",
+       0,
+       {"line 1: skipped: no number (a column header?)"},
+       "may be wrong"},
+      {"fault fixed: the lines after an EOF line were left out without a word",
+       "541246.384 5322344.947 10\nEOF\n541246.384 5322344.947 11\n541246.384 5322344.947 12\n",
+       0,
+       {"2 lines after the end-of-file mark on line 2 not read"},
+       "may be wrong"},
+      {"fault fixed: a UTF-8 byte-order mark before the first point made its easting 0",
+       "\xEF\xBB\xBF" "541246.384 5322344.947 10\n",
+       0,
+       {"1 line read: 1 point written"},
+       "line 1:",
+       "541246.384 5322344.947 10\n"},
+  };
+  for (const Case& c : cases) {
+    WriteFile(folder / "in.xyz", c.input);
+    const ToolRun r = Tool({"--from", "3", "--to", "3", "--in-type", "xyz", "--out-type", "xyz", In("in.xyz"),
+                            In("out.xyz")});
+    EXPECT_EQ(r.exitCode, c.exitCode) << c.source << ": " << r.err;
+    for (const char* text : c.stderrHas) EXPECT_NE(r.err.find(text), std::string::npos) << c.source << ": " << r.err;
+    if (c.stderrHasNot != nullptr) {
+      EXPECT_EQ(r.err.find(c.stderrHasNot), std::string::npos) << c.source << ": " << r.err;
+    }
+    if (c.sameOutputAs != nullptr) {
+      const std::string output = ReadFile(folder / "out.xyz");
+      WriteFile(folder / "in.xyz", c.sameOutputAs);
+      Tool({"--from", "3", "--to", "3", "--in-type", "xyz", "--out-type", "xyz", In("in.xyz"), In("out.xyz")});
+      EXPECT_EQ(output, ReadFile(folder / "out.xyz")) << c.source;
+    }
+  }
+
+  // From a pipe, which may never end, the lines after the mark are not
+  // waited for: the report says the rest was not read.
+  WriteFile(folder / "in.xyz", "541246.384 5322344.947 10\nEOF\n541246.384 5322344.947 11\n");
+  const ToolRun piped = testing::RunProcess(
+      "/bin/sh",
+      {"-c", "cd '" + folder.string() + "' && cat in.xyz | '" + std::string(ZOMERAK_CONVERT) + "' --config '" + config.string() +
+                 "' file --from 3 --to 3 --in-type xyz --out-type xyz - out.xyz"},
+      folder);
+  EXPECT_EQ(piped.exitCode, 0) << piped.err;
+  EXPECT_NE(piped.err.find("the input after the end-of-file mark on line 2 was not read"), std::string::npos)
+      << piped.err;
 }
 
 }  // namespace

@@ -3,12 +3,14 @@
 // keeps conversions fast and memory flat.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <new>
 #include <string>
 
 #include "conversion/file_types.h"
+#include "datafiles/line_report.h"
 #include "datafiles/process_file.h"
 #include "datafiles/text_data_file.h"
 #include "datafiles/text_helpers.h"
@@ -85,6 +87,37 @@ TEST_F(Allocations, NonePerLineOnceWarm) {
     EXPECT_GT(output.bytes, 0u) << c.source;
     EXPECT_TRUE(messages.log.empty()) << c.source;
   }
+}
+
+// A file of nothing but rejects: every line goes to the run's --rejects
+// file, and a run of many more lines allocates no more than a short one, so
+// memory stays flat whatever the number of lines not converted.
+TEST_F(Allocations, RejectsStreamWithFlatMemory) {
+  Types(kXyzPointsFile, kXyzPointsFile);
+  auto allocationsOfRun = [&](int lines) {
+    std::string input;
+    for (int i = 0; i < lines; ++i) input += i % 2 ? "1000\t2000\t10\r\n" : "1 2\r\n";
+    WriteInput(input);
+    LineReportFile rejects;
+    EXPECT_EQ(rejects.Create(Path("rejects.txt")), 0);
+    EngineServices services{messages, progress, events, clock};
+    services.rejects = &rejects;
+    const long before = allocations.load();
+    last = ProcessFile(store, services);
+    const long used = allocations.load() - before;
+    EXPECT_EQ(rejects.Close(), 0);
+    EXPECT_EQ(rejects.count(), lines);
+    return used;
+  };
+  const int shortRun = 2 * static_cast<int>(kMaxLineReports);
+  allocationsOfRun(shortRun);  // whatever a first run sets up once
+  const long fewer = allocationsOfRun(shortRun);
+  const long more = allocationsOfRun(20 * shortRun);
+  EXPECT_LE(more, fewer);  // twenty times the rejects, no more allocations
+  const std::string all = ReadFile("rejects.txt");
+  EXPECT_EQ(static_cast<std::int64_t>(std::count(all.begin(), all.end(), '\n')), 20 * shortRun);
+  EXPECT_EQ(all.substr(0, all.find('\n', all.find('\n') + 1) + 1),
+            "1\t" + std::string(kTooShort) + "\n2\t" + std::string(kNotLaidOut) + "\n");
 }
 
 }  // namespace

@@ -178,11 +178,11 @@ TEST_F(Formats, XyzToXyz) {
       {"further items ignored", "512345.5 6123456.25 1 2 3", {"  512345.500  6123456.250     1.000"}},
   };
   for (const auto& c : cases) Check(c);
-  // Changed on purpose: "X Y Z" was a point at 0, 0, 0; garbage is no point.
   Use(kLocalGrid, kLocalGrid);
-  Check({"X Y Z fails: its easting is not a number", "X Y Z", {}});
-  ASSERT_EQ(last.reports.size(), 1u);
-  EXPECT_EQ(last.reports[0].reason, "failed: the easting is not a number");
+  // A line without a digit is a column header, skipped and named, never a
+  // point at 0, 0, 0.
+  EXPECT_TRUE(Convert("X Y Z").empty());
+  EXPECT_EQ(last.linesSkipped, 1);
 }
 
 // ---------------------------------------------------------------- field file

@@ -127,23 +127,26 @@ class Unsolvable : public LineLoop {
   std::string Input() const { return std::string(kPointA) + "\r\n1e300 1e300 0\r\n" + kPointB + "\r\n"; }
 };
 
-TEST_F(Unsolvable, AnswerYesGoesOnAndCountsThePoint) {
+// Fault fixed: the unsolved point was written with the last iterate.
+TEST_F(Unsolvable, AnswerYesGoesOnWithoutThePoint) {
   messages.answers = {Answer::Yes};
   const auto lines = Convert(Input());
   EXPECT_EQ(last.outcome, RunOutcome::Completed);
   EXPECT_EQ(last.pointsUnsolved, 1);
-  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(last.pointsFailed, 1);
+  ASSERT_EQ(lines.size(), 2u);
   EXPECT_EQ(lines[0], kPointAOut);
-  EXPECT_EQ(lines[2], kPointBOut);
+  EXPECT_EQ(lines[1], kPointBOut);
   EXPECT_EQ(messages.Count(RecordedMessage::Question), 1);
   EXPECT_EQ(messages.log.back().text, kCannotSolve);
 }
 
-TEST_F(Unsolvable, AnswerNoWritesTheLineAndReadsNoMore) {
+// Fault fixed: the line the run stopped on was written with the last iterate.
+TEST_F(Unsolvable, AnswerNoWritesNotTheLineAndReadsNoMore) {
   messages.answers = {Answer::No};
   const auto lines = Convert(Input());
   EXPECT_EQ(last.outcome, RunOutcome::Stopped);
-  EXPECT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines, std::vector<std::string>{kPointAOut});
   EXPECT_EQ(last.linesRead, 2);
   EXPECT_EQ(store.CancelFlag, kFalse16);
 }

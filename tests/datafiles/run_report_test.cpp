@@ -123,18 +123,48 @@ TEST_F(RunReport, FixturesOfTheFaultsMended) {
        {"   1000.000,     2000.000,    10.000, K1"},
        {1, 1, 0, 0, 0, 0},
        {}},
-      {"unsolved points are written and named",
+      {"fault fixed: an unsolved point was written with the last iterate, unmarked",
        kXyzPointsFile, kXyzPointsFile, kLocalGrid, kLocalGrid, 20, 20, false,
        "1000 2000 10\r\n1e300 1e300 0\r\n",
-       {},  // not compared: the unsolved point holds the values reached
-       {2, 2, 1, 0, 0, 0},
+       {"=1000 2000 10\r\n"},
+       {2, 1, 1, 0, 0, 1},
        {{2, kUnsolvedReason}}},
-      {"comments, short lines and the end mark are skipped; a coast title is copied",
+      {"comments and the end mark are skipped silently, a short line is named; a coast title is copied",
        kCoastFile, kCoastFile, kLocalGrid, kLocalGrid, 4, 4, false,
        "; comment\r\nab\r\nCoast of somewhere, surveyed 1990\r\n 1000 2000 -2\r\nEOF\r\n 1 2 -1\r\n",
        {"Coast of somewhere, surveyed 1990", "     1000.000     2000.000  -2"},
        {5, 1, 0, 1, 3, 0},
+       {{2, kNoNumber}}},
+      {"fault fixed: a tab-separated XYZ line was skipped without a word",
+       kXyzPointsFile, kXyzPointsFile, kLocalGrid, kLocalGrid, 20, 20, false,
+       "1000\t2000\t10\r\n",
+       {},
+       {1, 0, 0, 0, 1, 0},
+       {{1, kNotLaidOut}}},
+      {"fault fixed: a column header became a point at 0, 0",
+       kTextFile, kXyzPointsFile, kLocalGrid, kLocalGrid, 1 | 4 | 16, 20, false,
+       "Name, East, North, Height\r\nP1, 1000, 2000, 10\r\n",
+       {"    1000.000     2000.000    10.000"},
+       {2, 1, 0, 0, 1, 0},
+       {{1, kNoNumber}}},
+      {"fault fixed: a column header of a grid file asked whether to go on (XYZ read 0 0 0 after a BOM)",
+       kXyzPointsFile, kXyzPointsFile, kUtmGrs80, kUtmGrs80, 20, 20, false,
+       "\xEF\xBB\xBF" "East North Height\r\n",
+       {},
+       {1, 0, 0, 0, 1, 0},
+       {{1, kNoNumber}}},
+      {"fault fixed: a UTF-8 byte-order mark made the first easting 0",
+       kXyzPointsFile, kXyzPointsFile, kLocalGrid, kLocalGrid, 20, 20, false,
+       "\xEF\xBB\xBF" "1000 2000 10\r\n",
+       {"=1000 2000 10\r\n"},
+       {1, 1, 0, 0, 0, 0},
        {}},
+      {"a short line holding digits is named; blank lines, of blanks or tabs, are not",
+       kXyzPointsFile, kXyzPointsFile, kLocalGrid, kLocalGrid, 20, 20, false,
+       "1,2\r\n   \r\n\t\t\r\n \t \t \t\r\n1000 2000 10\r\n",
+       {"=1000 2000 10\r\n"},
+       {5, 1, 0, 0, 4, 0},
+       {{1, kTooShort}}},
   };
   for (const FaultCase& c : cases) {
     Use(c.from, c.to);
@@ -159,6 +189,10 @@ TEST_F(RunReport, FixturesOfTheFaultsMended) {
     EXPECT_EQ(r.linesCopied, c.counts.copied) << c.source;
     EXPECT_EQ(r.linesSkipped, c.counts.skipped) << c.source;
     EXPECT_EQ(r.pointsFailed, c.counts.failed) << c.source;
+    EXPECT_FALSE(ConvertedNothing(r) && c.counts.written > 0) << c.source;
+    std::int64_t asked = 0;  // whether to go on after an unsolved point
+    for (const RecordedMessage& m : messages.log) asked += m.text.rfind("Cannot solve", 0) == 0;
+    EXPECT_EQ(asked, c.counts.unsolved) << c.source;
     EXPECT_EQ(r.linesRead, r.pointsWritten + r.linesCopied + r.linesSkipped + r.pointsFailed) << c.source;
     ASSERT_EQ(r.reports.size(), c.reports.size()) << c.source;
     for (std::size_t i = 0; i < c.reports.size(); ++i) {
@@ -234,11 +268,13 @@ TEST_F(RunReport, CountsReconcileForEveryOutcome) {
   std::vector<std::string> out = Convert(input);
   EXPECT_EQ(last.outcome, RunOutcome::Completed);
   EXPECT_EQ(last.linesRead, 205);
-  EXPECT_EQ(last.pointsWritten, 201);
+  EXPECT_EQ(last.pointsWritten, 200);
   EXPECT_EQ(last.pointsUnsolved, 1);
-  EXPECT_EQ(last.pointsFailed, 1);
+  EXPECT_EQ(last.pointsFailed, 2);
   EXPECT_EQ(last.linesSkipped, 3);
   EXPECT_EQ(last.linesNotRead, 0);
+  EXPECT_EQ(last.endMarkLine, 205);
+  EXPECT_EQ(last.linesAfterEndMark, 1);
   EXPECT_EQ(static_cast<std::int64_t>(out.size()), last.pointsWritten);
   EXPECT_EQ(last.linesRead, last.pointsWritten + last.linesCopied + last.linesSkipped + last.pointsFailed);
 
@@ -282,34 +318,99 @@ TEST_F(RunReport, WriteFailureCountsOnlyWhatReachedTheFile) {
   EXPECT_EQ(r.reports[1].reason, kNotWritten);
 }
 
-// The points a run hands to a plot: every point line written, unsolved and
-// starred ones marked as not converted; failed points have no position.
+// The points a run hands to a plot: every point line written, starred ones
+// marked as not converted; failed and unsolved points have no position.
 TEST_F(RunReport, PointsForThePlot) {
   Types(kXyzPointsFile, kXyzPointsFile);
   store.GeoidalHeights = kTrue16;
   WriteInput("1000 2000 10\r\n1.8e309 1 1\r\n1e300 1e300 0\r\n1000 2000 1e25\r\n");
   RunPoints points;
   last = ProcessFile(store, EngineServices{messages, progress, events, clock, nullptr, &points});
-  ASSERT_EQ(points.points().size(), 3u);
+  ASSERT_EQ(points.points().size(), 2u);
   EXPECT_EQ(points.points()[0].line, 1);
   EXPECT_NEAR(points.points()[0].east, 1000, 0.001);
   EXPECT_NEAR(points.points()[0].north, 2000, 0.001);
   EXPECT_TRUE(points.points()[0].converted);
-  EXPECT_EQ(points.points()[1].line, 3);
+  EXPECT_EQ(points.points()[1].line, 4);
   EXPECT_FALSE(points.points()[1].converted);
-  EXPECT_EQ(points.points()[2].line, 4);
-  EXPECT_FALSE(points.points()[2].converted);
 }
 
-// More lines not converted than the report keeps: the rest are counted.
+// More lines not converted than the report keeps: the rest are counted, and
+// a sink given to the run receives every one of them.
 TEST_F(RunReport, ReportIsCappedWithACountOfTheRest) {
   Types(kXyzPointsFile, kXyzPointsFile);
   std::string input;
   for (std::size_t i = 0; i < kMaxLineReports + 5; ++i) input += "1.8e309 1 1\r\n";
-  Convert(input);
+  input += "Easting Northing\r\n";
+  WriteInput(input);
+  struct Recording : LineReportSink {
+    void Report(std::int64_t line, std::string_view reason) override {
+      lines.push_back(line);
+      last = reason;
+    }
+    std::vector<std::int64_t> lines;
+    std::string last;
+  } sink;
+  EngineServices services{messages, progress, events, clock};
+  services.rejects = &sink;
+  last = ProcessFile(store, services);
   EXPECT_EQ(last.reports.size(), kMaxLineReports);
-  EXPECT_EQ(last.reportsLeftOut, 5);
+  EXPECT_EQ(last.reportsLeftOut, 6);
   EXPECT_EQ(last.pointsFailed, static_cast<std::int64_t>(kMaxLineReports) + 5);
+  ASSERT_EQ(sink.lines.size(), kMaxLineReports + 6);
+  for (std::size_t i = 0; i < sink.lines.size(); ++i) ASSERT_EQ(sink.lines[i], static_cast<std::int64_t>(i + 1));
+  EXPECT_EQ(sink.last, kNoNumber);
+}
+
+// An end mark before the end of the file: the lines after it that hold
+// anything are counted as not read.
+TEST_F(RunReport, LinesAfterTheEndMarkAreCounted) {
+  struct Case {
+    const char* source;
+    std::string input;
+    std::int64_t endMarkLine, after;
+  };
+  const Case cases[] = {
+      {"fault fixed: lines after EOF were dropped without a count",
+       "1000 2000 10\r\nEOF\r\n1 2 3\r\n\r\n4 5 6\r\n\x1a\r\n", 2, 2},
+      {"character 26 alone as the mark", "\x1a\r\n1000 2000 10\r\n", 1, 1},
+      {"an end mark as the last line leaves nothing", "1000 2000 10\r\nEOF\r\n", 2, 0},
+      {"no end mark", "1000 2000 10\r\n", 0, 0},
+  };
+  Types(kXyzPointsFile, kXyzPointsFile);
+  for (const Case& c : cases) {
+    Convert(c.input);
+    EXPECT_EQ(last.endMarkLine, c.endMarkLine) << c.source;
+    EXPECT_EQ(last.linesAfterEndMark, c.after) << c.source;
+    EXPECT_EQ(last.linesRead, c.endMarkLine == 0 ? 1 : c.endMarkLine) << c.source;
+  }
+}
+
+// A run that converts nothing from a file of data lines: the type or the
+// layout is likely wrong. A file with points, or with no data, is not such a run.
+TEST_F(RunReport, NothingConvertedFromDataLines) {
+  struct Case {
+    const char* source;
+    std::int16_t in;
+    std::uint16_t inMask;
+    std::string input;
+    bool nothing;
+  };
+  const Case cases[] = {
+      {"fault fixed: a tab-separated XYZ file exited as if converted", kXyzPointsFile, 20,
+       "1000\t2000\t10\r\n1001\t2000\t10\r\n", true},
+      {"every point failed", kXyzPointsFile, 20, "1.8e309 1 1\r\n", true},
+      {"a header and comments only", kTextFile, 1 | 4 | 16, "Name, East, North, Height\r\n; none yet\r\n", false},
+      {"an empty file", kXyzPointsFile, 20, "", false},
+      {"one point converted among lines that are none", kXyzPointsFile, 20, "1000\t2000\t10\r\n1000 2000 10\r\n",
+       false},
+  };
+  for (const Case& c : cases) {
+    Types(c.in, kXyzPointsFile);
+    store.InputFieldMask = c.inMask;
+    Convert(c.input);
+    EXPECT_EQ(ConvertedNothing(last), c.nothing) << c.source;
+  }
 }
 
 }  // namespace

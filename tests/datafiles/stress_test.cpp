@@ -202,7 +202,7 @@ TEST_F(Stress, ExtremeNumbersInEveryNumericFieldOfEveryFormat) {
             << where;
         if (in == kPointsFile || in == kTextFile || in == kXyzPointsFile || in == kFieldFile || in == kUkooaFile) {
           EXPECT_EQ(last.pointsWritten + last.pointsFailed, lines) << where;
-          EXPECT_EQ(static_cast<std::int64_t>(last.reports.size()), last.pointsFailed + last.pointsUnsolved) << where;
+          EXPECT_EQ(static_cast<std::int64_t>(last.reports.size()), last.pointsFailed) << where;
         }
       }
     }
@@ -419,11 +419,12 @@ TEST_F(Stress, ZonesThatCannotBeNumberedFailThePoint) {
 TEST_F(Stress, UkooaHeaderWithSpheroidIndicesOutsideTheTable) {
   for (const std::int16_t index : {std::int16_t{0}, std::int16_t{31}}) {
     Use(kUtmGrs80, kLambertTwo);
+    UseZone(55);  // a point that solves: an unsolved one is written nowhere
     for (auto& entry : store.UkooaHeaderTable) SetText(entry, "2H0000 ANY SLOT");
     store.FromSystem.spheroidIndex = index;
     store.ToSystem.spheroidIndex = index;
     Types(kXyzPointsFile, kUkooaFile);
-    const std::vector<std::string> out = Convert("1000 2000 10\r\n");
+    const std::vector<std::string> out = Convert("323956.958 5847333.149 12.5\r\n");
     EXPECT_EQ(last.outcome, RunOutcome::Completed);
     for (const std::string& line : out) {
       EXPECT_EQ(line.size(), line.rfind("EOF", 0) == 0 ? 81u : 80u) << line;

@@ -228,10 +228,9 @@ void CheckCounts(const ProcessResult& result, std::size_t outputLines, const std
   Require(result.linesRead ==
               result.pointsWritten + result.linesCopied + result.linesSkipped + result.pointsFailed,
           "the counts add up to the lines read", text);
-  Require(result.pointsUnsolved <= result.pointsWritten + result.pointsFailed && result.linesNotRead >= 0,
-          "counts in range", text);
+  Require(result.pointsUnsolved <= result.pointsFailed && result.linesNotRead >= 0, "counts in range", text);
   Require(static_cast<std::int64_t>(result.reports.size()) + result.reportsLeftOut >=
-              result.pointsFailed + result.pointsUnsolved,
+              result.pointsFailed,
           "every point failed or unsolved is reported", text);
 }
 
@@ -244,15 +243,16 @@ void CheckEveryPointWritten(const ProcessResult& result, const std::vector<std::
       (inType != kPointsFile && inType != kTextFile && inType != kXyzPointsFile)) {
     return;
   }
-  // A data line holding a digit is a point to convert or to fail (XYZ: with
-  // its three items); one without may be skipped as a heading, and an XYZ
-  // line of fewer items as no point, or either failed.
+  // A byte-order mark is no part of the first line; a line without a digit
+  // (a column header) is skipped and named, never a point. A line holding a
+  // digit is a point to convert or to fail (XYZ: with its three items); an
+  // XYZ line of fewer items may be named as no point, or failed.
   std::int64_t points = 0, surePoints = 0;
-  for (const std::string& raw : input) {
-    if (!IsData(raw)) continue;
+  for (const std::string& whole : input) {
+    const std::string_view raw = &whole == &input.front() ? WithoutByteOrderMark(whole) : std::string_view(whole);
+    if (!IsData(raw) || !HasDigit(raw)) continue;
     ++points;
-    const bool digit = raw.find_first_of("0123456789") != std::string::npos;
-    if (digit && (inType != kXyzPointsFile || ItemCount(TrimBlanks(raw)) >= 3)) ++surePoints;
+    if (inType != kXyzPointsFile || ItemCount(TrimBlanks(raw)) >= 3) ++surePoints;
   }
   const std::int64_t handled = result.pointsWritten + result.pointsFailed;
   Require(handled >= surePoints && handled <= points, "no point is lost without a word", text);

@@ -40,6 +40,7 @@ std::size_t ItemCount(std::string_view text) {
 
 // Whether the reader of type must take the line as a point.
 bool MustBePoint(std::int16_t type, const LineContext& line, std::int16_t outputType) {
+  if (!HasDigit(line.text)) return false;  // a column header or spacing: skipped, never a point
   switch (type) {
     case kXyzPointsFile: return ItemCount(line.text) >= 3;
     case kCoastFile: return false;  // decided by the pen code; checked by its shape only
@@ -125,8 +126,8 @@ void CheckLine(LineContext& line, const LineFiles& files) {
     Require(!mustBePoint || !line.notPoint.empty(), "a point is not lost without a word", raw);
     CheckNonPointLines(files.out, before, line, files.inType, files.outType);
     Require(files.side.lines.size() == sideBefore, "no side-file entry without a point", raw);
-  } else if (outcome == LineOutcome::Failed) {
-    Require(!line.failure.empty(), "a failed point says why", raw);
+  } else if (outcome == LineOutcome::Failed || outcome == LineOutcome::Unsolved) {
+    Require(outcome == LineOutcome::Unsolved || !line.failure.empty(), "a failed point says why", raw);
     Require(files.out.lines.size() == before && files.side.lines.size() == sideBefore, "a failed point writes nothing",
             raw);
   } else {

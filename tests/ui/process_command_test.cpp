@@ -508,5 +508,36 @@ TEST(ProcessCommand, KeepsTheLastRunsPointsAndShowsTheSummary) {
   EXPECT_EQ(command.lastRunPoints().points().size(), 3u);
 }
 
+// The summary's "Save list" after a real run saves every line not
+// converted, beyond the ones the result keeps for the list: the command
+// kept them all in a file while the run went.
+TEST(ProcessCommand, SummarySavesEveryLineNotConverted) {
+  Command c;
+  c.all.editor = &c.services.editor;
+  std::string text;
+  const std::size_t headers = kMaxLineReports + 2;
+  for (std::size_t i = 0; i < headers; ++i) text += "Name, Latitude, Longitude, Height\r\n";
+  text += kSurveyText;
+  c.Write("a.txt", text.c_str());
+  c.Answer(c.path("a.txt"));
+  c.Answer(c.path("b.txt"));
+  c.Answer(c.path("rejects.txt"));  // for "Save list"
+  c.store.ToSystemIndex = 1;
+  c.script.Then("File_Conv_Form", PressOk);
+  c.script.Then("Conv_Pts_Form", Parameters(0));
+  c.script.Then("RunSummary", [](QDialog& d) {
+    ClickMark(Child<QPushButton>(d, QStringLiteral("SaveLines")));
+    d.reject();
+  });
+  const auto result = RunProcessCommand(5, c.store, c.all, nullptr);
+  ASSERT_TRUE(result.has_value());
+  EXPECT_TRUE(c.script.done());
+  EXPECT_EQ(result->pointsWritten, 3);
+  EXPECT_EQ(result->reports.size(), kMaxLineReports);
+  const auto saved = Lines(c.path("rejects.txt"));
+  ASSERT_EQ(saved.size(), headers);
+  EXPECT_EQ(saved.back(), std::to_string(headers) + "\t" + std::string(kNoNumber));
+}
+
 }  // namespace
 }  // namespace zomerak::testing

@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <QLabel>
+#include <QTemporaryDir>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
 
+#include "support/file_bytes.h"
+#include "support/recording_messages.h"
 #include "ui/run_summary_dialog.h"
 #include "ui_fixtures.h"
 
@@ -34,24 +37,43 @@ TEST(RunSummaryText, CountsAndHeadings) {
     std::string heading;
     std::vector<std::string> counts;
     std::string linesHeading;
+    bool warned = false;  // the type or layout may be wrong
   };
   ProcessResult failed = ResultWith(RunOutcome::Failed, 0, 0, 0, 1, 2, 0);
   failed.message = "No space left on device\r\nCannot write OUTPUT file:\r\n/data/out.PTS\r\n";
   failed.reports = {{2, std::string(kNotWritten)}, {3, std::string(kNotWritten)}};
-  ProcessResult unsolved = ResultWith(RunOutcome::Completed, 3, 1, 0, 1, 1, 0);
+  ProcessResult unsolved = ResultWith(RunOutcome::Completed, 3, 1, 0, 1, 2, 0);
   unsolved.reports = {{2, std::string(kUnsolvedReason)}, {4, std::string(kTooWide)}};
+  ProcessResult endMark = ResultWith(RunOutcome::Completed, 1, 0, 0, 1, 0, 0);
+  endMark.endMarkLine = 2;
+  endMark.linesAfterEndMark = 3;
+  ProcessResult nothing = ResultWith(RunOutcome::Completed, 0, 0, 0, 2, 0, 0);
+  nothing.linesNotPoints = 2;
+  nothing.reports = {{1, std::string(kNotLaidOut)}, {2, std::string(kNotLaidOut)}};
   const Case cases[] = {
       {"every point converted",
        ResultWith(RunOutcome::Completed, 1, 0, 0, 0, 0, 0),
        "Conversion complete",
        {"1 line read", "1 point written", "0 lines copied", "0 lines skipped as not points", "0 points failed"},
        "Every line that looked like a point was converted."},
-      {"unsolved and failed points are named",
+      {"unsolved points are failed points, not written",
        unsolved,
        "Conversion complete",
-       {"5 lines read", "3 points written (1 of them unsolved)", "0 lines copied", "1 line skipped as not a point",
-        "1 point failed"},
+       {"6 lines read", "3 points written", "0 lines copied", "1 line skipped as not a point",
+        "2 points failed (1 of them unsolved)"},
        "Lines not converted as points: 2"},
+      {"fault fixed: the lines after an early end mark were not counted",
+       endMark,
+       "Conversion complete",
+       {"2 lines read", "1 point written", "0 lines copied", "1 line skipped as not a point", "0 points failed",
+        "3 lines after the end-of-file mark on line 2 not read"},
+       "Every line that looked like a point was converted."},
+      {"nothing converted from lines that hold numbers",
+       nothing,
+       "Conversion complete",
+       {"2 lines read", "0 points written", "0 lines copied", "2 lines skipped as not points", "0 points failed"},
+       "Lines not converted as points: 2",
+       true},
       {"a stop leaves lines not read",
        ResultWith(RunOutcome::Stopped, 101, 0, 0, 0, 0, 104),
        "Conversion stopped on request",
@@ -71,6 +93,7 @@ TEST(RunSummaryText, CountsAndHeadings) {
     EXPECT_EQ(t.output, "/data/out.PTS") << c.source;
     EXPECT_EQ(t.linesHeading, c.linesHeading) << c.source;
     EXPECT_TRUE(t.leftOut.empty()) << c.source;
+    EXPECT_EQ(t.warning, c.warned ? std::string(kNothingConverted) : "") << c.source;
   }
   ProcessResult many = unsolved;
   many.reportsLeftOut = 7;
@@ -79,11 +102,12 @@ TEST(RunSummaryText, CountsAndHeadings) {
 }
 
 TEST(RunSummaryDialog, ButtonsAndListOfLines) {
-  ProcessResult r = ResultWith(RunOutcome::Completed, 3, 1, 0, 1, 1, 0);
+  ProcessResult r = ResultWith(RunOutcome::Completed, 3, 1, 0, 0, 2, 0);
   r.reports = {{2, std::string(kUnsolvedReason)}, {14, std::string(kTooWide)}};
   RecordingEditor editor;
+  RecordingChooser chooser;
   int plots = 0;
-  RunSummaryDialog dialog(r, "/data/survey out.PTS", editor, [&] { ++plots; });
+  RunSummaryDialog dialog(r, "/data/survey out.PTS", editor, [&] { ++plots; }, RunSummarySave{&chooser});
   dialog.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
 
@@ -93,7 +117,8 @@ TEST(RunSummaryDialog, ButtonsAndListOfLines) {
   EXPECT_EQ(lines->item(1, 1)->text().toStdString(), kTooWide);
   auto* counts = dialog.findChild<QLabel*>(QStringLiteral("Counts"));
   ASSERT_NE(counts, nullptr);
-  EXPECT_TRUE(counts->text().startsWith(QStringLiteral("5 lines read\n3 points written (1 of them unsolved)")));
+  EXPECT_TRUE(counts->text().startsWith(QStringLiteral("5 lines read\n3 points written\n")));
+  EXPECT_TRUE(counts->text().endsWith(QStringLiteral("2 points failed (1 of them unsolved)")));
   EXPECT_EQ(dialog.findChild<QLabel*>(QStringLiteral("Output"))->text(), QStringLiteral("Output: /data/survey out.PTS"));
 
   QTest::mouseClick(dialog.openButton(), Qt::LeftButton);
@@ -116,6 +141,69 @@ TEST(RunSummaryDialog, WithoutAPlotShowPointsIsOff) {
   EXPECT_FALSE(dialog.pointsButton()->isEnabled());
   EXPECT_TRUE(dialog.openButton()->isEnabled());
   EXPECT_TRUE(dialog.linesTable()->isHidden());
+  EXPECT_TRUE(dialog.saveButton()->isHidden());  // no chooser to save with
+}
+
+// "Save list" saves every line not converted, not only those listed: from
+// the file that kept the run's reports, or the list itself when there is
+// none; a cancelled chooser saves nothing, a file that cannot be written
+// is said.
+TEST(RunSummaryDialog, SaveListWritesEveryLineNotConverted) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const std::string folder = dir.path().toStdString();
+  ProcessResult r = ResultWith(RunOutcome::Completed, 1, 0, 0, 0, 1005, 0);
+  LineReportFile all;
+  ASSERT_EQ(all.CreateTemporary(), 0);
+  std::string expected;
+  for (std::int64_t line = 2; line <= 1006; ++line) {
+    all.Report(line, kUnreadableValue);
+    expected += std::to_string(line) + "\t" + std::string(kUnreadableValue) + "\n";
+    if (r.reports.size() < kMaxLineReports) {
+      r.reports.push_back({line, std::string(kUnreadableValue)});
+    } else {
+      ++r.reportsLeftOut;
+    }
+  }
+  RecordingEditor editor;
+  RecordingChooser chooser;
+  RecordingMessages messages;
+  RunSummaryDialog dialog(r, folder + "/survey.old.xyz", editor, {}, RunSummarySave{&chooser, &messages, &all});
+  EXPECT_FALSE(dialog.saveButton()->isHidden());
+  ASSERT_TRUE(dialog.saveButton()->isEnabled());
+
+  chooser.answers = {folder + "/all.txt"};
+  QTest::mouseClick(dialog.saveButton(), Qt::LeftButton);
+  ASSERT_EQ(chooser.saved.size(), 1u);
+  EXPECT_EQ(chooser.saved[0].title, "Save Lines Not Converted");
+  EXPECT_EQ(chooser.saved[0].startFolder, folder);
+  EXPECT_EQ(chooser.saved[0].initialName, "survey-not-converted.txt");
+  EXPECT_TRUE(chooser.saved[0].confirmOverwrite);
+  EXPECT_EQ(ReadFile(folder + "/all.txt"), expected);
+
+  chooser.answers = {};  // cancelled
+  QTest::mouseClick(dialog.saveButton(), Qt::LeftButton);
+  EXPECT_EQ(chooser.saved.size(), 2u);
+
+  chooser.answers = {folder + "/no/such/folder/all.txt"};
+  QTest::mouseClick(dialog.saveButton(), Qt::LeftButton);
+  ASSERT_EQ(messages.log.size(), 1u);
+  EXPECT_EQ(messages.log[0].title, kErrorTitle);
+  EXPECT_NE(messages.log[0].text.find(folder + "/no/such/folder/all.txt"), std::string::npos);
+
+  // Without the kept file: the lines the result lists.
+  ProcessResult listed = ResultWith(RunOutcome::Completed, 1, 0, 0, 1, 1, 0);
+  listed.reports = {{2, std::string(kNoNumber)}, {3, std::string(kUnreadableValue)}};
+  RunSummaryDialog fromList(listed, folder + "/b.xyz", editor, {}, RunSummarySave{&chooser, &messages, nullptr});
+  chooser.answers = {folder + "/listed.txt"};
+  QTest::mouseClick(fromList.saveButton(), Qt::LeftButton);
+  EXPECT_EQ(ReadFile(folder + "/listed.txt"),
+            "2\t" + std::string(kNoNumber) + "\n3\t" + std::string(kUnreadableValue) + "\n");
+
+  // Nothing to save: the button is there but off.
+  const ProcessResult clean = ResultWith(RunOutcome::Completed, 1, 0, 0, 0, 0, 0);
+  RunSummaryDialog none(clean, folder + "/c.xyz", editor, {}, RunSummarySave{&chooser, &messages, nullptr});
+  EXPECT_FALSE(none.saveButton()->isEnabled());
 }
 
 }  // namespace
