@@ -19,8 +19,9 @@ namespace zomerak {
 // Sets point.east and point.north (metres) from point.latitude and
 // point.longitude (radians) in a prepared map system; projection codes
 // outside 1..9 leave them unchanged. Throws ArithmeticFault (the Skew
-// Orthomorphic a quarter circle from its initial line, for instance) and then
-// leaves the point unchanged.
+// Orthomorphic a quarter circle from its initial line, the Gnomic 89.43
+// degrees or more from its origin, for instance) and then leaves the point
+// unchanged.
 void GeoToGrid(PointRecord& point, const MapSystem& map);
 
 // Transverse Mercator point scale factor at (phi, lambda), radians, from the
