@@ -213,8 +213,9 @@ std::int16_t ReadGeographicPoint(Working& w, const ManualInput& input, StepName&
 }
 
 // A typed easting, northing and height (and the zone of a zoned Transverse
-// Mercator), completed by the inverse projection; gives the FROM zone, or
-// nothing after a notice when the typed zone is no zone number.
+// Mercator), completed by the inverse projection; gives the FROM zone as
+// shown (ShownZone), or nothing after a notice when the typed zone is no
+// zone number.
 std::optional<std::int16_t> ReadGridPoint(Working& w, const ManualInput& input, bool zoneShown,
                                           MessageService& messages, StepName& step) {
   PointRecord& p = w.fromPoint;
@@ -237,7 +238,7 @@ std::optional<std::int16_t> ReadGridPoint(Working& w, const ManualInput& input, 
   }
   step = "Inverse projection";
   GridToGeo(p, w.fromSystem, messages);
-  return zone;
+  return ShownZone(w.fromSystem, zone);
 }
 
 // Typed geocentric X, Y, Z turned into latitude, longitude and height and
@@ -270,8 +271,8 @@ std::int16_t CarryToSystem(Working& w, const ManualInput& input, bool toZoneShow
   step = "TO zone";
   std::int16_t zone = 0;
   if (input.toZone && toZoneShown) {
-    zone = *input.toZone;
-    CentralMeridianFromZone(w.toSystem, zone);
+    CentralMeridianFromZone(w.toSystem, *input.toZone);
+    zone = ShownZone(w.toSystem, *input.toZone);
   } else {
     zone = ZoneFromLongitude(w.toSystem, w.toPoint.longitude).value_or(0);
   }

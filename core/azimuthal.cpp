@@ -18,7 +18,15 @@
 // points within 180 / B degrees of the origin's meridian (179.7 for an origin
 // at 45 degrees) have a grid point of their own; beyond, two points share
 // one and the inverse gives the one on the sphere's near side. The Gnomic
-// covers the hemisphere about the origin.
+// covers the hemisphere about the origin, less a rim: a point 90 degrees or
+// more from the origin has no grid point (its formula would put one on the
+// opposite side of the origin, or at infinity), and near 90 degrees the
+// grid distance R k0 tan d grows as 1 / cos d and takes the rounding of
+// cos d (1e-16) along times R / cos^2 d. The projection stops where cos d
+// falls below kGnomicLeastCosD = 0.01, 89.43 degrees out and 100 R k0 from
+// the origin on the grid, where that rounding is still below 0.03 mm; a
+// point beyond, in the forward projection or from the inverse's grid
+// point, is the fault OutsideProjection.
 //
 // A polar origin (preparation marks it by cos chi0 = 0 exactly) is the pole
 // itself: the central meridian runs toward grid south at the north pole and
@@ -36,8 +44,11 @@ namespace zomerak {
 namespace kernel {
 namespace {
 
+constexpr double kGnomicLeastCosD = 0.01;
+
 // The grid factor of the projection at the sphere point with cos d:
-// 2 R k0 / (1 + cos d) or R k0 / cos d, and its derivative by cos d.
+// 2 R k0 / (1 + cos d) or R k0 / cos d, and its derivative by cos d. A
+// gnomic point beyond the projection's rim is an ArithmeticFault.
 struct Factor {
   double f;
   double dfByCosD;
@@ -45,6 +56,7 @@ struct Factor {
 Factor AzimuthalFactor(double cosD, const MapSystem& m) {
   const double kr = m.scaleFactor * m.meanRadius;
   if (m.projection == kGnomic) {
+    if (!(cosD >= kGnomicLeastCosD)) throw ArithmeticFault(FaultKind::OutsideProjection);
     const double f = kr / cosD;
     return Factor{f, -f / cosD};
   }

@@ -4,12 +4,14 @@
 
 namespace zomerak {
 
-// Numbers and descriptions shown in the inverse projection's notices.
+// Numbers and descriptions shown in the inverse projection's notices and
+// wherever a fault is reported.
 int FaultNumber(FaultKind kind) {
   switch (kind) {
     case FaultKind::Overflow: return 101;
     case FaultKind::DivisionByZero: return 102;
     case FaultKind::InvalidArgument: return 103;
+    case FaultKind::OutsideProjection: return 104;
   }
   return 103;
 }
@@ -19,6 +21,7 @@ const char* FaultDescription(FaultKind kind) {
     case FaultKind::Overflow: return "Overflow";
     case FaultKind::DivisionByZero: return "Division by zero";
     case FaultKind::InvalidArgument: return "Invalid argument";
+    case FaultKind::OutsideProjection: return "Point outside the projection";
   }
   return "Invalid argument";
 }

@@ -21,7 +21,10 @@
 
 namespace zomerak {
 
-enum class FaultKind { Overflow, DivisionByZero, InvalidArgument };
+// OutsideProjection is raised by a projection itself, not by the hardware:
+// a point its formulas would turn into grid values that are not its own
+// (the gnomic's far hemisphere).
+enum class FaultKind { Overflow, DivisionByZero, InvalidArgument, OutsideProjection };
 
 // The number and short description a user sees for a fault of that kind.
 int FaultNumber(FaultKind kind);

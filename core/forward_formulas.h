@@ -66,6 +66,11 @@ ScaleConvergence MercatorScale(double phi, const MapSystem& m);
 ScaleConvergence LambertConicScale(double phi, double lambda, const MapSystem& m);
 ScaleConvergence StereographicOrGnomicScale(double phi, double lambda, const MapSystem& m);
 double SkewOrthomorphicScale(double phi, double lambda, const MapSystem& m);
+// The Skew Orthomorphic's convergence, from the point or from its grid
+// position: the angle from true north to grid north, clockwise (the opposite
+// sign of the others), radians in -pi..pi.
+double SkewOrthomorphicConvergence(double phi, double lambda, const MapSystem& m);
+double SkewOrthomorphicGridConvergence(double east, double north, const MapSystem& m);
 ScaleConvergence NewZealandMapGridScale(double phi, double lambda, const MapSystem& m);
 
 }  // namespace zomerak::kernel

@@ -359,24 +359,8 @@ void Complete(PointRecord& point, const MapSystem& m, ConversionMode mode, Messa
 }
 
 double SkewConvergence(const PointRecord& p, const MapSystem& m, ConversionMode mode) {
-  const double alpha = SkewAzimuth(m);
-  double x;
-  if (mode != ConversionMode::GeoKnown) {
-    const double de = p.east - m.falseEasting, dn = p.north - m.falseNorthing;
-    const double u = de * m.sinRotation + dn * m.cosRotation;
-    const double v = de * m.cosRotation - dn * m.sinRotation;
-    const double a = m.meanRadius * m.scaleFactor;
-    x = std::tan(alpha) / (std::cos(u / a) * std::cosh(v / a)) + std::tan(u / a) * std::tanh(v / a);
-  } else {
-    const double q = GaussB(m) * kernel::IsometricLatitude(p.latitude, m) + GaussC(m);
-    const double l = -GaussB(m) * kernel::LongitudeOffset(p.longitude, m.originLongitude);
-    x = std::tan(alpha) / (std::cosh(q) * std::cos(l)) - std::tan(l) * std::sinh(q) / std::cosh(q);
-  }
-  double gamma = std::atan(x);
-  if (gamma < 0) gamma += Pi;
-  gamma -= alpha;
-  if (std::fabs(Pi + gamma) < std::fabs(gamma)) gamma = Pi + gamma;
-  return gamma;
+  if (mode != ConversionMode::GeoKnown) return kernel::SkewOrthomorphicGridConvergence(p.east, p.north, m);
+  return kernel::SkewOrthomorphicConvergence(p.latitude, p.longitude, m);
 }
 
 }  // namespace

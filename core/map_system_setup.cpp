@@ -225,8 +225,28 @@ void SetupMapSystem(MapSystem& m, const SpheroidTable& spheroids, MessageService
     case kSkewOrthomorphic: {
       double chi0, q0;
       GaussSphere(w, s0, c0, ep2, chi0, q0);
-      const SpherePoint origin = kernel::ToConformalSphere(phi0, w.originLongitude, w);
-      const double l = -ArcSin(std::tan(origin.chi) * w.sinRotation / w.cosRotation);
+      double l;  // the natural origin's sphere longitude from the given origin
+      if (std::fabs(w.cosRotation) <= RadPerMas) {
+        // An azimuth of +-90 degrees: the initial line runs east or west
+        // through the given origin, at its highest (or lowest) latitude there,
+        // and the grid is turned by exactly a quarter (the Swiss oblique
+        // Mercator). On the equator the line crosses it at the azimuth
+        // 90 - |chi0| (Clairaut) a quarter of the sphere away, east of a
+        // southern origin and west of a northern one when it runs east, and
+        // the other way round when it runs west; an origin on the equator
+        // is its own natural origin.
+        const double east = Sign(w.sinRotation);
+        w.sinRotation = east;
+        w.cosRotation = 0;
+        w.sinInitialLine = east * w.cosOriginChi;
+        w.cosInitialLine = std::fabs(w.sinOriginChi);
+        l = w.sinOriginChi == 0 ? 0.0 : -east * Sign(w.sinOriginChi) * HalfPi;
+      } else {
+        const SpherePoint origin = kernel::ToConformalSphere(phi0, w.originLongitude, w);
+        w.sinInitialLine = w.sinRotation;
+        w.cosInitialLine = w.cosRotation;
+        l = -ArcSin(std::tan(origin.chi) * w.sinRotation / w.cosRotation);
+      }
       const GeoPoint natural = kernel::FromConformalSphere(0, l, w);
       GivenOriginLatitude(w) = phi0;
       GivenOriginLongitude(w) = w.originLongitude;

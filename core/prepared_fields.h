@@ -32,10 +32,10 @@ inline double OriginChi(const MapSystem& m) { return m.lambertLatitude1; }
 inline double& OriginQ(MapSystem& m) { return m.lambertLatitude1; }
 inline double OriginQ(const MapSystem& m) { return m.lambertLatitude1; }
 
-// Skew Orthomorphic (7): the initial line's azimuth alpha, radians (its sine
-// and cosine are sinRotation, cosRotation); the origin as the user gave it,
-// radians, while originLongitude holds the natural origin's longitude.
-inline double SkewAzimuth(const MapSystem& m) { return m.rotation; }
+// Skew Orthomorphic (7): the origin as the user gave it, radians, while
+// originLongitude holds the natural origin's longitude. (The grid's turn is
+// rotation, by its sine and cosine sinRotation and cosRotation; the initial
+// line's azimuth at the sphere's equator is sinInitialLine, cosInitialLine.)
 inline double& GivenOriginLatitude(MapSystem& m) { return m.lambertLatitude1; }
 inline double GivenOriginLatitude(const MapSystem& m) { return m.lambertLatitude1; }
 inline double& GivenOriginLongitude(MapSystem& m) { return m.lambertLatitude2; }

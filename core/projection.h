@@ -19,8 +19,9 @@ namespace zomerak {
 // Sets point.east and point.north (metres) from point.latitude and
 // point.longitude (radians) in a prepared map system; projection codes
 // outside 1..9 leave them unchanged. Throws ArithmeticFault (the Skew
-// Orthomorphic a quarter circle from its initial line, for instance) and then
-// leaves the point unchanged.
+// Orthomorphic a quarter circle from its initial line, the Gnomic 89.43
+// degrees or more from its origin, for instance) and then leaves the point
+// unchanged.
 void GeoToGrid(PointRecord& point, const MapSystem& map);
 
 // Transverse Mercator point scale factor at (phi, lambda), radians, from the
@@ -32,11 +33,20 @@ double TmPointScale(double phi, double lambda, const MapSystem& map);
 // ArithmeticFault on a non-finite input.
 double TmConvergence(double phi, double lambda, const MapSystem& map);
 
-// The zone holding a longitude (degrees) when zones are width degrees wide
-// and zone 1 is centred on zone1Longitude (degrees); a boundary belongs to
-// the zone to its east. A whole number, not yet fitted to any integer type;
-// NaN or infinite when an input is.
+// The zone holding a longitude (degrees, any turn) when zones are width
+// degrees wide and zone 1 is centred on zone1Longitude (degrees); a boundary
+// belongs to the zone to its east. When the width divides 360 the number is
+// one of 1..360/width, the way surveyors count them (UTM: 3 W is zone 30,
+// 177 W zone 1); otherwise zones count on from zone 1 eastward through
+// 0..360 degrees. A whole number, not yet fitted to any integer type; NaN or
+// infinite when an input is.
 double ZoneNumber(double degrees, double width, double zone1Longitude);
+
+// How a typed zone of a system with automatic zones is shown: its number
+// among 1..360/width when the width divides 360 (UTM's zone 90, which older
+// files and typed input may hold, is zone 30 of the same meridian), or as it
+// is; other systems: as it is.
+std::int16_t ShownZone(const MapSystem& map, std::int16_t zone);
 
 // For a Transverse Mercator system with automatic zones: the zone of
 // longitude lambda (radians; a boundary belongs to the zone to its east),

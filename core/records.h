@@ -120,6 +120,8 @@ struct MapSystem {
                                             // the latitude of a meridian arc
   double sinOriginChi;            // 5, 6: sin chi0 of the origin on the conformal
   double cosOriginChi;            //       sphere; exactly +-1 and 0 for a polar origin
+  double sinInitialLine;          // 7: sine and cosine of the initial line's azimuth
+  double cosInitialLine;          //    where it crosses the sphere's equator
 };
 
 // One point: grid (metres), geographic (radians, longitude 0..2pi), geocentric.

@@ -258,17 +258,35 @@ void SetCentralMeridian(MapSystem& m, double degrees) {
 }
 }  // namespace
 
+namespace {
+// A zone number in 1..360/width when the width divides 360 into at most
+// 32767 zones (zone n + 360/width is zone n's meridian again); otherwise as
+// it is.
+double WrappedZone(double zone, double width) {
+  if (!(width >= 360.0 / 32767 && width <= 360)) return zone;
+  const double count = 360 / width;
+  const double whole = std::round(count);
+  if (std::fabs(count - whole) > 1e-9 * whole) return zone;
+  return zone - whole * std::floor((zone - 1) / whole);
+}
+}  // namespace
+
 double ZoneNumber(double degrees, double width, double zone1Longitude) {
-  return std::floor((degrees - (zone1Longitude - width / 2)) / width) + 1;
+  double l = std::fmod(degrees, 360.0);
+  if (l < 0) l += 360;
+  return WrappedZone(std::floor((l - (zone1Longitude - width / 2)) / width) + 1, width);
+}
+
+std::int16_t ShownZone(const MapSystem& m, std::int16_t zone) {
+  if (m.projection != kTransverseMercator || m.autoZone == 0) return zone;
+  return static_cast<std::int16_t>(WrappedZone(zone, m.zoneWidth));
 }
 
 std::optional<std::int16_t> ZoneFromLongitude(MapSystem& m, double lambda) {
   if (m.projection != kTransverseMercator || m.autoZone == 0) return std::nullopt;
   FaultGuard guard;
-  double l = lambda * DegPerRad;
-  NormAngle(l, 1);
   const double w = m.zoneWidth, z0 = m.zone0Longitude;
-  const double raw = ZoneNumber(l, w, z0);
+  const double raw = ZoneNumber(lambda * DegPerRad, w, z0);
   guard.Check(raw);
   const std::int16_t z = CheckedInt16(raw);
   const double central = (z - 1) * w + z0;

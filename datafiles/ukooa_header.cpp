@@ -92,13 +92,10 @@ double SignedDegrees(double radians) {
   return degrees;
 }
 
-// The zone of the working central meridian. A prepared system holds it in
-// 0..360 degrees; it is taken in -180..180 first, or every zone west of
-// Greenwich would come out 60 too high (zone 90 for zone 30).
+// The zone of the working central meridian, numbered as the point pipeline
+// numbers it (UTM: 1..60).
 std::string ZoneLine(const MapSystem& to) {
-  double centralMeridian = to.originLongitude * DegPerRad;
-  if (centralMeridian > 180) centralMeridian -= 360;
-  const double raw = ZoneNumber(centralMeridian, to.zoneWidth, to.zone0Longitude);
+  const double raw = ZoneNumber(to.originLongitude * DegPerRad, to.zoneWidth, to.zone0Longitude);
   if (!std::isfinite(raw) || std::fabs(raw) > 1e15) throw ArithmeticFault(FaultKind::Overflow);
   std::string v = "ZONE NO:";
   AppendInteger(v, static_cast<long long>(raw));

@@ -208,8 +208,7 @@ struct GridCase {
 const GridCase kGrids[] = {
     {"PROJ 9 cs2cs EPSG:4326 EPSG:32631", "WGS 84 / UTM north", 32631, 51.5, 2.5, 465293.7284, 5705547.6821, kMm},
     {"PROJ 9 cs2cs EPSG:4326 EPSG:32633", "WGS 84 / UTM north", 32633, 60.0, 14.9, 494422.2333, 6651415.4058, kMm},
-    // 74 W reduces to 286 E: zone 78 of the unwrapped numbering, whose central
-    // meridian 285 E is zone 18's 75 W.
+    // 74 W reduces to 286 E: zone 18, central meridian 285 E (75 W).
     {"PROJ 9 cs2cs EPSG:4326 EPSG:32618", "WGS 84 / UTM north", 32618, 40.7, -74.0, 584482.3523, 4505935.8694, kMm},
     {"PROJ 9 cs2cs EPSG:4326 EPSG:32756", "WGS 84 / UTM south", 32756, -33.86, 151.21, 334416.3940, 6251925.3604, kMm},
     {"PROJ 9 cs2cs EPSG:4326 EPSG:32723", "WGS 84 / UTM south", 32723, -23.55, -46.63, 333624.1812, 7394647.5221, kMm},

@@ -293,8 +293,9 @@ TEST(ComputeManualPoint, ZonesAndTheirVisibility) {
       {"Mercator FROM: zone 0, hidden; UTM TO: zone of the TO longitude", kMercatorWgs84, kUtmWgs84,
        "145", "0", false, "55", true},
       {"UTM both sides at 147 E: zone 55 both", kUtmWgs84, kUtmWgs84, "147", "55", true, "55", true},
-      {"3 W is 357 E: zone numbers are not wrapped, zone 90", kUtmWgs84, kMercatorWgs84, "-3", "90",
+      {"3 W is zone 30 (not 90, the same meridian counted past 60)", kUtmWgs84, kMercatorWgs84, "-3", "30",
        true, "0", false},
+      {"0.18 W, London, is zone 30 on both sides", kUtmWgs84, kUtmWgs84, "-0.1048", "30", true, "30", true},
       {"a zone boundary belongs to the zone to its east", kUtmWgs84, kUtmWgs84, "144", "55", true,
        "55", true},
   };
@@ -323,6 +324,7 @@ TEST(ComputeManualPoint, GridInputTakesItsCentralMeridianFromTheZoneText) {
       {"one zone west moves the point 6 degrees west", "54", 139, "54"},
       {"54.5 rounds half to even: 54", "54.5", 139, "54"},
       {"55.5 rounds half to even: 56", "55.5", 151, "56"},
+      {"zone 115 is zone 55 counted past 60, and is shown so", "115", 145, "55"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.source);
@@ -481,6 +483,7 @@ TEST(ComputeManualPoint, FixedToZone) {
   const Case cases[] = {
       {"zone of the longitude", std::nullopt, kUtmWgs84, "55", 323210.469, 5847779.854},
       {"kept in zone 54, 7 degrees from its meridian", 54, kUtmWgs84, "54", 853635.248, 5842137.028},
+      {"zone 114 is zone 54 counted past 60, shown as 54", 114, kUtmWgs84, "54", 853635.248, 5842137.028},
       {"a TO system without zones ignores it", 54, kTmWorked, "0", -1, -1},
   };
   for (const Case& c : cases) {

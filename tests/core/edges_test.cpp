@@ -9,9 +9,11 @@
 #include <cmath>
 
 #include "core/angles.h"
+#include "core/fault.h"
 #include "core/inverse.h"
 #include "core/projection.h"
 #include "core/kernels.h"
+#include "core/prepared_fields.h"
 #include "support/core_fixtures.h"
 
 namespace zomerak {
@@ -140,6 +142,10 @@ const ForwardCase kForward[] = {
      0.0567639101677006, 1678701.97989881, kMicrometre},
     {"40-digit Stereographic: 14 cm from the origin", &kStereo45, 45.000001, 10.000001, 0.0788468337231108,
      0.111131777909559, kMicrometre},
+    // Just inside the Gnomic's rim, 89.25 degrees from its origin on the
+    // sphere (cos d = 0.0127 and 0.0133), half a million kilometres out.
+    {"40-digit Gnomic rim: 44.6 S on the meridian", &kGnomic45, -44.6, 10, 0, -503502813.808057, kTenthMm},
+    {"40-digit Gnomic rim: 1 N 100 E", &kGnomic45, 1, 100, 479166152.772949, 7285939.58679407, kTenthMm},
     // chi0 from arcsin of sin(phi0) / B three seconds from the pole put
     // points metres out. PROJ's sterea takes chi0 the same way and is itself
     // 4 cm out here (-111603.620690, 791724.978626 -791632.612605,
@@ -432,6 +438,217 @@ TEST(Edges, CassiniScaleAndConvergenceAtThePole) {
       // south pole true north runs the other way along the meridian.
       EXPECT_NEAR(gamma, Deg(pole > 0 ? -omega : omega), 1 * kArcSecond) << pole << " " << omega;
     }
+  }
+}
+
+}  // namespace
+}  // namespace zomerak
+
+namespace zomerak {
+namespace {
+
+// The Skew Orthomorphic over the whole sphere and with an azimuth of 90
+// degrees, against PROJ 9.1.1:
+//   Borneo: the Timbalai 1948 / RSO Borneo parameters on Everest 1830 with no
+//     false origin (u from the natural origin, where the initial line of
+//     azimuth 53 18 56 crosses the sphere's equator; 53.50253698022825 is
+//     its azimuth at the centre, by Clairaut):
+//     proj -f %.6f +proj=omerc +a=6377298.556 +rf=300.8017 +lat_0=4 +lonc=115
+//     +alpha=53.50253698022825 +gamma=53.315555555555555 +k=0.99984 +no_uoff
+//   Swiss: CH1903+ / LV95, our false origin moved to the centre as the EPSG
+//     reader does for Hotine variant B:
+//     proj -f %.6f +proj=somerc +lat_0=46.9524055555556 +lon_0=7.43958333333333
+//     +k_0=1 +x_0=2600000 +y_0=1200000 +ellps=bessel
+//   30 S and 30 N: azimuths 90 and -90 on GRS80, k0 0.9999, false origin at
+//     the centre 0, 0 (running west, u counts the other way and the grid is
+//     the same): proj -f %.6f +proj=somerc +lat_0=-30 (or 30) +lon_0=20
+//     +k_0=0.9999 +ellps=GRS80.
+//   (PROJ's omerc with alpha = gamma = 90 gives these grids too, but puts
+//   its natural origin by an arcsine of a number within rounding of 1 and
+//   is up to 0.2 m off.)
+// Scale and convergence: proj -V with the same arguments, "Meridian scale"
+// and "Convergence", the angle from true north to grid north, which is this
+// projection's own sign (PROJ takes it from numerical derivatives, good to
+// about 1e-8 degrees).
+struct SkewSystem {
+  System system;
+  bool originAtCentre;  // the false origin (centreEast, centreNorth) is the given origin's
+  double centreEast, centreNorth;
+};
+
+const SkewSystem kBorneo{{{.projection = kSkewOrthomorphic, .scaleFactor = 0.99984, .originLatitude = 4,
+                           .originLongitude = 115, .rotation = 53.1856},
+                          6377298.556, 300.8017},
+                         false, 0, 0};
+const SkewSystem kSwiss{{{.projection = kSkewOrthomorphic, .originLatitude = 46.570866,
+                          .originLongitude = 7.26225, .rotation = 90},
+                         6377397.155, 299.1528128},
+                        true, 2600000, 1200000};
+const SkewSystem kEast30S{{{.projection = kSkewOrthomorphic, .scaleFactor = 0.9999, .originLatitude = -30,
+                            .originLongitude = 20, .rotation = 90},
+                           6378137, 298.257222101},
+                          true, 0, 0};
+const SkewSystem kWest30N{{{.projection = kSkewOrthomorphic, .scaleFactor = 0.9999, .originLatitude = 30,
+                            .originLongitude = 20, .rotation = -90},
+                           6378137, 298.257222101},
+                          true, 0, 0};
+
+MapSystem MakeSkew(const SkewSystem& s) {
+  MapSystem m = Make(s.system);
+  if (s.originAtCentre) {
+    PointRecord centre = BlankPoint();
+    centre.latitude = GivenOriginLatitude(m);
+    centre.longitude = GivenOriginLongitude(m);
+    GeoToGrid(centre, m);
+    m.falseEasting = s.centreEast - centre.east;
+    m.falseNorthing = s.centreNorth - centre.north;
+  }
+  return m;
+}
+
+struct SkewCase {
+  const char* source;
+  const SkewSystem* system;
+  double latDeg, lonDeg;
+  double east, north;
+  double k;
+  double gammaDeg;  // true north to grid north
+};
+
+const SkewCase kSkew[] = {
+    {"omerc Borneo: the centre", &kBorneo, 4, 115, 594487.580095, 442866.363564, 0.99984000, 0.18698143},
+    // u took the wrong branch of its arctangent more than 90 degrees of
+    // sphere longitude from the natural origin (-12057830.147 -216831.813
+    // here), and the convergence was 180 degrees off beyond about 60 degrees
+    // from the centre (+116.72).
+    {"omerc Borneo: 89 N 65 W", &kBorneo, 89, -65, 3953436.232540, 11710837.586778, 1.65589794, 130.12940881},
+    {"omerc Borneo: 75.4 N 79.4 E", &kBorneo, 75.4365086, 79.3970582, 1030114.267635, 10781835.231807,
+     1.90361388, -63.28347208},
+    {"omerc Borneo: 60 S 100 W", &kBorneo, -60, -100, -8143918.414412, -15741914.407007, 1.83990186, 110.69109803},
+    {"omerc Borneo: 30 N 120 W", &kBorneo, 30, -120, 11042235.878562, 8289393.673826, 0.99979797, 59.65276117},
+    {"omerc Borneo: 10 S 170 E", &kBorneo, -10, 170, 7430212.276779, -625012.946849, 1.31742419, 13.91516828},
+    {"omerc Borneo: 70 S 150 W", &kBorneo, -70, -150, -1962613.742793, -16353670.928074, 3.34146466,
+     -165.09139397},
+    // An azimuth of 90 degrees had no natural origin (the arcsine of
+    // infinity) and the inverse did not solve even the centre.
+    {"somerc LV95: the centre", &kSwiss, 46.9524055555556, 7.43958333333333, 2600000, 1200000, 1, 0},
+    {"somerc LV95: Zurich", &kSwiss, 47.3769, 8.5417, 2683220.754829, 1247772.848571, 1.00002804, 0.80541182},
+    {"somerc LV95: Geneva", &kSwiss, 46.2044, 6.1432, 2499956.536284, 1117683.860689, 1.00008327, -0.94742109},
+    {"somerc LV95: Lugano", &kSwiss, 46.0037, 8.9511, 2717073.704211, 1095676.924923, 1.00013375, 1.10468446},
+    {"somerc LV95: 45.818 N 5.9559 E", &kSwiss, 45.818, 5.9559, 2484691.211159, 1074997.917250, 1.00019203,
+     -1.08440795},
+    {"somerc LV95: 46.6103 N 10.4922 E", &kSwiss, 46.6103, 10.4922, 2833768.894874, 1166524.363827, 1.00001377,
+     2.23034952},
+    {"somerc 30 S, azimuth 90: 29 S 25 E", &kEast30S, -29, 25, 487060.618818, 100214.562864, 1.00002388,
+     -2.49791661},
+    {"somerc 30 S, azimuth 90: 31.5 S 15 E", &kEast30S, -31.5, 15, -474982.292720, -176663.114187, 1.00028492,
+     2.49856918},
+    {"somerc 30 S, azimuth 90: 45 S 35 E", &kEast30S, -45, 35, 1221807.400616, -1766691.558212, 1.03860308,
+     -7.72496132},
+    {"somerc 30 N, azimuth -90: 31 N 25 E", &kWest30N, 31, 25, 477399.198854, 121269.125004, 1.00008137,
+     2.49806037},
+    {"somerc 30 N, azimuth -90: 28.5 N 15 E", &kWest30N, 28.5, 15, -489476.259336, -155583.535425, 1.00019860,
+     -2.49835326},
+    {"somerc 30 N, azimuth -90: 45 N 35 E", &kWest30N, 45, 35, 1221807.400616, 1766691.558212, 1.03860308,
+     7.72496132},
+};
+
+TEST(Edges, SkewOrthomorphicOverTheSphereAndAtAnAzimuthOfNinety) {
+  for (const SkewCase& c : kSkew) {
+    SCOPED_TRACE(c.source);
+    const MapSystem m = MakeSkew(*c.system);
+    PointRecord p = BlankPoint();
+    p.latitude = Deg(c.latDeg);
+    p.longitude = Deg(c.lonDeg);
+    GeoToGrid(p, m);
+    EXPECT_NEAR(p.east, c.east, kTenthMm);
+    EXPECT_NEAR(p.north, c.north, kTenthMm);
+    RecordingMessages messages;
+    EXPECT_NEAR(PointScale(p, m, ConversionMode::BothKnown, messages), c.k, 5e-9);
+    EXPECT_NEAR(GridConvergence(p, m, ConversionMode::BothKnown, messages), Deg(c.gammaDeg), Deg(2e-8));
+    EXPECT_NEAR(GridConvergence(p, m, ConversionMode::GridKnown, messages), Deg(c.gammaDeg), Deg(2e-8));
+
+    PointRecord back = BlankPoint();
+    back.east = c.east;
+    back.north = c.north;
+    const InverseOutcome outcome = GridToGeo(back, m, messages);
+    EXPECT_TRUE(outcome.solved);
+    EXPECT_TRUE(messages.log.empty());
+    EXPECT_NEAR((back.latitude - Deg(c.latDeg)) * m.semiMajorAxis, 0, kTenthMm);
+    EXPECT_NEAR(kernel::LongitudeOffset(back.longitude, Deg(c.lonDeg)) * std::cos(Deg(c.latDeg)) * m.semiMajorAxis,
+                0, kTenthMm);
+  }
+}
+
+// The grid point that the wrong branch gave 89 N 65 W is another point's,
+// and the inverse finds that one (invproj -f %.10f with the Borneo
+// arguments above: 20.9735025822 16.7624832380).
+TEST(Edges, SkewOrthomorphicWrongBranchGridPointIsAnotherPoints) {
+  const MapSystem m = MakeSkew(kBorneo);
+  PointRecord p = BlankPoint();
+  p.east = -12057830.147;
+  p.north = -216831.813;
+  RecordingMessages messages;
+  EXPECT_TRUE(GridToGeo(p, m, messages).solved);
+  EXPECT_NEAR(p.latitude * DegPerRad, 16.7624832380, 1e-9);
+  EXPECT_NEAR(p.longitude * DegPerRad, 20.9735025822, 1e-9);
+}
+
+// Beyond the Gnomic's rim (cos d < 0.01 on the sphere, 89.43 degrees from
+// the origin) a point has no grid point: its formula put the far hemisphere
+// on the near side of the origin (the antipode of 45 N 10 E 28 km from it,
+// 75 S 10 E 11119 km north of it) and points near 90 degrees at distances
+// that are mostly rounding. The forward projection, the scale and
+// convergence, and the inverse of a grid point beyond 100 R k0 all fail
+// with the reason. cos d from tests/core/reference/stereographic_40_digits.py.
+TEST(Edges, GnomicBeyondItsRimIsOutsideTheProjection) {
+  const System kGnomicEquator{{.projection = kGnomic}, 6378137, 298.257222101};
+  const struct {
+    const char* source;
+    const System* system;
+    double latDeg, lonDeg;
+  } beyond[] = {
+      {"45 S 170 W, the antipode (cos d -0.99999)", &kGnomic45, -45, -170},
+      {"75 S 10 E, 120 degrees south (cos d -0.4976)", &kGnomic45, -75, 10},
+      {"0 N 100 E (cos d 0.00105)", &kGnomic45, 0, 100},
+      {"44.8 S 10 E (cos d 0.00917)", &kGnomic45, -44.8, 10},
+      {"origin on the equator: the north pole, 90 degrees exactly", &kGnomicEquator, 90, 0},
+      {"origin on the equator: 90 E on the equator, 90 degrees exactly", &kGnomicEquator, 0, 90},
+  };
+  for (const auto& c : beyond) {
+    SCOPED_TRACE(c.source);
+    const MapSystem m = Make(*c.system);
+    PointRecord p = BlankPoint();
+    p.latitude = Deg(c.latDeg);
+    p.longitude = Deg(c.lonDeg);
+    p.east = 1;
+    p.north = 2;
+    try {
+      GeoToGrid(p, m);
+      ADD_FAILURE() << "projected to " << p.east << " " << p.north;
+    } catch (const ArithmeticFault& f) {
+      EXPECT_EQ(f.kind(), FaultKind::OutsideProjection);
+    }
+    EXPECT_EQ(p.east, 1);
+    EXPECT_EQ(p.north, 2);
+    RecordingMessages messages;
+    EXPECT_THROW(PointScale(p, m, ConversionMode::BothKnown, messages), ArithmeticFault);
+    EXPECT_THROW(GridConvergence(p, m, ConversionMode::BothKnown, messages), ArithmeticFault);
+  }
+  // Grid points 101 and 10^6 sphere radii out: the inverse reports the
+  // reason and does not solve.
+  const MapSystem m = Make(kGnomic45);
+  for (const double radii : {101.0, -1e6}) {
+    SCOPED_TRACE(radii);
+    PointRecord p = BlankPoint();
+    p.east = radii * m.meanRadius * 0.6;
+    p.north = radii * m.meanRadius * 0.8;
+    RecordingMessages messages;
+    messages.answers.push_back(Answer::Yes);
+    EXPECT_FALSE(GridToGeo(p, m, messages).solved);
+    ASSERT_EQ(messages.log.size(), 3u);
+    EXPECT_NE(messages.log[0].text.find(FaultDescription(FaultKind::OutsideProjection)), std::string::npos);
+    EXPECT_EQ(messages.log[2].kind, testing::RecordedMessage::Question);
   }
 }
 

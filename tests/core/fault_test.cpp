@@ -80,6 +80,8 @@ TEST(FaultGuard, CallersFlagsSurviveANestedGuard) {
 TEST(FaultNumbers, OneNumberAndDescriptionPerKind) {
   EXPECT_NE(FaultNumber(FaultKind::Overflow), FaultNumber(FaultKind::DivisionByZero));
   EXPECT_NE(FaultNumber(FaultKind::DivisionByZero), FaultNumber(FaultKind::InvalidArgument));
+  EXPECT_NE(FaultNumber(FaultKind::InvalidArgument), FaultNumber(FaultKind::OutsideProjection));
+  EXPECT_STRNE(FaultDescription(FaultKind::InvalidArgument), FaultDescription(FaultKind::OutsideProjection));
   EXPECT_STREQ(FaultDescription(FaultKind::DivisionByZero), "Division by zero");
 }
 

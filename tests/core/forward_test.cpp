@@ -220,14 +220,70 @@ TEST(ZoneFromLongitude, ZoneNumbersFollowTheReducedLongitude) {
   } cases[] = {
       {"12E lies on a boundary and belongs to the zone to its east", 12, 33},
       {"Greenwich", 0, 31},
-      {"10W is held as 350E and is not wrapped", 350, 89},
-      {"10W given negative", -10, 89},
+      {"10W held as 350E is zone 29, not 89", 350, 29},
+      {"10W given negative", -10, 29},
+      {"London, 0.18W: zone 30, not 90", -0.18, 30},
+      {"81W (NAD27 / UTM): zone 17, not 77", -81, 17},
+      {"180 belongs to zone 1, to its east", 180, 1},
+      {"179.9W", -179.9, 1},
+      {"179.9E", 179.9, 60},
       {"Flinders Peak", 144.42, 55},
   };
   for (const Case& c : cases) {
     MapSystem m = Prepared(Mga());
     EXPECT_EQ(ZoneFromLongitude(m, Deg(c.lambdaDeg)), std::optional<std::int16_t>(c.zone)) << c.source;
     EXPECT_NEAR(m.originLongitude, Deg((c.zone - 1) * 6 - 177), 1e-14) << c.source;
+  }
+}
+
+TEST(ZoneFromLongitude, ZonesWrapOnlyWhenTheirWidthDividesTheCircle) {
+  struct Case {
+    const char* source;
+    double width, zone1Longitude, lambdaDeg;
+    std::int16_t zone;
+  } cases[] = {
+      {"3-degree zones, zone 1 at 3E: 9E", 3, 3, 9, 3},
+      {"3-degree zones, zone 1 at 3E: 3W is zone 119 of 120", 3, 3, -3, 119},
+      {"3-degree zones, zone 1 at 3E: Greenwich is zone 0 unwrapped, 120", 3, 3, 0, 120},
+      {"7-degree zones do not divide 360: they count on through 0..360", 7, -177, -10, 76},
+  };
+  for (const Case& c : cases) {
+    Definition d = Mga();
+    d.zoneWidth = c.width;
+    d.zone0Longitude = c.zone1Longitude;
+    MapSystem m = Prepared(d);
+    EXPECT_EQ(ZoneFromLongitude(m, Deg(c.lambdaDeg)), std::optional<std::int16_t>(c.zone)) << c.source;
+    const double offset = kernel::LongitudeOffset(Deg(c.lambdaDeg), kernel::ReduceRadians(m.originLongitude));
+    EXPECT_LE(std::fabs(offset), Deg(c.width / 2) + 1e-12) << c.source << ": the zone's own central meridian";
+  }
+}
+
+TEST(ShownZone, TypedZonesBeyondTheCircleAreShownByTheirOwnNumber) {
+  struct Case {
+    const char* source;
+    Definition definition;
+    std::int16_t typed, shown;
+  } cases[] = {
+      {"UTM zone 90 is zone 30", Mga(), 90, 30},
+      {"UTM zone 55 stays", Mga(), 55, 55},
+      {"UTM zone 0 is zone 60", Mga(), 0, 60},
+      {"7-degree zones do not wrap", {.projection = kTransverseMercator, .autoZone = kTrue16, .zoneWidth = 7,
+                                      .zone0Longitude = -177}, 90, 90},
+      {"a degenerate width shows the zone as typed", {.projection = kTransverseMercator, .autoZone = kTrue16,
+                                                      .zoneWidth = 0}, 90, 90},
+      {"fixed zones: as typed", {.projection = kTransverseMercator, .autoZone = kFalse16, .zoneWidth = 6}, 90, 90},
+  };
+  for (const Case& c : cases) {
+    MapSystem m = Prepared(c.definition);
+    EXPECT_EQ(ShownZone(m, c.typed), c.shown) << c.source;
+    // The shown zone has the typed zone's central meridian.
+    if (c.shown != c.typed) {
+      MapSystem typed = m, shown = m;
+      CentralMeridianFromZone(typed, c.typed);
+      CentralMeridianFromZone(shown, c.shown);
+      EXPECT_NEAR(kernel::LongitudeOffset(typed.originLongitude, kernel::ReduceRadians(shown.originLongitude)), 0,
+                  1e-12) << c.source;
+    }
   }
 }
 

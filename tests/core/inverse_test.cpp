@@ -364,21 +364,33 @@ TEST(GridToGeo, LambertGridPointsInTheConesGapAreNotSolved) {
   }
 }
 
-TEST(GridToGeo, SkewOrthomorphicBeyondAQuarterTurnAlongItsLineIsNotSolved) {
-  // Along the initial line the grid reaches a quarter of the sphere's
-  // circumference each way; a grid point beyond has the sines of one on the
-  // far side, and its answer projects back elsewhere.
+TEST(GridToGeo, SkewOrthomorphicBeyondHalfATurnAlongItsLineIsNotSolved) {
+  // Along the initial line the grid reaches half the sphere's circumference
+  // each way from the natural origin; a grid point beyond has the sines of
+  // one on the near side, and its answer projects back elsewhere. Between a
+  // quarter and half a turn the points are the far side's own (cos l < 0)
+  // and come back.
   const MapSystem m = Prepared({.projection = kSkewOrthomorphic, .scaleFactor = 0.99984, .originLatitude = 4,
                                 .originLongitude = 115, .rotation = 53.1856},
                                TableWith(6377298.556, 300.8017));
   const double quarter = HalfPi * m.meanRadius * m.scaleFactor;
-  for (const double along : {1.2 * quarter, 2.5 * quarter, -3.3 * quarter, 4.2 * quarter}) {
+  const struct {
+    double along;  // quarters of the sphere's circumference
+    bool solved;
+  } cases[] = {{1.2, true}, {-1.9, true}, {2.2, false}, {2.5, false}, {-3.3, false}, {4.2, false}};
+  for (const auto& c : cases) {
     // Along the line: u = along, v = 0 (east = u sin a, north = u cos a).
-    PointRecord p = Grid(along * m.sinRotation + m.falseEasting, along * m.cosRotation + m.falseNorthing);
+    const double u = c.along * quarter;
+    PointRecord p = Grid(u * m.sinRotation + m.falseEasting, u * m.cosRotation + m.falseNorthing);
     RecordingMessages messages;
     messages.answers.push_back(Answer::Yes);
     const InverseOutcome outcome = GridToGeo(p, m, messages);
-    EXPECT_FALSE(outcome.solved) << along / quarter;
+    EXPECT_EQ(outcome.solved, c.solved) << c.along;
+    if (!c.solved) continue;
+    PointRecord back = p;
+    GeoToGrid(back, m);
+    EXPECT_NEAR(back.east, p.east, 1e-6) << c.along;
+    EXPECT_NEAR(back.north, p.north, 1e-6) << c.along;
   }
 }
 

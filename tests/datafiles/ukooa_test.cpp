@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "conversion/file_types.h"
 #include "conversion/settings.h"
 #include "core/angles.h"
+#include "core/projection.h"
 #include "datafiles/text_data_file.h"
 #include "datafiles/text_helpers.h"
 #include "datafiles/ukooa_file.h"
@@ -418,6 +420,15 @@ TEST_F(UkooaHeader, Hemisphere) {
   Use(kLocalGrid, kUtmGrs80);
   CentralMeridianFromZone(store.ToSystem, 19);  // 69 W
   EXPECT_EQ(Value(28), "ZONE NO:19  HEMISPHERE:SOUTH");
+  // Zones 3 degrees wide counted from 3 E: the header numbers 3 W as the
+  // point pipeline does, zone 119 of 120 (it wrote -1).
+  store.ToSystem.zoneWidth = 3;
+  store.ToSystem.zone0Longitude = 3;
+  MapSystem probe = store.ToSystem;
+  const std::optional<std::int16_t> zone = ZoneFromLongitude(probe, -3 * RadPerDeg);
+  ASSERT_EQ(zone, std::optional<std::int16_t>(119));
+  CentralMeridianFromZone(store.ToSystem, *zone);
+  EXPECT_EQ(Value(28), "ZONE NO:119  HEMISPHERE:SOUTH");
 }
 
 TEST_F(UkooaHeader, LambertAndSkewSlots) {

@@ -65,6 +65,7 @@ const ImportCase kImports[] = {
     {27572, 30, 30, "EPSG:27572, grads and the Paris meridian, into the last entries"},
     {28992, 1, 1, "EPSG:28992, coordinate-frame shift, over the first entries (WGS 84, which others use)"},
     {2236, 17, 4, "EPSG:2236 in US survey feet, map system and spheroid at different indices"},
+    {2056, 12, 12, "EPSG:2056 CH1903+ / LV95, Hotine with azimuth and grid angle 90 degrees"},
 };
 
 TEST_F(ConvertEpsg, ImportChangesOnlyTheTwoEntries) {
@@ -211,6 +212,20 @@ TEST_F(ConvertEpsg, PointFromAndToEpsgForOneRun) {
   EXPECT_NE(run.err.find("EPSG:32631 WGS 84 / UTM zone 31N for this run, check "), std::string::npos) << run.err;
   EXPECT_NE(run.err.find("EPSG:2154 RGF93 v1 / Lambert-93 for this run, check "), std::string::npos) << run.err;
   EXPECT_EQ(ReadBytes(config_), shipped_);
+}
+
+// The Swiss grids, old and new, for one run: the same datum shift, so the
+// LV03 centre is the LV95 centre, 2 000 000 and 1 000 000 m further.
+TEST_F(ConvertEpsg, SwissGridsForOneRun) {
+  const ToolRun run = Tool({"point", "--from", "EPSG:21781", "--to", "EPSG:2056", "--grid", "600000", "200000"});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  auto value = [&](const std::string& name) {
+    const auto at = run.out.find(name + "=");
+    EXPECT_NE(at, std::string::npos) << name << " in " << run.out;
+    return at == std::string::npos ? 0.0 : std::stod(run.out.substr(at + name.size() + 1));
+  };
+  EXPECT_NEAR(value("to.east"), 2600000, 0.001);
+  EXPECT_NEAR(value("to.north"), 1200000, 0.001);
 }
 
 // The entry an EPSG system borrows for the run is never one the other side

@@ -147,16 +147,36 @@ TEST(VariantB, ScaleFromTheStandardParallel) {
 // Hotine variant B gives its false origin at the projection centre (EPSG:29873:
 // Ec 590476.87 m, Nc 442857.65 m at 4 N 115 E); our records count from the
 // natural origin, so the centre must come out at Ec, Nc in our own projection.
+// The Swiss grids (CH1903 / LV03, CH1903+ / LV95: centre 46 57 08.66 N,
+// 7 26 22.50 E) give azimuth and grid angle 90 degrees, which our Skew
+// Orthomorphic takes as an initial line running east through the centre;
+// a point away from the centre from PROJ 9.1.1 (proj -f %.6f +proj=somerc
+// +lat_0=46.9524055555556 +lon_0=7.43958333333333 +k_0=1 +x_0=2600000
+// +y_0=1200000 +ellps=bessel).
 TEST(HotineVariantB, TheCentreKeepsItsGridPosition) {
-  const Outcome o = Shared().Build(29873);
-  ASSERT_TRUE(o.definition) << o.refusal;
-  const MapSystem m = PreparedOn(*o.definition, 1);
-  PointRecord centre = BlankPoint();
-  centre.latitude = 4 * RadPerDeg;
-  centre.longitude = 115 * RadPerDeg;
-  GeoToGrid(centre, m);
-  EXPECT_NEAR(centre.east, 590476.87, 0.01);
-  EXPECT_NEAR(centre.north, 442857.65, 0.01);
+  const struct {
+    int code;
+    const char* source;
+    double latDeg, lonDeg, east, north, tolerance;
+  } cases[] = {
+      {29873, "EPSG:29873 RSO Borneo: the centre", 4, 115, 590476.87, 442857.65, 0.01},
+      {21781, "EPSG:21781 LV03: the centre", 46.9524055555556, 7.43958333333333, 600000, 200000, kMm},
+      {2056, "EPSG:2056 LV95: the centre", 46.9524055555556, 7.43958333333333, 2600000, 1200000, kMm},
+      {2056, "EPSG:2056 LV95: Zurich, PROJ somerc", 47.3769, 8.5417, 2683220.754829, 1247772.848571, kMm},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.source);
+    const Outcome o = Shared().Build(c.code);
+    ASSERT_TRUE(o.definition) << o.refusal;
+    EXPECT_LE(o.definition->worstDifference, kMm) << o.definition->worstAt;
+    const MapSystem m = PreparedOn(*o.definition, 1);
+    PointRecord p = BlankPoint();
+    p.latitude = c.latDeg * RadPerDeg;
+    p.longitude = c.lonDeg * RadPerDeg;
+    GeoToGrid(p, m);
+    EXPECT_NEAR(p.east, c.east, c.tolerance);
+    EXPECT_NEAR(p.north, c.north, c.tolerance);
+  }
 }
 
 // The datum shift: EPSG's published parameters (dX, dY, dZ m; rX, rY, rZ ";
@@ -272,8 +292,6 @@ const RefusalCase kRefusalCases[] = {
     {999999, "a code EPSG does not have", "is not a system in PROJ's EPSG dataset", false},
     {3375, "EPSG:3375: GDM2000 has no transformation to WGS 84 in EPSG", "a zero shift is taken only on request",
      false},
-    {2056, "EPSG:2056 CH1903+ / LV95: Hotine B with a 90 degree azimuth, which our formulas cannot take",
-     "our inverse does not solve", false},
     {3078, "EPSG:3078 Michigan Oblique Mercator: our one Hotine angle cannot stand for both", "differs from PROJ's",
      false},
 };

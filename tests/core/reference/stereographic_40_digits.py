@@ -38,3 +38,12 @@ G = setup(6378137, mpf('298.257222101'), 45, 10, 1)
 for lat, lon in [(46, 11), (46, '10.00001'), (60, '10.000001'), ('45.000001', '10.000001')]:
     E,N = gnomic(G, mpf(lat), mpf(lon)); print('gnomic', lat, lon, mp.nstr(E, 15), mp.nstr(N, 15))
     E,N = fwd(G, mpf(lat), mpf(lon)); print('stereo', lat, lon, mp.nstr(E, 15), mp.nstr(N, 15))
+# Near the gnomic's rim (cos d >= 0.01): the grid values of two points about
+# 89.25 degrees from the origin on the sphere, and cos d of points beyond.
+def cosd(S, lat, lon):
+    p = mpf(lat)*pi/180; l = mpf(lon)*pi/180
+    chi = 2*atan(exp(S['B']*S['q'](p)+S['c'])) - pi/2
+    L = S['B']*(l - S['lon0'])
+    return sin(S['chi0'])*sin(chi) + cos(S['chi0'])*cos(chi)*cos(L)
+for lat, lon in [('-44.6', 10), (1, 100), ('-44.8', 10), (0, 100), (-75, 10), (-45, -170)]:
+    E,N = gnomic(G, mpf(lat), mpf(lon)); print('gnomic rim', lat, lon, 'cos d', mp.nstr(cosd(G, mpf(lat), mpf(lon)), 6), mp.nstr(E, 15), mp.nstr(N, 15))
