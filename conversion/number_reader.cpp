@@ -207,10 +207,10 @@ FieldStatus AfterTheNumber(std::string_view number, std::string_view after) {
 
 }  // namespace
 
-FieldNumber ReadFieldNumber(std::string_view field) {
+FieldReading ReadFieldNumber(std::string_view field) {
   while (!field.empty() && FieldBlank(field.front())) field.remove_prefix(1);
   while (!field.empty() && FieldBlank(field.back())) field.remove_suffix(1);
-  FieldNumber result;
+  FieldReading result;
   if (field.empty()) return result;
   if (ShortDecimal(field, result.value)) {
     result.status = FieldStatus::Number;

@@ -33,7 +33,7 @@ enum class FieldStatus : unsigned char {
   TooLarge,       // a number beyond the largest double ("1e999")
 };
 
-struct FieldNumber {
+struct FieldReading {
   double value = 0;  // the number when status is Number, else 0
   FieldStatus status = FieldStatus::Empty;
 };
@@ -45,7 +45,7 @@ struct FieldNumber {
 // ignored: "12 5.5" in a coordinate column is two numbers or a slip of the
 // keyboard, and neither is 125.5, so the field is refused (TextAfter). A
 // value too small for a double reads as 0. Nothing throws.
-FieldNumber ReadFieldNumber(std::string_view field);
+FieldReading ReadFieldNumber(std::string_view field);
 
 // Angles as people write them, for the command line. A latitude takes the
 // letters N and S and lies within -90..90 degrees; a longitude takes E and W

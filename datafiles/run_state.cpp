@@ -86,7 +86,7 @@ bool FieldMetres(LineContext& line, double number, double& metres) {
 
 bool ReadPositionField(LineContext& line, std::string_view text, std::string_view field, ItemSeparator separator,
                        double& metres) {
-  const FieldNumber n = ReadFieldNumber(text);
+  const FieldReading n = ReadFieldNumber(text);
   if (n.status != FieldStatus::Number) {
     FailNumber(line, field, n.status, separator);
     return false;
@@ -96,7 +96,7 @@ bool ReadPositionField(LineContext& line, std::string_view text, std::string_vie
 
 bool ReadHeightField(LineContext& line, std::string_view text, ItemSeparator separator, bool noHeightMarker,
                      double& metres) {
-  const FieldNumber n = ReadFieldNumber(text);
+  const FieldReading n = ReadFieldNumber(text);
   if (n.status == FieldStatus::Empty) {
     metres = 0;
     return true;

@@ -49,7 +49,7 @@ constexpr std::string_view kLongitudeLetter = "the hemisphere letter is not E or
 // A part of an angle field: blank reads 0; otherwise one number, not
 // negative (the hemisphere letter gives the sign).
 bool AnglePart(std::string_view text, double& value) {
-  const FieldNumber n = ReadFieldNumber(text);
+  const FieldReading n = ReadFieldNumber(text);
   value = n.value;
   return n.status == FieldStatus::Empty || (n.status == FieldStatus::Number && n.value >= 0);
 }

@@ -200,7 +200,7 @@ const FieldCase kFields[] = {
 
 TEST(ReadFieldNumber, Cases) {
   for (const FieldCase& c : kFields) {
-    const FieldNumber n = ReadFieldNumber(c.text);
+    const FieldReading n = ReadFieldNumber(c.text);
     EXPECT_EQ(static_cast<int>(n.status), static_cast<int>(c.status)) << c.source;
     EXPECT_EQ(n.value, c.value) << c.source;
   }
@@ -215,7 +215,7 @@ TEST(ReadFieldNumber, AgreesWithTheLeadingNumberOnWholeNumbers) {
   char text[64];
   for (int i = 0; i < 20000; ++i) {
     std::snprintf(text, sizeof text, formats[i % 4], coordinate(random));
-    const FieldNumber n = ReadFieldNumber(text);
+    const FieldReading n = ReadFieldNumber(text);
     ASSERT_EQ(n.status, FieldStatus::Number) << text;
     ASSERT_EQ(n.value, LeadingNumber(text)) << text;
   }
