@@ -13,6 +13,8 @@ namespace {
 
 constexpr int kMaxLinkHops = 40;       // as the system's own limit on symbolic links
 constexpr int kMaxTemporaryNames = 100;  // stale names of earlier runs with this process id
+constexpr std::size_t kLongestName = 255;  // bytes of one name in a folder (NAME_MAX)
+constexpr std::size_t kNumberRoom = 3;     // "-99" after a stale name
 
 // The path after following every symbolic link at its end, also to a
 // target that does not exist yet.
@@ -75,7 +77,15 @@ int OutputFile::Open() {
     direct_ = fd >= 0;
     return fd >= 0 ? fd : -errno;
   }
-  const std::string base = target_ + kPartialSuffix + std::to_string(::getpid());
+  // The target's name, cut where the whole would pass the longest name a
+  // folder takes.
+  const std::string tail = kPartialSuffix + std::to_string(::getpid());
+  const std::size_t nameStart = target_.rfind('/') + 1;  // 0 without a folder
+  std::string base = target_;
+  if (base.size() - nameStart + tail.size() + kNumberRoom > kLongestName) {
+    base.resize(nameStart + (kLongestName - tail.size() - kNumberRoom));
+  }
+  base += tail;
   int fd = -1;
   for (int n = 0; n < kMaxTemporaryNames; ++n) {
     temporary_ = n == 0 ? base : base + "-" + std::to_string(n);
@@ -101,12 +111,9 @@ int OutputFile::Open() {
       const int ignored = ::fchown(fd, owner_, group_);  // only a privileged user may give a file away
       (void)ignored;
     }
-    if (::fchmod(fd, static_cast<mode_t>(mode_)) != 0) {
-      const int e = errno;
-      ::close(fd);
-      Discard();
-      return -e;
-    }
+    // A file system without permissions (FAT) refuses; its files have none to keep.
+    const int ignored = ::fchmod(fd, static_cast<mode_t>(mode_));
+    (void)ignored;
   }
   return fd;
 }

@@ -3,6 +3,7 @@
 // through /bin/sh as a user's pipeline runs it.
 #include <fcntl.h>
 #include <poll.h>
+#include <stdlib.h>
 #include <signal.h>
 #include <spawn.h>
 #include <unistd.h>
@@ -636,6 +637,96 @@ TEST_F(ConvertStream, SignalDuringALongFileRun) {
     EXPECT_NE(err.find(std::to_string(written) + " lines read"), std::string::npos) << err;
     EXPECT_NE(err.find(std::to_string(kInputLines - written) + " lines not read"), std::string::npos) << err;
     EXPECT_TRUE(PartialFiles(folder, "out.xyz").empty());
+  }
+}
+
+// What a run shows on a terminal (a pseudo-terminal here): command runs
+// through /bin/sh with stderr on the terminal, and stdout too when asked.
+std::string OnTerminal(const std::string& command, bool stdoutToo, const fs::path& folder) {
+  const int master = posix_openpt(O_RDWR | O_NOCTTY);
+  if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) {
+    ADD_FAILURE() << "no pseudo-terminal";
+    return "";
+  }
+  const std::string terminal = ptsname(master);
+  const std::string outPath = (folder / "terminal.out").string();
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  if (stdoutToo) {
+    posix_spawn_file_actions_addopen(&actions, 1, terminal.c_str(), O_RDWR | O_NOCTTY, 0);
+  } else {
+    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  }
+  posix_spawn_file_actions_addopen(&actions, 2, terminal.c_str(), O_RDWR | O_NOCTTY, 0);
+  std::string shell = "/bin/sh", dashC = "-c", line = "cd " + Quoted(folder.string()) + " && " + command;
+  char* argv[] = {shell.data(), dashC.data(), line.data(), nullptr};
+  pid_t pid = 0;
+  EXPECT_EQ(posix_spawn(&pid, "/bin/sh", &actions, nullptr, argv, environ), 0);
+  posix_spawn_file_actions_destroy(&actions);
+  std::string shown;
+  bool ended = false;
+  const auto deadline = std::chrono::steady_clock::now() + kBound;
+  while (std::chrono::steady_clock::now() < deadline) {
+    pollfd p{master, POLLIN, 0};
+    if (poll(&p, 1, 50) > 0 && (p.revents & POLLIN) != 0) {
+      char buffer[4096];
+      const ssize_t n = read(master, buffer, sizeof buffer);
+      if (n > 0) {
+        shown.append(buffer, static_cast<std::size_t>(n));
+        continue;
+      }
+    }
+    if (ended) break;  // ended, and nothing more to read
+    int status = 0;
+    if (waitpid(pid, &status, WNOHANG) == pid) {
+      ended = true;
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << shown;
+    }
+  }
+  EXPECT_TRUE(ended) << "the run did not end";
+  if (!ended) {
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+  }
+  close(master);
+  return shown;
+}
+
+// Reading a pipe, the bar stayed at 0% (a pipe has no length): the lines
+// read are shown instead. With the points written to the same terminal, the
+// bar was drawn over them: none is drawn then.
+TEST_F(ConvertStream, ProgressOnATerminal) {
+  std::string input;
+  for (int i = 0; i < 50; ++i) input += "P, -37.3, 144.06, 20\r\n";
+  WriteFile(folder / "in.txt", input);
+  const std::vector<std::string> txtToXyz = {"file", "--from", "1", "--to", "2", "--in-type", "txt",
+                                             "--out-type", "xyz"};
+  auto with = [&](const std::string& in, const std::string& out) {
+    std::vector<std::string> args = txtToXyz;
+    args.insert(args.end(), {in, out});
+    return Tool(args);
+  };
+  struct Case {
+    const char* source;
+    std::string command;
+    bool stdoutOnTerminal;
+    bool bar;           // the percentage bar is drawn
+    bool linesShown;    // the lines read are shown
+  };
+  const Case cases[] = {
+      {"a file into a file: the bar", with("in.txt", "out.xyz"), false, true, false},
+      {"a pipe into a file: the lines read", "cat in.txt | " + with("-", "out.xyz"), false, false, true},
+      {"points written to the same terminal: nothing drawn", with("in.txt", "-"), true, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.source);
+    const std::string shown = OnTerminal(c.command, c.stdoutOnTerminal, folder);
+    EXPECT_EQ(shown.find("%") != std::string::npos, c.bar) << shown;
+    EXPECT_EQ(shown.find("\r0 lines read") != std::string::npos, c.linesShown) << shown;
+    EXPECT_NE(shown.find("50 lines read: 50 points written"), std::string::npos) << shown;
+    if (c.stdoutOnTerminal) {
+      EXPECT_EQ(LineCount(shown), 51u) << "the points and the summary: " << shown;
+    }
   }
 }
 

@@ -41,7 +41,7 @@ class FolderWatch : public PendingEvents {
     partials = 0;
     for (const auto& entry : fs::directory_iterator(folder_)) {
       const std::string name = entry.path().filename().string();
-      if (name.rfind(output_ + kPartialSuffix, 0) == 0) ++partials;
+      if (name.rfind(output_, 0) == 0 && name.find(kPartialSuffix) != std::string::npos) ++partials;
     }
     return calls == stopAtCall ? RunRequest::Stop : RunRequest::Continue;
   }
@@ -162,6 +162,20 @@ TEST_F(OutputFiles, LinksAreFollowedAndPermissionsKept) {
       EXPECT_EQ(fs::status(Path(c.target)).permissions(), c.mode);
     }
   }
+}
+
+// A name near the longest a folder takes leaves no room for the partial
+// suffix: the partial file's name is cut, and the run still writes the name.
+TEST_F(OutputFiles, LongestNameStillWorks) {
+  const std::string name = std::string(251, 'n') + ".xyz";
+  WriteFile(name, kEarlier);
+  store.OutputFileName = name;
+  FolderWatch watch(folder, name.substr(0, 200));
+  const ProcessResult r = RunWatched(watch);
+  EXPECT_EQ(r.outcome, RunOutcome::Completed);
+  EXPECT_EQ(watch.partials, 1) << "a partial file named after the output's beginning";
+  EXPECT_EQ(Lines(name).size(), static_cast<std::size_t>(kLines));
+  EXPECT_EQ(FilesInFolder(), 2u);
 }
 
 // Renaming over a read-only file would undo its protection: refused as
