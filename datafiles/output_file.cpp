@@ -54,7 +54,7 @@ OutputFile::~OutputFile() { Discard(); }
 int OutputFile::Prepare(const std::string& path) {
   Discard();
   target_ = WithoutLinks(path);
-  exists_ = special_ = direct_ = false;
+  exists_ = special_ = direct_ = committed_ = false;
   struct stat info {};
   if (::stat(target_.c_str(), &info) != 0) return errno == ENOENT ? 0 : errno;
   if (S_ISDIR(info.st_mode)) return EISDIR;
@@ -122,6 +122,7 @@ int OutputFile::Commit() {
   if (temporary_.empty()) return 0;
   if (::rename(temporary_.c_str(), target_.c_str()) != 0) return errno;
   temporary_.clear();
+  committed_ = true;
   return 0;
 }
 

@@ -39,6 +39,8 @@ class OutputFile {
   // True once Open wrote the target itself (a device, a FIFO, a file in a
   // folder that takes no new file).
   bool direct() const { return direct_; }
+  // True once Commit put the written file in place.
+  bool committed() const { return committed_; }
   const std::string& target() const { return target_; }
   const std::string& temporaryPath() const { return temporary_; }
 
@@ -48,6 +50,7 @@ class OutputFile {
   bool exists_ = false;    // the target is there as a regular file
   bool special_ = false;   // the target is a FIFO, a device or a socket
   bool direct_ = false;
+  bool committed_ = false;
   unsigned mode_ = 0;  // the target's permission bits, when it exists
   unsigned owner_ = 0, group_ = 0;
 };

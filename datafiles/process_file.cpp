@@ -630,7 +630,8 @@ ProcessResult ProcessFile(Store& store, const EngineServices& services) {
 
   if (failure.error != 0) {
     result.message = FailureMessage(store, failure, result.linesRead,
-                                    services.outputDescriptor < 0 && !files.outputFile.direct());
+                                    services.outputDescriptor < 0 && !files.outputFile.direct() &&
+                                        !files.outputFile.committed());
     messages.Notice(result.message, kEngineErrorTitle, MessageIcon::Warning);
     store.CancelFlag = kTrue16;
     result.outcome = RunOutcome::Failed;
