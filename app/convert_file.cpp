@@ -1,7 +1,10 @@
 // zomerak-convert file: one data file through ProcessFile, exactly as the
 // desktop's Process command runs it once its dialogs are answered.
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 #include <algorithm>
 #include <array>
@@ -26,6 +29,7 @@
 #include "datafiles/line_files.h"
 #include "datafiles/line_report.h"
 #include "datafiles/process_file.h"
+#include "datafiles/shared_side_file.h"
 
 namespace zomerak::convert {
 namespace {
@@ -42,6 +46,12 @@ constexpr std::string_view kFileHelp =
     "OUTPUT, replacing it when it exists; the bytes are those the desktop program\n"
     "writes. INPUT - reads standard input, OUTPUT - writes standard output (the\n"
     "same bytes as a file would get); messages and the summary go to stderr.\n"
+    "OUTPUT (and its .STR side file) is written as OUTPUT.partial-PID beside it\n"
+    "and put in place when the run ends, stopped runs included; a run that fails\n"
+    "or is killed leaves OUTPUT as it was (a killed run also leaves its\n"
+    ".partial-PID file). A symbolic link's target is replaced and keeps its\n"
+    "permissions; a FIFO or device is written directly. When INPUT is a pipe or\n"
+    "a terminal, each line is converted and written out as it arrives.\n"
     "\n"
     "  --from SYSTEM, --to SYSTEM  the map systems: an index 1..30 or a part of\n"
     "                  one entry's name (\"list\" shows them), or EPSG:CODE for a\n"
@@ -99,7 +109,9 @@ constexpr std::string_view kFileHelp =
     "A run that would write its output or its string side file (the .STR file\n"
     "of a pts output from another type) over its input, or its side file over\n"
     "its output, is refused before any file is touched; so is a pts output from\n"
-    "another type to standard output, whose side file would have no name.\n"
+    "another type to standard output, whose side file would have no name, and\n"
+    "one whose .STR file exists while OUTPUT does not (site.north.pts and\n"
+    "site.south.pts share site.STR: it may be another output's).\n"
     "\n"
     "Blank lines and comments (\";\" first) are skipped without a word; a\n"
     "line without a digit (a column header) is skipped and named, as is a line\n"
@@ -111,14 +123,17 @@ constexpr std::string_view kFileHelp =
     "written; lines copied; lines skipped as not points; points failed, of\n"
     "which unsolved; lines not read after a stop), which always add up, and\n"
     "lists the first 20 lines not converted as points with their reasons\n"
-    "(--rejects FILE has them all); a progress bar is shown when stderr is a\n"
-    "terminal. A point that failed or cannot be solved is not written: the\n"
-    "other lines are, and the status is 1. A run that converts no point from\n"
-    "a file with data lines also ends with status 1: the file type or the\n"
-    "layout (--in-type, --in-mask) may be wrong. --stop-on-unsolved stops\n"
-    "with status 5, as does Ctrl-C (SIGINT) or SIGTERM: the run ends after\n"
-    "its line, keeping whole lines and the summary (a second Ctrl-C ends the\n"
-    "tool at once).\n";
+    "(--rejects FILE has them all); a progress bar (lines read, for a pipe)\n"
+    "is shown when stderr is a terminal that is not also the output. A point\n"
+    "that failed or cannot be solved is not written: the other lines are, and\n"
+    "the status is 1. A run that converts no point from a file with data lines\n"
+    "also ends with status 1: the file type or the layout (--in-type,\n"
+    "--in-mask) may be wrong. --stop-on-unsolved stops with status 5, as does\n"
+    "Ctrl-C (SIGINT) or SIGTERM, within a second also while waiting for input:\n"
+    "the run ends after its line, keeping whole lines and the summary; the\n"
+    "lines not read are counted for a file, and for a pipe or terminal the\n"
+    "summary says the rest was not read (a second Ctrl-C ends the tool at\n"
+    "once).\n";
 
 // How many of the lines not converted as points stderr lists.
 constexpr std::size_t kListedLines = 20;
@@ -263,14 +278,34 @@ class FileMessages : public MessageService {
   bool newHeader_, stopOnUnsolved_;
 };
 
-// A bar on stderr, redrawn in place.
+// A bar on stderr, redrawn in place; for an input of unknown length (a
+// pipe), the lines read instead.
 class TerminalProgress : public ProgressSink {
  public:
+  explicit TerminalProgress(bool countLines) : countLines_(countLines) {}
   void Start(int, int maximum, int value) override {
     maximum_ = maximum;
-    SetValue(value);
+    if (countLines_) {
+      ShowLines(0);
+    } else {
+      SetValue(value);
+    }
   }
+  // At most a few times a second, however often it is called.
+  void ShowLines(std::int64_t lines) {
+    const auto now = std::chrono::steady_clock::now();
+    if (shown_ && now - lastShown_ < kLinesInterval) return;
+    lastShown_ = now;
+    std::string text = "\r";
+    text += std::to_string(lines);
+    text += lines == 1 ? " line read" : " lines read";
+    std::fputs(text.c_str(), stderr);
+    std::fflush(stderr);
+    shown_ = true;
+  }
+  bool countsLines() const { return countLines_; }
   void SetValue(int value) override {
+    if (countLines_) return;
     constexpr int kWidth = 40;
     const int filled = maximum_ > 0 ? value * kWidth / maximum_ : 0;
     std::string bar = "\r[";
@@ -286,8 +321,11 @@ class TerminalProgress : public ProgressSink {
   }
 
  private:
+  static constexpr std::chrono::milliseconds kLinesInterval{200};
+  bool countLines_;
   int maximum_ = 100;
   bool shown_ = false;
+  std::chrono::steady_clock::time_point lastShown_{};
 };
 
 std::uint16_t InputMask(const FileArguments& f) {
@@ -363,6 +401,7 @@ std::string CountsLine(const ProcessResult& r, double seconds) {
   s += Plural(r.pointsFailed, "point failed", "points failed");
   s += " (" + std::to_string(r.pointsUnsolved) + " unsolved)";
   if (r.linesNotRead > 0) s += ", " + Plural(r.linesNotRead, "line not read", "lines not read");
+  if (r.restNotRead) s += ", the rest of the input not read";
   char tail[64];
   std::snprintf(tail, sizeof tail, "; %.2f seconds", seconds);
   s += tail;
@@ -398,32 +437,56 @@ std::string EndMarkNote(const ProcessResult& r) {
 }
 
 // Ctrl-C (SIGINT) or SIGTERM during a run asks it to stop: the engine ends
-// after the line it is on (it looks every 101 lines), the output keeps only
-// whole lines, the summary is printed and the status is 5. The handler is
-// taken back by the first signal, so a second one ends the tool at once.
+// after the line it is on (it looks every 101 lines of a file, after every
+// line of a pipe, and a wait for input ends at once through the pipe the
+// handler writes to), the output keeps only whole lines, the summary is
+// printed and the status is 5. The handler is taken back by the first
+// signal, so a second one ends the tool at once.
 volatile std::sig_atomic_t stopSignalled = 0;
+int stopPipe[2] = {-1, -1};  // the handler writes to [1]; the engine waits on [0]
 
-extern "C" void OnStopSignal(int) { stopSignalled = 1; }
+extern "C" void OnStopSignal(int) {
+  stopSignalled = 1;
+  const int saved = errno;
+  if (stopPipe[1] >= 0) {
+    const ssize_t ignored = ::write(stopPipe[1], "", 1);
+    (void)ignored;  // full: a byte is already there
+  }
+  errno = saved;
+}
 
 class SignalledStop final : public PendingEvents {
  public:
-  SignalledStop() {
+  // progress: the lines-read display, redrawn as lines are taken; line: the
+  // engine's current line.
+  SignalledStop(TerminalProgress* progress, const std::int64_t& line) : progress_(progress), line_(line) {
+    if (::pipe2(stopPipe, O_CLOEXEC | O_NONBLOCK) != 0) stopPipe[0] = stopPipe[1] = -1;
     struct sigaction action {};
     action.sa_handler = OnStopSignal;
     sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART | SA_RESETHAND;  // a read from a pipe goes on
+    action.sa_flags = SA_RESTART | SA_RESETHAND;  // a write to a slow pipe goes on
     ::sigaction(SIGINT, &action, &oldInt_);
     ::sigaction(SIGTERM, &action, &oldTerm_);
   }
   ~SignalledStop() override {
     ::sigaction(SIGINT, &oldInt_, nullptr);
     ::sigaction(SIGTERM, &oldTerm_, nullptr);
+    for (int& fd : stopPipe) {
+      if (fd >= 0) ::close(fd);
+      fd = -1;
+    }
   }
   SignalledStop(const SignalledStop&) = delete;
   SignalledStop& operator=(const SignalledStop&) = delete;
-  RunRequest Process() override { return stopSignalled != 0 ? RunRequest::Stop : RunRequest::Continue; }
+  RunRequest Process() override {
+    if (progress_ != nullptr && progress_->countsLines()) progress_->ShowLines(line_);
+    return stopSignalled != 0 ? RunRequest::Stop : RunRequest::Continue;
+  }
+  int descriptor() const { return stopPipe[0]; }
 
  private:
+  TerminalProgress* progress_;
+  const std::int64_t& line_;
   struct sigaction oldInt_ {};
   struct sigaction oldTerm_ {};
 };
@@ -445,6 +508,24 @@ constexpr std::string_view kStreamPath = "-";
 bool RegularFile(int fd) {
   struct stat info {};
   return ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+}
+
+// Whether the input has a length to show a share of: a regular file.
+bool InputHasLength(const std::string& path) {
+  struct stat info {};
+  if (path == kStreamPath) return ::fstat(STDIN_FILENO, &info) == 0 && S_ISREG(info.st_mode);
+  return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+// Whether stderr is a terminal for a progress display: not when the data go
+// to standard output on that same terminal, where the bar would be drawn
+// over them.
+bool ProgressTerminal(bool outStream) {
+  if (::isatty(STDERR_FILENO) == 0) return false;
+  if (!outStream || ::isatty(STDOUT_FILENO) == 0) return true;
+  struct stat out {}, err {};
+  if (::fstat(STDOUT_FILENO, &out) != 0 || ::fstat(STDERR_FILENO, &err) != 0) return false;
+  return out.st_rdev != err.st_rdev;
 }
 
 // The run's clash check when standard input or output stands for a file. A
@@ -507,22 +588,29 @@ std::string RunFile(std::span<const std::string> arguments, ToolContext& context
   store.OutputFileName = out.name;
   const FileClash clash = inStream || outStream ? StreamClash(store, f) : FindFileClash(store);
   if (clash != FileClash::None) throw ToolError{kExitFile, FileClashMessage(clash, store, "\n")};
+  if (!outStream) {
+    if (const std::optional<std::string> side = SideFileOfAnotherOutput(store)) {
+      throw ToolError{kExitFile, SharedSideFileText(store, *side, "\n") + "\n\n" + kTryAnotherOutput};
+    }
+  }
   if (f.lineFeedOnly) store.CrLf.assign(1, '\n');
   FileMessages messages(context.messages(), f.newHeader, f.stopOnUnsolved);
   PrepareConversion(store, f, messages);
   LineReportFile rejects;
   if (f.rejects) OpenRejects(rejects, *f.rejects, store, f);
 
-  TerminalProgress bar;
+  const bool showProgress = ProgressTerminal(outStream);
+  TerminalProgress bar(!InputHasLength(f.paths[0]));
   NoProgress none;
-  SignalledStop events;
+  SignalledStop events(showProgress ? &bar : nullptr, messages.line);
   SystemClock clock;
   const auto start = std::chrono::steady_clock::now();
-  EngineServices services{messages, ::isatty(STDERR_FILENO) ? static_cast<ProgressSink&>(bar) : none, events,
-                          clock, &messages.line};
+  EngineServices services{messages, showProgress ? static_cast<ProgressSink&>(bar) : none, events, clock,
+                          &messages.line};
   if (inStream) services.inputDescriptor = STDIN_FILENO;
   if (outStream) services.outputDescriptor = STDOUT_FILENO;
   if (f.rejects) services.rejects = &rejects;
+  services.stopDescriptor = events.descriptor();
   const ProcessResult r = ProcessFile(store, services);
   messages.line = 0;
   const int rejectsError = rejects.Close();

@@ -1,6 +1,7 @@
 #include "datafiles/line_files.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -24,6 +25,8 @@ LineReader::~LineReader() { Close(); }
 void LineReader::Reset() {
   Close();
   owned_ = true;
+  regular_ = false;
+  interrupted_ = false;
   error_ = 0;
   atEnd_ = false;
   skipLineFeed_ = false;
@@ -36,8 +39,32 @@ void LineReader::Adopt(int fd) {
   owned_ = false;
   fd_ = fd;
   struct stat info {};
-  if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) size_ = static_cast<std::int64_t>(info.st_size);
+  regular_ = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+  if (regular_) size_ = static_cast<std::int64_t>(info.st_size);
   if (buffer_.size() < kBufferBytes) buffer_.resize(kBufferBytes);
+}
+
+void LineReader::WaitWith(int stopDescriptor, std::function<void()> beforeWait) {
+  stopDescriptor_ = stopDescriptor;
+  beforeWait_ = std::move(beforeWait);
+}
+
+bool LineReader::AwaitInput() {
+  pollfd watched[2] = {{fd_, POLLIN, 0}, {stopDescriptor_, POLLIN, 0}};
+  const nfds_t count = stopDescriptor_ >= 0 ? 2 : 1;
+  bool waited = false;
+  while (true) {
+    // Nothing waiting: what is done goes out before the wait.
+    const int ready = ::poll(watched, count, waited ? -1 : 0);
+    if (ready < 0) {
+      if (errno == EINTR) continue;
+      return true;  // the read reports what is wrong
+    }
+    if (count == 2 && (watched[1].revents & (POLLIN | POLLHUP)) != 0) return false;
+    if (ready > 0) return true;
+    if (beforeWait_) beforeWait_();
+    waited = true;
+  }
 }
 
 int LineReader::Open(const std::string& path) {
@@ -58,7 +85,8 @@ int LineReader::Open(const std::string& path) {
     return EISDIR;
   }
   fd_ = fd;
-  size_ = S_ISREG(info.st_mode) ? static_cast<std::int64_t>(info.st_size) : 0;
+  regular_ = S_ISREG(info.st_mode);
+  size_ = regular_ ? static_cast<std::int64_t>(info.st_size) : 0;
   if (buffer_.size() < kBufferBytes) buffer_.resize(kBufferBytes);
   return 0;
 }
@@ -78,6 +106,10 @@ bool LineReader::Fill() {
   }
   // A line longer than the buffer: the buffer grows to hold it.
   if (end_ == buffer_.size()) buffer_.resize(buffer_.size() * 2);
+  if (!regular_ && (stopDescriptor_ >= 0 || beforeWait_) && !AwaitInput()) {
+    interrupted_ = true;
+    return false;
+  }
   ssize_t n;
   do {
     n = ::read(fd_, buffer_.data() + end_, buffer_.size() - end_);
@@ -96,7 +128,7 @@ bool LineReader::Fill() {
 }
 
 bool LineReader::Next(std::string_view& line) {
-  if (error_ != 0) return false;
+  if (error_ != 0 || interrupted_) return false;
   if (skipLineFeed_) {
     if (begin_ == end_) Fill();
     if (begin_ < end_ && buffer_[begin_] == kLineFeed) {
@@ -104,7 +136,7 @@ bool LineReader::Next(std::string_view& line) {
       ++position_;
     }
     skipLineFeed_ = false;
-    if (error_ != 0) return false;
+    if (error_ != 0 || interrupted_) return false;
   }
   std::size_t scanned = begin_;
   while (true) {
@@ -127,7 +159,7 @@ bool LineReader::Next(std::string_view& line) {
     }
     scanned = i - begin_;
     if (!Fill()) {
-      if (error_ != 0) return false;
+      if (error_ != 0 || interrupted_) return false;
       if (begin_ == end_) return false;
       // The last line, without a line end.
       line = std::string_view(buffer_.data() + begin_, end_ - begin_);
@@ -157,6 +189,16 @@ void LineWriter::Adopt(int fd) {
   owned_ = false;
   fd_ = fd;
   if (buffer_.size() < kBufferBytes) buffer_.resize(kBufferBytes);
+}
+
+void LineWriter::Attach(int fd) {
+  Reset();
+  fd_ = fd;
+  if (buffer_.size() < kBufferBytes) buffer_.resize(kBufferBytes);
+}
+
+void LineWriter::WriteOut() {
+  if (fd_ >= 0 && error_ == 0 && used_ > 0) Flush();
 }
 
 int LineWriter::Create(const std::string& path) {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -43,16 +44,31 @@ class LineReader {
   std::int64_t Position() const { return position_; }
   // The file's length in bytes when it was opened (0 for a pipe).
   std::int64_t Size() const { return size_; }
+  // The input is a regular file, which ends; otherwise a pipe, a terminal
+  // or a device, whose lines may come one by one.
+  bool regular() const { return regular_; }
+  // For an input that is not a regular file: before a read that would wait
+  // for more input, beforeWait is called (to write out what is done); a
+  // wait ends when stopDescriptor (-1: none) becomes readable, and then Next
+  // gives false and interrupted() is true. A line cut by the stop is not
+  // given.
+  void WaitWith(int stopDescriptor, std::function<void()> beforeWait);
+  bool interrupted() const { return interrupted_; }
   int error() const { return error_; }
   void Close();
 
  private:
   bool Fill();  // reads more bytes after the unread ones; false at the end or on failure
+  bool AwaitInput();  // false when the stop came first
 
   void Reset();
 
   int fd_ = -1;
   bool owned_ = true;  // Close closes fd_
+  bool regular_ = false;
+  int stopDescriptor_ = -1;
+  std::function<void()> beforeWait_;
+  bool interrupted_ = false;
   int error_ = 0;
   bool atEnd_ = false;
   bool skipLineFeed_ = false;  // the last line ended in a CR whose LF is not yet read
@@ -80,9 +96,13 @@ class LineWriter final : public LineSink {
   // instead; after a failure nothing is cut back (the descriptor is not the
   // writer's to cut), and Close writes out the buffer but leaves it open.
   void Adopt(int fd);
+  // Writes to fd, which the writer owns from now on as if Create had opened it.
+  void Attach(int fd);
   // Lines end in LF alone instead of CR LF, from the next line on.
   void SetLineFeedOnly(bool lineFeedOnly) { lineFeedOnly_ = lineFeedOnly; }
   void WriteLine(std::string_view line) override;
+  // Writes out the buffered lines now (a live feed shows them at once).
+  void WriteOut();
   // Writes out the buffer and closes the file; false when this or any
   // earlier write failed (error() tells why). Safe to call twice.
   bool Close();

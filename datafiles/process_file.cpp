@@ -1,5 +1,6 @@
 #include "datafiles/process_file.h"
 
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <optional>
@@ -12,6 +13,7 @@
 #include "datafiles/field_file.h"
 #include "datafiles/line_files.h"
 #include "datafiles/line_report.h"
+#include "datafiles/output_file.h"
 #include "datafiles/points_file.h"
 #include "datafiles/text_data_file.h"
 #include "datafiles/text_helpers.h"
@@ -179,17 +181,25 @@ std::string LowerPath(std::string s) {
 
 bool SameFilePath(const std::string& a, const std::string& b) {
   namespace fs = std::filesystem;
-  std::error_code ea, eb;
-  const fs::path pa = fs::weakly_canonical(fs::absolute(a, ea), ea);
-  const fs::path pb = fs::weakly_canonical(fs::absolute(b, eb), eb);
-  if (!ea && !eb && LowerPath(pa.lexically_normal().string()) == LowerPath(pb.lexically_normal().string())) {
-    return true;
-  }
-  if (LowerPath(fs::path(a).lexically_normal().string()) == LowerPath(fs::path(b).lexically_normal().string())) {
-    return true;
-  }
+  // Both there: the same file or two, whatever their names.
   std::error_code e;
-  return fs::equivalent(a, b, e) && !e;
+  if (fs::exists(a, e) && fs::exists(b, e)) return fs::equivalent(a, b, e) && !e;
+  // A name not there yet would be the other file only by its path; letter
+  // case makes two names only where the folder's file system says so.
+  std::error_code ea, eb;
+  fs::path pa = fs::weakly_canonical(fs::absolute(a, ea), ea);
+  fs::path pb = fs::weakly_canonical(fs::absolute(b, eb), eb);
+  if (ea || eb) {
+    pa = fs::path(a).lexically_normal();
+    pb = fs::path(b).lexically_normal();
+  } else {
+    pa = pa.lexically_normal();
+    pb = pb.lexically_normal();
+  }
+  if (pa == pb) return true;
+  return pa.parent_path() == pb.parent_path() &&
+         LowerPath(pa.filename().string()) == LowerPath(pb.filename().string()) &&
+         FolderFoldsCase(pa.parent_path().string());
 }
 
 FileClash FindFileClash(const Store& store) {
@@ -310,14 +320,24 @@ class RunTally {
   std::size_t head_ = 0;
 };
 
+// Counting the lines left after a stop takes at most this long: a stop
+// must end the run within a second.
+constexpr auto kCountingTime = std::chrono::milliseconds(500);
+constexpr std::int64_t kLinesBetweenClockReads = 4096;
+
 // The lines after the current one up to the end of the data (the end mark
-// included), when the run stops: counted, not converted.
-std::int64_t CountLinesLeft(LineReader& input) {
+// included), when the run stops: counted, not converted. Nothing when the
+// input is no regular file (a pipe or a terminal may never end) or the
+// counting takes too long.
+std::optional<std::int64_t> CountLinesLeft(LineReader& input) {
+  if (!input.regular()) return std::nullopt;
+  const auto deadline = std::chrono::steady_clock::now() + kCountingTime;
   std::int64_t n = 0;
   std::string_view rest;
   while (input.Next(rest)) {
     ++n;
     if (IsEndMark(TrimBlanks(rest))) break;
+    if (n % kLinesBetweenClockReads == 0 && std::chrono::steady_clock::now() > deadline) return std::nullopt;
   }
   return n;
 }
@@ -330,6 +350,8 @@ struct RunFiles {
   LineReader input;
   LineWriter output;
   LineWriter side;
+  OutputFile outputFile;  // put in place when the run ends
+  OutputFile sideFile;
 };
 
 // The failure that stops the run: the first file that failed, and how.
@@ -389,26 +411,49 @@ std::optional<std::string> OpenRunFiles(RunFiles& files, const Store& store, con
     return FileMessage(store, e, "Accessing INPUT file: ", files.inputPath);
   }
 
-  // Lines end as the store's line break does: CR LF, or LF alone.
-  const bool lineFeedOnly = store.CrLf == "\n";
+  // A live feed: what is converted goes out before the wait for more.
+  files.input.WaitWith(services.stopDescriptor, [&files] {
+    files.output.WriteOut();
+    files.side.WriteOut();
+  });
+
+  // Both files are checked before either is made, and nothing is replaced
+  // before the run ends (FinishRun).
+  constexpr const char* kCannotCreate = "Cannot create OUTPUT file:";
+  constexpr const char* kCannotCreateSide = "Cannot create Creating .STR OUTPUT file:";
   files.outputPath =
       outputAdopted ? std::string(kStandardOutputName) : JoinPath(store.OutputFolder, store.OutputFileName);
-  files.output.SetLineFeedOnly(lineFeedOnly);
-  if (outputAdopted) {
-    files.output.Adopt(services.outputDescriptor);
-  } else if (const int e = files.output.Create(files.outputPath)) {
+  if (NeedsSideFile(store)) files.sidePath = JoinPath(store.OutputFolder, SideFileName(store.OutputFileName));
+  const auto refuse = [&](int e, const char* what, const std::string& path) {
     files.input.Close();
-    return FileMessage(store, e, "Cannot create OUTPUT file:", files.outputPath);
+    return FileMessage(store, e, what, path);
+  };
+  if (!outputAdopted) {
+    if (const int e = files.outputFile.Prepare(files.outputPath)) return refuse(e, kCannotCreate, files.outputPath);
+  }
+  if (!files.sidePath.empty()) {
+    if (const int e = files.sideFile.Prepare(files.sidePath)) return refuse(e, kCannotCreateSide, files.sidePath);
   }
 
+  // Lines end as the store's line break does: CR LF, or LF alone.
+  const bool lineFeedOnly = store.CrLf == "\n";
+  files.output.SetLineFeedOnly(lineFeedOnly);
   files.side.SetLineFeedOnly(lineFeedOnly);
-  if (NeedsSideFile(store)) {
-    files.sidePath = JoinPath(store.OutputFolder, SideFileName(store.OutputFileName));
-    if (const int e = files.side.Create(files.sidePath)) {
+  if (outputAdopted) {
+    files.output.Adopt(services.outputDescriptor);
+  } else {
+    const int fd = files.outputFile.Open();
+    if (fd < 0) return refuse(-fd, kCannotCreate, files.outputPath);
+    files.output.Attach(fd);
+  }
+  if (!files.sidePath.empty()) {
+    const int fd = files.sideFile.Open();
+    if (fd < 0) {
       files.output.Close();
-      files.input.Close();
-      return FileMessage(store, e, "Cannot create Creating .STR OUTPUT file:", files.sidePath);
+      files.outputFile.Discard();
+      return refuse(-fd, kCannotCreateSide, files.sidePath);
     }
+    files.side.Attach(fd);
   }
   return std::nullopt;
 }
@@ -477,7 +522,7 @@ std::string_view NotPointReason(const LineContext& line) {
 // anything but blanks (more end marks aside); -1 for an input that is no
 // regular file, which may never end.
 std::int64_t CountLinesAfterEndMark(LineReader& input) {
-  if (input.Size() <= 0) return -1;
+  if (!input.regular()) return -1;
   std::int64_t n = 0;
   std::string_view rest;
   while (input.Next(rest)) {
@@ -517,14 +562,15 @@ void TallyLine(LineOutcome outcome, std::int64_t number, const LineContext& line
 }
 
 // Whether the user has asked the run to stop: at once through the store's
-// flag, or through the pending events, looked at every kEventInterval lines.
+// flag, or through the pending events, looked at every kEventInterval lines,
+// or after every line (everyLine) when lines may come slowly from a stream.
 class StopCheck {
  public:
-  explicit StopCheck(PendingEvents& events) : events_(events) {}
+  StopCheck(PendingEvents& events, bool everyLine) : events_(events), everyLine_(everyLine) {}
 
   bool StopAsked(const Store& store) {
     if (store.StopRequested != 0) return true;
-    if (++counter_ > kEventInterval) {
+    if (++counter_ > kEventInterval || everyLine_) {
       counter_ = 0;
       if (events_.Process() == RunRequest::Stop) return true;
     }
@@ -533,6 +579,7 @@ class StopCheck {
 
  private:
   PendingEvents& events_;
+  bool everyLine_;
   int counter_ = 0;
 };
 
@@ -541,7 +588,7 @@ class StopCheck {
 bool ConvertLines(RunFiles& files, LineContext& line, const EngineServices& services, ProcessResult& result,
                   RunTally& tally, FileFailure& failure) {
   ProgressMeter meter(services.progress, files.input.Size());
-  StopCheck stopCheck(services.events);
+  StopCheck stopCheck(services.events, !files.input.regular());
   std::string_view raw;
   while (files.input.Next(raw)) {
     const std::int64_t number = ++result.linesRead;
@@ -568,16 +615,22 @@ bool ConvertLines(RunFiles& files, LineContext& line, const EngineServices& serv
     if (failure.error != 0) return false;
     if (stopCheck.StopAsked(line.store)) return true;
   }
-  return false;
+  return files.input.interrupted();
 }
 
 // After the last line: a read failure noted, the lines left after a stop
 // counted, the UKOOA output closed, the files closed and every pending line
-// settled.
+// settled. The output and side file are put in place unless the run failed:
+// a failed run leaves the files it would have replaced as they were and
+// removes what it wrote.
 void FinishRun(RunFiles& files, LineContext& line, bool stopped, ProcessResult& result, RunTally& tally,
                FileFailure& failure) {
   failure.Note(files.input.error(), "Cannot read INPUT file:", files.inputPath);
-  if (stopped && failure.error == 0) result.linesNotRead = CountLinesLeft(files.input);
+  if (stopped && failure.error == 0) {
+    const std::optional<std::int64_t> left = CountLinesLeft(files.input);
+    result.linesNotRead = left.value_or(0);
+    result.restNotRead = !left.has_value();
+  }
   if (failure.error == 0 && line.store.OutputFileType == kUkooaFile) FinishUkooaOutput(line);
   files.input.Close();
   files.output.Close();
@@ -585,13 +638,25 @@ void FinishRun(RunFiles& files, LineContext& line, bool stopped, ProcessResult& 
   NoteWriterFailure(files, failure);
   tally.Settle(files.output.linesInFile());
   tally.Lost();
+  if (failure.error == 0) {
+    failure.Note(files.outputFile.Commit(), "Cannot replace OUTPUT file:", files.outputPath);
+    failure.Note(files.sideFile.Commit(), "Cannot replace .STR OUTPUT file:", files.sidePath);
+  }
+  files.outputFile.Discard();
+  files.sideFile.Discard();
 }
 
-// The message of a failure that stopped the run, with how far it came.
-std::string FailureMessage(const Store& store, const FileFailure& failure, std::int64_t linesRead) {
+// The message of a failure that stopped the run, with how far it came and,
+// for an output replaced only at the end, that it was not.
+std::string FailureMessage(const Store& store, const FileFailure& failure, std::int64_t linesRead,
+                           bool outputKept) {
   std::string after = "The conversion stopped after ";
   after += std::to_string(linesRead);
   after += linesRead == 1 ? " input line." : " input lines.";
+  if (outputKept) {
+    after += store.CrLf;
+    after += kOutputKept;
+  }
   return FileMessage(store, failure.error, failure.what, *failure.path, after);
 }
 
@@ -637,7 +702,9 @@ ProcessResult ProcessFile(Store& store, const EngineServices& services) {
   if (stopped) result.outcome = RunOutcome::Stopped;
 
   if (failure.error != 0) {
-    result.message = FailureMessage(store, failure, result.linesRead);
+    result.message = FailureMessage(store, failure, result.linesRead,
+                                    services.outputDescriptor < 0 && !files.outputFile.direct() &&
+                                        !files.outputFile.committed());
     messages.Notice(result.message, kEngineErrorTitle, MessageIcon::Warning);
     store.CancelFlag = kTrue16;
     result.outcome = RunOutcome::Failed;

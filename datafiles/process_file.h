@@ -36,6 +36,10 @@ struct EngineServices {
   // points-file output that needs its side file cannot go to a descriptor.
   int inputDescriptor = -1;
   int outputDescriptor = -1;
+  // A descriptor that becomes readable when the user asks the run to stop
+  // (the command line's signal handler writes to it), so that a wait for
+  // the next line of a pipe or terminal ends at once; -1: none.
+  int stopDescriptor = -1;
 };
 
 // The names a run's messages give to descriptors.
@@ -65,6 +69,7 @@ struct ProcessResult {
   std::int64_t pointsFailed = 0;    // point lines not written as converted (a step failed, or unsolved)
   std::int64_t pointsUnsolved = 0;  // of those, grid points GridToGeo could not solve (written nowhere)
   std::int64_t linesNotRead = 0;    // lines left unread after a stop, when known
+  bool restNotRead = false;  // a stop left the rest of a pipe or terminal unread and uncounted
   // An "EOF" line or character 26 that ended the data before the end of the
   // file: its line (0: none), and the lines after it that hold anything but
   // blanks (-1: not counted, the input being no regular file).
@@ -92,11 +97,15 @@ inline constexpr std::string_view kNothingConverted =
 inline constexpr const char* kOutputIsInput = "Output file cannot be input file";
 inline constexpr const char* kTryAnotherOutput = "Try again with a different output file";
 
+// Said after a failed run whose output was to be put in place at its end.
+inline constexpr const char* kOutputKept = "The OUTPUT file was left as it was before the run.";
+
 // The title of the engine's error messages.
 inline constexpr const char* kEngineErrorTitle = "ZOMERAK Error";
 
 // Converts InputFolder/InputFileName into OutputFolder/OutputFileName (an
-// existing output file is replaced; a run whose output or side file would
+// existing output file is replaced when the run ends, see OutputFile, and a
+// failed run replaces nothing; a run whose output or side file would
 // be its input, or whose side file would be its output, is refused as a
 // Cancelled run with FileClashMessage shown and nothing opened) with the file types, field masks, units,
 // height convention and the prepared FromSystem and ToSystem of the store.
@@ -130,8 +139,9 @@ enum class LineOutcome {
 LineOutcome ProcessLine(LineContext& line);
 
 // Whether the run's output or its string side file would be one of the
-// files it reads or writes: compared without regard to letter case, after
-// resolving ".", ".." and links, and by the file itself when both exist.
+// files it reads or writes: by the file itself when both exist, otherwise by
+// the path after resolving ".", ".." and links, without regard to letter
+// case only in a folder whose file system folds it.
 enum class FileClash { None, OutputIsInput, SideFileIsInput, SideFileIsOutput };
 FileClash FindFileClash(const Store& store);
 // The refusal of a clash, lines joined by lineBreak: the output-is-input
@@ -139,5 +149,8 @@ FileClash FindFileClash(const Store& store);
 std::string FileClashMessage(FileClash clash, const Store& store, std::string_view lineBreak);
 // Whether two paths name the same file, as FindFileClash compares them.
 bool SameFilePath(const std::string& a, const std::string& b);
+// Whether names in folder that differ only in letter case name one file
+// (FAT, exFAT, NTFS, SMB shares, case-folding ext4 folders).
+bool FolderFoldsCase(const std::string& folder);
 
 }  // namespace zomerak

@@ -6,6 +6,7 @@
 #include "conversion/file_system.h"
 #include "conversion/file_types.h"
 #include "datafiles/line_files.h"
+#include "datafiles/shared_side_file.h"
 #include "ui/conv_pts_form.h"
 #include "ui/file_conv_form.h"
 #include "ui/file_xchg_form.h"
@@ -177,6 +178,15 @@ std::optional<ProcessResult> RunProcessCommand(int index, Store& store,
   if (const FileClash clash = FindFileClash(store); clash != FileClash::None) {
     services.messages.Notice(FileClashMessage(clash, store, store.CrLf), kErrorTitle, MessageIcon::Warning);
     return std::nullopt;
+  }
+  // A side file there without its output is another output's (site.north.pts
+  // and site.south.pts share site.STR): replaced only when the user says so.
+  if (const std::optional<std::string> side = SideFileOfAnotherOutput(store)) {
+    std::string question = SharedSideFileText(store, *side, store.CrLf);
+    question += store.CrLf;
+    question += store.CrLf;
+    question += ReplaceSideFileQuestion(*side);
+    if (services.messages.Question(question, "", MessageIcon::Warning) != Answer::Yes) return std::nullopt;
   }
 
   settingsBack.keep = true;

@@ -202,7 +202,6 @@ TEST_F(ConvertFile, Refusals) {
   };
   const Case cases[] = {
       {"output is the input", with({In("in.xyz"), In("in.xyz")}), 4, "Output file cannot be input file"},
-      {"output is the input in other letters", with({In("in.xyz"), In("IN.XYZ")}), 4, "Output file cannot be input file"},
       {"output is the input by another path", with({In("in.xyz"), (folder / "." / "in.xyz").string()}), 4,
        "Output file cannot be input file"},
       {"output is the input through \"..\"", with({In("in.xyz"), (folder / "no" / ".." / "in.xyz").string()}), 4,
@@ -239,8 +238,6 @@ TEST_F(ConvertFile, SideFileThatWouldReplaceAFileIsRefused) {
   const Case cases[] = {
       {"fault fixed: the side file is the input", In("survey.STR"), In("survey.pts"),
        "survey.STR would replace the input file"},
-      {"side file is the input in other letters", In("survey.STR"), In("SURVEY.PTS"),
-       "SURVEY.STR would replace the input file"},
       {"side file reaches the input through a link", (folder / "sub" / "link.STR").string(),
        (folder / "sub" / "link.pts").string(), "would replace the input file"},
       {"side file reaches the input through \"..\"", In("survey.STR"), (folder / "sub" / ".." / "survey.pts").string(),
@@ -257,6 +254,72 @@ TEST_F(ConvertFile, SideFileThatWouldReplaceAFileIsRefused) {
   }
   EXPECT_FALSE(fs::exists(folder / "out.STR"));
   EXPECT_FALSE(fs::exists(folder / "survey.pts"));
+}
+
+// IN.XYZ and in.xyz are two files on a file system that tells letter case
+// apart: converting one into the other was refused as "Output file cannot
+// be input file", and SURVEY.PTS made from survey.STR as if its side file
+// SURVEY.STR were the input.
+TEST_F(ConvertFile, LetterCaseMakesAnotherFileWhereTheFileSystemSaysSo) {
+  if (FolderFoldsCase(folder.string())) GTEST_SKIP() << folder << " folds letter case";
+  const std::string points = "541246.384 5322344.947 10\n";
+  const std::string named = "P1, 541246.384, 5322344.947, 10\r\n";
+  WriteFile(folder / "IN.XYZ", points);
+  WriteFile(folder / "survey.STR", named);
+  struct Case {
+    const char* source;
+    std::vector<std::string> args;
+    const char* input;
+  };
+  const Case cases[] = {
+      {"IN.XYZ to in.xyz", {"--in-type", "xyz", "--out-type", "xyz", In("IN.XYZ"), In("in.xyz")}, "IN.XYZ"},
+      {"survey.STR to SURVEY.PTS",
+       {"--in-type", "txt", "--in-mask", "21", "--out-type", "pts", In("survey.STR"), In("SURVEY.PTS")},
+       "survey.STR"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.source);
+    std::vector<std::string> args = {"--from", "3", "--to", "3"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const ToolRun r = Tool(args);
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(r.err.find("1 point written"), std::string::npos) << r.err;
+  }
+  EXPECT_EQ(ReadFile(folder / "IN.XYZ"), points);
+  EXPECT_EQ(ReadFile(folder / "survey.STR"), named);
+  EXPECT_TRUE(fs::exists(folder / "SURVEY.STR"));
+}
+
+// site.north.pts and site.south.pts both write site.STR. A run whose side
+// file is there while its output is not would replace another output's side
+// file: refused, naming it, before anything is touched. When both are there
+// they are one run's, replaced together.
+TEST_F(ConvertFile, SideFileOfAnotherOutputIsNotReplaced) {
+  WriteFile(folder / "in.txt", "P1, 541246.384, 5322344.947, 10\r\n");
+  const std::vector<std::string> toPts = {"--from", "3", "--to", "3", "--in-type", "txt", "--in-mask", "21",
+                                          "--out-type", "pts", In("in.txt")};
+  auto run = [&](const std::string& output) {
+    std::vector<std::string> args = toPts;
+    args.push_back(In(output));
+    return Tool(args);
+  };
+  const ToolRun north = run("site.north.pts");
+  ASSERT_EQ(north.exitCode, 0) << north.err;
+  const std::string northSide = ReadFile(folder / "site.STR");
+  ASSERT_FALSE(northSide.empty());
+
+  WriteFile(folder / "in.txt", "Q1, 541246.384, 5322344.947, 10\r\nQ2, 541247.384, 5322344.947, 10\r\n");
+  const ToolRun south = run("site.south.pts");
+  EXPECT_EQ(south.exitCode, 4) << south.err;
+  EXPECT_NE(south.err.find("site.STR exists, but its output file site.south.pts does not"), std::string::npos)
+      << south.err;
+  EXPECT_EQ(ReadFile(folder / "site.STR"), northSide) << "the other output's side file is kept";
+  EXPECT_FALSE(fs::exists(folder / "site.south.pts"));
+
+  // The output and its side file both there: a run again, replaced together.
+  const ToolRun again = run("site.north.pts");
+  EXPECT_EQ(again.exitCode, 0) << again.err;
+  EXPECT_NE(ReadFile(folder / "site.STR").find("\"Q2\""), std::string::npos);
 }
 
 // Grid points of a system with automatic zones need their zone: without

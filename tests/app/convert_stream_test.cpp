@@ -2,6 +2,8 @@
 // ends, decimal-degree angle fields, a fixed TO zone and systems by name, run
 // through /bin/sh as a user's pipeline runs it.
 #include <fcntl.h>
+#include <poll.h>
+#include <stdlib.h>
 #include <signal.h>
 #include <spawn.h>
 #include <unistd.h>
@@ -9,8 +11,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <optional>
 #include <iterator>
 #include <map>
 #include <sstream>
@@ -398,6 +403,331 @@ TEST_F(ConvertStream, InterruptStopsTheRunAfterItsLineWithWholeLines) {
   for (std::size_t at = out.find("\r\n"); at != std::string::npos; at = out.find("\r\n", at + 2)) ++lines;
   EXPECT_LT(lines, 40000u) << "the run stopped before the end of its input";
   EXPECT_NE(err.find("(stopped)"), std::string::npos) << err;
+}
+
+// A run of the tool whose standard input is a pipe the test writes to and
+// keeps open, as a live feed (tail -f) is; standard output is another pipe
+// the test reads, or a file, and stderr goes to a file.
+class LiveRun {
+ public:
+  // args after the tool; toPipe: standard output is a pipe the test reads
+  // (else it is the test's own).
+  LiveRun(const std::vector<std::string>& args, bool toPipe, const std::string& errPath) {
+    int in[2], fromTool[2] = {-1, -1};
+    EXPECT_EQ(pipe(in), 0);
+    if (toPipe) {
+      EXPECT_EQ(pipe(fromTool), 0);
+    }
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, in[0], 0);
+    posix_spawn_file_actions_addclose(&actions, in[1]);
+    if (toPipe) {
+      posix_spawn_file_actions_adddup2(&actions, fromTool[1], 1);
+      posix_spawn_file_actions_addclose(&actions, fromTool[0]);
+    }
+    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    std::vector<std::string> all = {ZOMERAK_CONVERT};
+    all.insert(all.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& a : all) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    EXPECT_EQ(posix_spawn(&pid, ZOMERAK_CONVERT, &actions, nullptr, argv.data(), environ), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    close(in[0]);
+    feed = in[1];
+    if (toPipe) {
+      close(fromTool[1]);
+      output = fromTool[0];
+    }
+  }
+  ~LiveRun() {
+    if (pid > 0) {
+      kill(pid, SIGKILL);
+      waitpid(pid, nullptr, 0);
+    }
+    if (feed >= 0) close(feed);
+    if (output >= 0) close(output);
+  }
+
+  bool Write(const std::string& text) const {
+    return write(feed, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+  }
+
+  // Reads standard output until it holds lines line ends; false when they
+  // do not come within the bound.
+  bool ReadLines(std::size_t lines, std::chrono::seconds bound) {
+    const auto deadline = std::chrono::steady_clock::now() + bound;
+    while (std::count(out.begin(), out.end(), '\n') < static_cast<std::ptrdiff_t>(lines)) {
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+      if (left.count() <= 0) return false;
+      pollfd p{output, POLLIN, 0};
+      if (poll(&p, 1, static_cast<int>(left.count())) <= 0) continue;
+      char buffer[4096];
+      const ssize_t n = read(output, buffer, sizeof buffer);
+      if (n <= 0) return false;
+      out.append(buffer, static_cast<std::size_t>(n));
+    }
+    return true;
+  }
+
+  // The exit status once the tool ends within the bound; -1 when it ended by
+  // a signal, nothing when it did not end (it is then killed).
+  std::optional<int> Wait(std::chrono::seconds bound) {
+    const auto deadline = std::chrono::steady_clock::now() + bound;
+    int status = 0;
+    while (waitpid(pid, &status, WNOHANG) == 0) {
+      if (std::chrono::steady_clock::now() > deadline) return std::nullopt;
+      usleep(2000);
+    }
+    pid = -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+
+  pid_t pid = -1;
+  int feed = -1;    // the tool's standard input
+  int output = -1;  // the tool's standard output, when a pipe
+  std::string out;  // what was read from it
+};
+
+// Waits, within the bound, until check() holds; false when it never did.
+bool Eventually(const std::function<bool()>& check, std::chrono::seconds bound) {
+  const auto deadline = std::chrono::steady_clock::now() + bound;
+  while (!check()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    usleep(1000);
+  }
+  return true;
+}
+
+constexpr std::chrono::seconds kBound{20};  // generous: the machine may be loaded
+constexpr const char* kFeedLine = "P, -37.3, 144.06, 20\n";
+
+std::size_t LineCount(const std::string& text) {
+  return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
+}
+
+// The temporary files beside a run's output: name.partial-PID.
+std::vector<fs::path> PartialFiles(const fs::path& folder, const std::string& name) {
+  std::vector<fs::path> found;
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    if (entry.path().filename().string().rfind(name + ".partial-", 0) == 0) found.push_back(entry.path());
+  }
+  return found;
+}
+
+// tail -f survey.txt | zomerak-convert file ... - -: the points came out
+// only when a buffer of 256 kB filled, and SIGTERM was never taken (the tool
+// counted the lines not read to the end of a stream that never ends). Now
+// each line is written out as it arrives and a stop ends the run at once,
+// with the summary and status 5, saying that the rest was not read.
+TEST_F(ConvertStream, LiveFeedIsConvertedAsItArrivesAndStopsAtOnce) {
+  for (const int signal : {SIGTERM, SIGINT}) {
+    SCOPED_TRACE(signal == SIGTERM ? "SIGTERM" : "SIGINT");
+    const std::string errPath = (folder / "live.err").string();
+    LiveRun run({"--config", (folder / "test.cfg").string(), "file", "--from", "1", "--to", "2", "--in-type", "txt",
+                 "--out-type", "xyz", "--lf", "-", "-"},
+                true, errPath);
+    for (std::size_t n = 1; n <= 3; ++n) {
+      ASSERT_TRUE(run.Write(kFeedLine));
+      ASSERT_TRUE(run.ReadLines(n, kBound)) << "point " << n << " did not come out: " << run.out;
+    }
+    ASSERT_EQ(kill(run.pid, signal), 0);
+    const std::optional<int> status = run.Wait(kBound);
+    ASSERT_TRUE(status.has_value()) << "the stop was not taken while the tool waited for input";
+    EXPECT_EQ(*status, 5);
+    const std::string err = ReadFile(errPath);
+    EXPECT_NE(err.find("3 lines read: 3 points written"), std::string::npos) << err;
+    EXPECT_NE(err.find("the rest of the input not read"), std::string::npos) << err;
+    EXPECT_NE(err.find("(stopped)"), std::string::npos) << err;
+    EXPECT_EQ(LineCount(run.out), 3u) << run.out;
+  }
+}
+
+// A live feed into a file: killed, the output was left empty though lines
+// had been converted. Now the lines go to OUTPUT.partial-PID as they come
+// and OUTPUT is replaced when the run ends: a stop puts them in place, a
+// crash (SIGKILL) leaves the previous OUTPUT and the recognisable partial
+// file.
+TEST_F(ConvertStream, LiveFeedIntoAFileKeepsTheConvertedLines) {
+  struct Case {
+    const char* source;
+    int signal;
+    int status;  // -1: ended by the signal
+  };
+  const Case cases[] = {{"stopped by SIGTERM", SIGTERM, 5}, {"killed", SIGKILL, -1}};
+  constexpr std::size_t kLines = 10;
+  const std::string previous = "an earlier run's output\n";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.source);
+    WriteFile(folder / "out.xyz", previous);
+    const std::string errPath = (folder / "live.err").string();
+    LiveRun run({"--config", (folder / "test.cfg").string(), "file", "--from", "1", "--to", "2", "--in-type", "txt",
+                 "--out-type", "xyz", "--lf", "-", (folder / "out.xyz").string()},
+                false, errPath);
+    std::string lines;
+    for (std::size_t i = 0; i < kLines; ++i) lines += kFeedLine;
+    ASSERT_TRUE(run.Write(lines));
+    const fs::path partial = folder / ("out.xyz.partial-" + std::to_string(run.pid));
+    ASSERT_TRUE(Eventually([&] { return fs::exists(partial) && LineCount(ReadFile(partial)) == kLines; }, kBound))
+        << "the converted lines were not written out while the tool waited for more";
+    EXPECT_EQ(ReadFile(folder / "out.xyz"), previous) << "replaced only when the run ends";
+    const std::string converted = ReadFile(partial);
+
+    ASSERT_EQ(kill(run.pid, c.signal), 0);
+    const std::optional<int> status = run.Wait(kBound);
+    ASSERT_TRUE(status.has_value());
+    EXPECT_EQ(*status, c.status);
+    if (c.signal == SIGKILL) {
+      EXPECT_EQ(ReadFile(folder / "out.xyz"), previous) << "a crash leaves the previous output";
+      EXPECT_EQ(ReadFile(partial), converted) << "and the converted lines in the partial file";
+      fs::remove(partial);
+    } else {
+      EXPECT_EQ(ReadFile(folder / "out.xyz"), converted);
+      EXPECT_TRUE(PartialFiles(folder, "out.xyz").empty());
+    }
+  }
+}
+
+// kill -9 during a long run on a regular file left a plausible half output
+// (whole lines identical to the start of a full run) in place of the
+// previous one. SIGTERM during such a run stops it with the lines not read
+// counted: a file ends.
+TEST_F(ConvertStream, SignalDuringALongFileRun) {
+  constexpr std::size_t kInputLines = 400000;
+  std::string input;
+  input.reserve(kInputLines * 24);
+  for (std::size_t i = 0; i < kInputLines; ++i) input += "P, -37.3, 144.06, 20\r\n";
+  WriteFile(folder / "big.txt", input);
+  input.clear();
+  const std::string previous = "an earlier run's output\r\n";
+  struct Case {
+    const char* source;
+    int signal;
+  };
+  for (const Case& c : {Case{"killed", SIGKILL}, Case{"stopped by SIGTERM", SIGTERM}}) {
+    SCOPED_TRACE(c.source);
+    WriteFile(folder / "out.xyz", previous);
+    const std::string errPath = (folder / "long.err").string();
+    LiveRun run({"--config", (folder / "test.cfg").string(), "file", "--from", "1", "--to", "2", "--in-type", "txt",
+                 "--out-type", "xyz", (folder / "big.txt").string(), (folder / "out.xyz").string()},
+                false, errPath);
+    const fs::path partial = folder / ("out.xyz.partial-" + std::to_string(run.pid));
+    std::error_code e;
+    ASSERT_TRUE(Eventually([&] { return fs::file_size(partial, e) > 0 && !e; }, kBound))
+        << "no partial file while the run wrote";
+    ASSERT_EQ(kill(run.pid, c.signal), 0);
+    const std::optional<int> status = run.Wait(kBound);
+    ASSERT_TRUE(status.has_value());
+    if (c.signal == SIGKILL) {
+      EXPECT_EQ(*status, -1);
+      EXPECT_EQ(ReadFile(folder / "out.xyz"), previous) << "the previous output is untouched";
+      EXPECT_TRUE(fs::exists(partial)) << "the cut run's lines are in a file that says what it is";
+      fs::remove(partial);
+      continue;
+    }
+    const std::string err = ReadFile(errPath);
+    if (*status == 0) continue;  // the run ended before the signal came: nothing was stopped
+    EXPECT_EQ(*status, 5) << err;
+    const std::string out = ReadFile(folder / "out.xyz");
+    const std::size_t written = LineCount(out);
+    EXPECT_GT(written, 0u);
+    EXPECT_LT(written, kInputLines);
+    EXPECT_EQ(out.substr(out.size() - 2), "\r\n") << "whole lines";
+    EXPECT_NE(err.find(std::to_string(written) + " lines read"), std::string::npos) << err;
+    EXPECT_NE(err.find(std::to_string(kInputLines - written) + " lines not read"), std::string::npos) << err;
+    EXPECT_TRUE(PartialFiles(folder, "out.xyz").empty());
+  }
+}
+
+// What a run shows on a terminal (a pseudo-terminal here): command runs
+// through /bin/sh with stderr on the terminal, and stdout too when asked.
+std::string OnTerminal(const std::string& command, bool stdoutToo, const fs::path& folder) {
+  const int master = posix_openpt(O_RDWR | O_NOCTTY);
+  if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) {
+    ADD_FAILURE() << "no pseudo-terminal";
+    return "";
+  }
+  const std::string terminal = ptsname(master);
+  const std::string outPath = (folder / "terminal.out").string();
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  if (stdoutToo) {
+    posix_spawn_file_actions_addopen(&actions, 1, terminal.c_str(), O_RDWR | O_NOCTTY, 0);
+  } else {
+    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  }
+  posix_spawn_file_actions_addopen(&actions, 2, terminal.c_str(), O_RDWR | O_NOCTTY, 0);
+  std::string shell = "/bin/sh", dashC = "-c", line = "cd " + Quoted(folder.string()) + " && " + command;
+  char* argv[] = {shell.data(), dashC.data(), line.data(), nullptr};
+  pid_t pid = 0;
+  EXPECT_EQ(posix_spawn(&pid, "/bin/sh", &actions, nullptr, argv, environ), 0);
+  posix_spawn_file_actions_destroy(&actions);
+  std::string shown;
+  bool ended = false;
+  const auto deadline = std::chrono::steady_clock::now() + kBound;
+  while (std::chrono::steady_clock::now() < deadline) {
+    pollfd p{master, POLLIN, 0};
+    if (poll(&p, 1, 50) > 0 && (p.revents & POLLIN) != 0) {
+      char buffer[4096];
+      const ssize_t n = read(master, buffer, sizeof buffer);
+      if (n > 0) {
+        shown.append(buffer, static_cast<std::size_t>(n));
+        continue;
+      }
+    }
+    if (ended) break;  // ended, and nothing more to read
+    int status = 0;
+    if (waitpid(pid, &status, WNOHANG) == pid) {
+      ended = true;
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << shown;
+    }
+  }
+  EXPECT_TRUE(ended) << "the run did not end";
+  if (!ended) {
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+  }
+  close(master);
+  return shown;
+}
+
+// Reading a pipe, the bar stayed at 0% (a pipe has no length): the lines
+// read are shown instead. With the points written to the same terminal, the
+// bar was drawn over them: none is drawn then.
+TEST_F(ConvertStream, ProgressOnATerminal) {
+  std::string input;
+  for (int i = 0; i < 50; ++i) input += "P, -37.3, 144.06, 20\r\n";
+  WriteFile(folder / "in.txt", input);
+  const std::vector<std::string> txtToXyz = {"file", "--from", "1", "--to", "2", "--in-type", "txt",
+                                             "--out-type", "xyz"};
+  auto with = [&](const std::string& in, const std::string& out) {
+    std::vector<std::string> args = txtToXyz;
+    args.insert(args.end(), {in, out});
+    return Tool(args);
+  };
+  struct Case {
+    const char* source;
+    std::string command;
+    bool stdoutOnTerminal;
+    bool bar;           // the percentage bar is drawn
+    bool linesShown;    // the lines read are shown
+  };
+  const Case cases[] = {
+      {"a file into a file: the bar", with("in.txt", "out.xyz"), false, true, false},
+      {"a pipe into a file: the lines read", "cat in.txt | " + with("-", "out.xyz"), false, false, true},
+      {"points written to the same terminal: nothing drawn", with("in.txt", "-"), true, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.source);
+    const std::string shown = OnTerminal(c.command, c.stdoutOnTerminal, folder);
+    EXPECT_EQ(shown.find("%") != std::string::npos, c.bar) << shown;
+    EXPECT_EQ(shown.find("\r0 lines read") != std::string::npos, c.linesShown) << shown;
+    EXPECT_NE(shown.find("50 lines read: 50 points written"), std::string::npos) << shown;
+    if (c.stdoutOnTerminal) {
+      EXPECT_EQ(LineCount(shown), 51u) << "the points and the summary: " << shown;
+    }
+  }
 }
 
 }  // namespace

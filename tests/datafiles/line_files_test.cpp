@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <string>
@@ -131,6 +132,52 @@ TEST_F(LineFiles, PartialWriteIsCutBackToTheLastWholeLine) {
 TEST(JoinPath, FolderSeparatorName) {
   EXPECT_EQ(JoinPath("/data", "a.pts"), "/data/a.pts");
   EXPECT_EQ(JoinPath("", "a.pts"), "/a.pts");  // a root folder is kept as an empty text
+}
+
+// A pipe's lines come one by one: before each wait for more, what is done
+// goes out (beforeWait), and a stop ends the wait at once without handing
+// on the cut line; a regular file never waits.
+TEST_F(LineFiles, StreamWaitsCanBeStopped) {
+  int input[2], stop[2];
+  ASSERT_EQ(pipe(input), 0);
+  ASSERT_EQ(pipe(stop), 0);
+  int waits = 0;
+  LineReader reader;
+  reader.Adopt(input[0]);
+  EXPECT_FALSE(reader.regular());
+  // Each wait is answered by the next line, the second by the stop.
+  reader.WaitWith(stop[0], [&] {
+    ++waits;
+    if (waits == 1) {
+      EXPECT_EQ(write(input[1], "b\npar", 5), 5);
+    } else {
+      EXPECT_EQ(write(stop[1], "", 1), 1);
+    }
+  });
+  ASSERT_EQ(write(input[1], "a\n", 2), 2);
+  std::string_view line;
+  ASSERT_TRUE(reader.Next(line));
+  EXPECT_EQ(line, "a");
+  EXPECT_EQ(waits, 0) << "no wait while input is there";
+  ASSERT_TRUE(reader.Next(line));
+  EXPECT_EQ(line, "b");
+  EXPECT_EQ(waits, 1);
+  EXPECT_FALSE(reader.Next(line)) << "the stop ends the wait; \"par\" has no line end yet";
+  EXPECT_TRUE(reader.interrupted());
+  EXPECT_EQ(reader.error(), 0);
+  EXPECT_EQ(waits, 2);
+  for (const int fd : {input[0], input[1], stop[0], stop[1]}) close(fd);
+
+  WriteFile("lines", "x\ny\n");
+  LineReader file;
+  ASSERT_EQ(file.Open(Path("lines")), 0);
+  EXPECT_TRUE(file.regular());
+  int fileWaits = 0;
+  file.WaitWith(-1, [&] { ++fileWaits; });
+  while (file.Next(line)) {
+  }
+  EXPECT_EQ(fileWaits, 0);
+  EXPECT_FALSE(file.interrupted());
 }
 
 }  // namespace

@@ -202,13 +202,18 @@ TEST_F(Files, SideFileThatCannotBeCreated) {
   store.OutputFileName = "out.PTS";
   std::filesystem::create_directory(Path("out.STR"));
   WriteInput(kPointA);
+  // The side file is checked before the output is touched: the output of an
+  // earlier run used to be emptied first.
+  WriteFile("out.PTS", "earlier run\r\n");
   const ProcessResult r = Run();
   EXPECT_EQ(r.outcome, RunOutcome::Cancelled);
   ASSERT_EQ(messages.log.size(), 1u);
   EXPECT_EQ(messages.log[0].text,
             "Is a directory\r\nCannot create Creating .STR OUTPUT file:\r\n" + Path("out.STR") + "\r\n");
-  EXPECT_TRUE(Exists("out.PTS"));  // created, and stays empty
-  EXPECT_EQ(ReadFile("out.PTS"), "");
+  EXPECT_EQ(ReadFile("out.PTS"), "earlier run\r\n");
+  std::size_t files = 0;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder)) ++files;
+  EXPECT_EQ(files, 3u) << "the input, the output and the folder out.STR: nothing else is left";
 }
 
 // A full disk while the run writes: the run stops, says which file and why,

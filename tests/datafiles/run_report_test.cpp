@@ -216,17 +216,12 @@ TEST_F(RunReport, SideFileThatWouldReplaceARunFileIsRefused) {
   const Case cases[] = {
       {"fault fixed: the desktop's own proposal survey.STR -> survey.PTS", "survey.STR", "survey.PTS",
        FileClash::SideFileIsInput, "The string side file survey.STR would replace the input file"},
-      {"side file is the input in other letters", "survey.str", "SURVEY.pts", FileClash::SideFileIsInput,
-       "The string side file SURVEY.STR would replace the input file"},
       {"fault fixed: an output named out.STR", "survey.txt", "out.STR", FileClash::SideFileIsOutput,
        "The string side file out.STR would replace the output file"},
       {"output is the input through \"..\"", "survey.txt", "sub/../survey.txt", FileClash::OutputIsInput,
        kOutputIsInputLine},
       {"output is the input in a folder with non-ASCII letters (UTF-8 Donn\u00e9es)",
        "Donn\u00e9es/survey.txt", "Donn\u00e9es/../Donn\u00e9es/survey.txt", FileClash::OutputIsInput,
-       kOutputIsInputLine},
-      {"a non-ASCII name differing in an ASCII letter's case (Relev\u00e9 / relev\u00e9)",
-       "Donn\u00e9es/Relev\u00e9.txt", "Donn\u00e9es/relev\u00e9.txt", FileClash::OutputIsInput,
        kOutputIsInputLine},
   };
   std::filesystem::create_directory(Path("sub"));
@@ -253,6 +248,54 @@ TEST_F(RunReport, SideFileThatWouldReplaceARunFileIsRefused) {
   store.InputFileName = "survey.STR";
   store.OutputFileName = "survey.PTS";
   EXPECT_EQ(FindFileClash(store), FileClash::None);
+}
+
+// Names that differ only in letter case are two files where the file
+// system tells them apart (ext4, tmpfs): IN.XYZ converted to in.xyz used to
+// be refused as if it were its own input. Where both are there, the files
+// themselves are compared, so a folder that folds case is still caught.
+TEST_F(RunReport, LetterCaseMakesAnotherFileOnlyWhereTheFileSystemSaysSo) {
+  if (FolderFoldsCase(folder)) GTEST_SKIP() << folder << " folds letter case";
+  struct Case {
+    const char* source;
+    std::int16_t outputType;
+    const char* input;
+    const char* output;
+    const char* otherFile;  // made beforehand, when not empty
+  };
+  const Case cases[] = {
+      {"the output in other letters, not there yet", kXyzPointsFile, "IN.XYZ", "in.xyz", ""},
+      {"the output in other letters, already there", kXyzPointsFile, "IN.XYZ", "in.xyz", "in.xyz"},
+      {"a non-ASCII name differing in an ASCII letter's case (Relev\u00e9 / relev\u00e9)", kXyzPointsFile,
+       "Donn\u00e9es/Relev\u00e9.txt", "Donn\u00e9es/relev\u00e9.txt", ""},
+      {"the side file SURVEY.STR beside the input survey.str", kPointsFile, "survey.str", "SURVEY.pts", ""},
+      {"the side file out.STR beside the output out.str, neither there", kPointsFile, "in.txt", "out.str", ""},
+  };
+  std::filesystem::create_directory(Path("Donn\u00e9es"));
+  const std::string text = "P1, 1000, 2000, 10\r\n";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.source);
+    Types(kTextFile, c.outputType);
+    store.InputFieldMask = kNameField | kEastNorthField | kHeightField;
+    store.InputFileName = c.input;
+    store.OutputFileName = c.output;
+    WriteInput(text);
+    if (*c.otherFile != 0) WriteFile(c.otherFile, "old\r\n");
+    EXPECT_EQ(FindFileClash(store), FileClash::None);
+    messages.log.clear();
+    const ProcessResult r = Run();
+    EXPECT_EQ(r.outcome, RunOutcome::Completed);
+    EXPECT_EQ(r.pointsWritten, 1);
+    EXPECT_EQ(ReadFile(c.input), text) << "the input is untouched";
+    std::filesystem::remove(Path(c.input));
+    std::filesystem::remove(Path(c.output));
+  }
+  // The same file under two names (a hard link) is caught by the file itself.
+  store.InputFileName = "survey.txt";
+  store.OutputFileName = "SURVEY.TXT";
+  WriteInput(text);
+  std::filesystem::create_hard_link(Path("survey.txt"), Path("SURVEY.TXT"));
+  EXPECT_EQ(FindFileClash(store), FileClash::OutputIsInput);
 }
 
 // The counts add up however the run ends.

@@ -337,8 +337,12 @@ TEST(ProcessCommand, MixedFromUkooaToTextSetsNeitherMaskBeforeTheFormatDialog) {
   EXPECT_TRUE(c.services.chooser.saved.empty());
 }
 
-TEST(ProcessCommand, OutputThatIsTheInputIsRefusedWhateverTheLetterCase) {
+// Letter case makes two names only where the file system tells them apart
+// (A.PTS made from a.pts was refused on every file system).
+TEST(ProcessCommand, OutputThatIsTheInputIsRefusedWhereTheFileSystemFoldsCase) {
   constexpr const char* kSameFile = "Output file cannot be input file\r\n\r\nTry again with a different output file";
+  QTemporaryDir probe;
+  const bool folds = FolderFoldsCase(probe.path().toStdString());
   struct Row {
     const char* source;
     const char* input;
@@ -346,11 +350,13 @@ TEST(ProcessCommand, OutputThatIsTheInputIsRefusedWhateverTheLetterCase) {
     bool refused;
     const char* message = kSameFile;
   } rows[] = {
-      {"same name in other letter case", "a.pts", "A.PTS", true},
+      {"same name in other letter case", "a.pts", "A.PTS", folds},
       {"same name exactly", "a.pts", "a.pts", true},
       {"another extension", "a.pts", "A.PTX", false},
-      {"side file of a points output would be the input", "a.str", "A.PTS", true,
+      {"side file of a points output would be the input in other letters", "a.str", "A.PTS", folds,
        "The string side file A.STR would replace the input file\r\n\r\nTry again with a different output file"},
+      {"side file of a points output would be the input", "a.STR", "a.pts", true,
+       "The string side file a.STR would replace the input file\r\n\r\nTry again with a different output file"},
       {"fault fixed: the side file of out.STR would be the output itself", "a.xyz", "out.STR", true,
        "The string side file out.STR would replace the output file\r\n\r\nTry again with a different output file"},
   };
@@ -376,6 +382,47 @@ TEST(ProcessCommand, OutputThatIsTheInputIsRefusedWhateverTheLetterCase) {
       EXPECT_EQ(c.runningCalls, 0);
     }
   }
+}
+
+// site.north.pts and site.south.pts share site.STR: a run to site.south.pts
+// replaced site.north.pts's side file without a word. Now the user is asked,
+// naming the side file; No ends the command with nothing written, Yes runs.
+TEST(ProcessCommand, SideFileOfAnotherOutputIsReplacedOnlyWhenTheUserSaysSo) {
+  for (const zomerak::Answer answer : {zomerak::Answer::No, zomerak::Answer::Yes}) {
+    SCOPED_TRACE(answer == zomerak::Answer::Yes ? "Yes" : "No");
+    Command c;
+    c.Write("survey.xyz", "500000 6500000 0\r\n");
+    c.Write("site.STR", "1,0,0,5,998,\"NORTH\"\r\n");
+    c.AnswerMixed("survey.xyz", "site.south.pts", kXyzPointsFile, kPointsFile);
+    c.script.Then("Conv_Pts_Form", Parameters(0));
+    c.services.messages.answers.push_back(answer);
+    const auto result = c.Run(kMixedFileFormatItem);
+    ASSERT_EQ(c.services.messages.Count(RecordedMessage::Question), 1);
+    const RecordedMessage& q = c.services.messages.log.front();
+    EXPECT_NE(q.text.find("The string side file site.STR exists, but its output file site.south.pts does not"),
+              std::string::npos)
+        << q.text;
+    EXPECT_NE(q.text.find("Replace site.STR?"), std::string::npos) << q.text;
+    if (answer == zomerak::Answer::No) {
+      EXPECT_FALSE(result.has_value());
+      EXPECT_EQ(Lines(c.path("site.STR")), std::vector<std::string>{"1,0,0,5,998,\"NORTH\""});
+      EXPECT_FALSE(QFile::exists(QString::fromStdString(c.path("site.south.pts"))));
+      EXPECT_EQ(c.runningCalls, 0);
+    } else {
+      ASSERT_TRUE(result.has_value());
+      EXPECT_EQ(result->outcome, RunOutcome::Completed);
+      EXPECT_EQ(Lines(c.path("site.STR")), std::vector<std::string>{"1,0,0,5,998,\"\""});
+    }
+  }
+  // The output there too: its own side file, replaced without a question.
+  Command c;
+  c.Write("survey.xyz", "500000 6500000 0\r\n");
+  c.Write("site.STR", "1,0,0,5,998,\"\"\r\n");
+  c.Write("site.south.pts", "old\r\n");
+  c.AnswerMixed("survey.xyz", "site.south.pts", kXyzPointsFile, kPointsFile);
+  c.script.Then("Conv_Pts_Form", Parameters(0));
+  ASSERT_TRUE(c.Run(kMixedFileFormatItem).has_value());
+  EXPECT_EQ(c.services.messages.Count(RecordedMessage::Question), 0);
 }
 
 TEST(ProcessCommand, OutputReachingTheInputThroughALinkIsRefused) {
