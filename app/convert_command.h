@@ -137,22 +137,33 @@ std::string CheckedNumberText(std::string_view option, std::string_view text);
 // The map-system entry (1..30) that option's text names: an index, or a part
 // of one entry's name, compared without regard to case (a whole name matching
 // exactly wins over names that merely contain it). A text that names no entry
-// or several throws ToolError (kExitUsage) listing the entries it matches.
+// or several throws ToolError (kExitUsage) listing the entries it matches; an
+// entry with a damaged number, ToolError (kExitConfig) as SoundMapSystem.
 int ResolveMapSystem(std::string_view option, std::string_view text, const Store& store);
+// index when map system index and its spheroid hold no damaged number
+// (NaN or infinity); otherwise throws ToolError (kExitConfig) naming each
+// damaged field. option names the option in the message.
+int SoundMapSystem(std::string_view option, int index, const Store& store);
 // Checks that zone (--to-zone) can hold the points of map-system entry `to`:
 // the entry has automatic Transverse Mercator zones and zone is one of the
 // numbers the program gives its zones (1..90 for UTM: west longitudes count
 // on past 60). Throws ToolError (kExitUsage) otherwise; command names the
 // command in the message.
 void CheckZoneOfTo(std::string_view command, int zone, int to, const Store& store);
-// text (UTF-8) as a JSON string with its quotes.
+// text (UTF-8) as a JSON string with its quotes; control characters (C0,
+// DEL, C1) as \u00XX.
 std::string JsonString(std::string_view text);
 // A number in the general format as JSON; null for a damaged (non-finite) one.
 std::string JsonNumber(double value);
 // Whether args holds "--help" or "-h".
 bool WantsHelp(std::span<const std::string> arguments);
 
-// ISO 8859-1 text (as the tables hold names) to UTF-8, trailing blanks removed.
-std::string DisplayText(std::string_view latin1);
+// ISO 8859-1 text (as the tables hold names) to UTF-8 for a terminal or a
+// TSV row: trailing blanks removed (unless kept), control characters (C0,
+// DEL and C1, tab and line breaks included) shown as \xNN.
+enum class Blanks { Trimmed, Kept };
+std::string DisplayText(std::string_view latin1, Blanks blanks = Blanks::Trimmed);
+// The same without escapes, for JsonString, which escapes them for JSON.
+std::string Utf8Text(std::string_view latin1);
 
 }  // namespace zomerak::convert
