@@ -28,7 +28,9 @@ inline constexpr int kExitOk = 0;          // every point converted
 inline constexpr int kExitPoints = 1;      // a point unsolved or failed (point, file); a
                                            // definition the computation refuses
 inline constexpr int kExitUsage = 2;       // a wrong command, option or value
-inline constexpr int kExitConfig = 3;      // the configuration file is missing, unreadable or damaged
+inline constexpr int kExitConfig = 3;      // the configuration file is missing, unreadable or
+                                           // damaged (or an entry the run needs is), or another
+                                           // writer held it or changed the same entries
 inline constexpr int kExitFile = 4;        // a data file cannot be opened, read or written, or a
                                            // run would overwrite its own input or side file
 inline constexpr int kExitStopped = 5;     // the run was stopped on request
@@ -41,7 +43,8 @@ inline constexpr std::string_view kExitStatusHelp =
     "  0  every point converted\n"
     "  1  a point unsolved or failed, or a definition the computation refuses\n"
     "  2  a wrong command, option or value\n"
-    "  3  the configuration file is missing, unreadable or damaged\n"
+    "  3  the configuration file is missing, unreadable or damaged (or an entry the\n"
+    "     run needs is), or import found another program writing it\n"
     "  4  a data file or standard output cannot be opened, read or written, or a\n"
     "     run would overwrite its own input or side file\n"
     "  5  the run was stopped on request\n";
@@ -86,7 +89,9 @@ class ToolContext {
   // The configuration, read on first use: the tables and settings repaired
   // as at start-up, the foot lengths set, the precision overrides applied and
   // the number patterns built. Never writes the file. Throws ToolError
-  // (kExitConfig) when the file is missing, unreadable or damaged.
+  // (kExitConfig) when the file is missing, unreadable or damaged; a damaged
+  // number in an entry (NaN, infinity) is only named, as a warning on
+  // stderr (SoundMapSystem refuses a run that needs the entry).
   Store& LoadStore();
   // The path LoadStore reads.
   std::string ConfigPath() const;
