@@ -28,7 +28,9 @@ inline constexpr int kExitOk = 0;          // every point converted
 inline constexpr int kExitPoints = 1;      // a point unsolved or failed (point, file); a
                                            // definition the computation refuses
 inline constexpr int kExitUsage = 2;       // a wrong command, option or value
-inline constexpr int kExitConfig = 3;      // the configuration file is missing, unreadable or damaged
+inline constexpr int kExitConfig = 3;      // the configuration file is missing, unreadable or
+                                           // damaged (or an entry the run needs is), or another
+                                           // writer held it or changed the same entries
 inline constexpr int kExitFile = 4;        // a data file cannot be opened, read or written, or a
                                            // run would overwrite its own input or side file
 inline constexpr int kExitStopped = 5;     // the run was stopped on request
@@ -41,7 +43,8 @@ inline constexpr std::string_view kExitStatusHelp =
     "  0  every point converted\n"
     "  1  a point unsolved or failed, or a definition the computation refuses\n"
     "  2  a wrong command, option or value\n"
-    "  3  the configuration file is missing, unreadable or damaged\n"
+    "  3  the configuration file is missing, unreadable or damaged (or an entry the\n"
+    "     run needs is), or import found another program writing it\n"
     "  4  a data file or standard output cannot be opened, read or written, or a\n"
     "     run would overwrite its own input or side file\n"
     "  5  the run was stopped on request\n";
@@ -86,7 +89,9 @@ class ToolContext {
   // The configuration, read on first use: the tables and settings repaired
   // as at start-up, the foot lengths set, the precision overrides applied and
   // the number patterns built. Never writes the file. Throws ToolError
-  // (kExitConfig) when the file is missing, unreadable or damaged.
+  // (kExitConfig) when the file is missing, unreadable or damaged; a damaged
+  // number in an entry (NaN, infinity) is only named, as a warning on
+  // stderr (SoundMapSystem refuses a run that needs the entry).
   Store& LoadStore();
   // The path LoadStore reads.
   std::string ConfigPath() const;
@@ -140,24 +145,34 @@ std::string WholeNumberText(std::string_view option, std::string_view text);
 // The map-system entry (1..30) that option's text names: an index, or a part
 // of one entry's name, compared without regard to case (a whole name matching
 // exactly wins over names that merely contain it). A text that names no entry
-// or several throws ToolError (kExitUsage) listing the entries it matches.
+// or several throws ToolError (kExitUsage) listing the entries it matches; an
+// entry with a damaged number, ToolError (kExitConfig) as SoundMapSystem.
 int ResolveMapSystem(std::string_view option, std::string_view text, const Store& store);
+// index when map system index and its spheroid hold no damaged number
+// (NaN or infinity); otherwise throws ToolError (kExitConfig) naming each
+// damaged field. option names the option in the message.
+int SoundMapSystem(std::string_view option, int index, const Store& store);
 // Checks that zone (--to-zone) can hold the points of map-system entry `to`:
 // the entry has automatic Transverse Mercator zones and zone is one of the
 // numbers the program gives its zones (1..90 for UTM: west longitudes count
 // on past 60). Throws ToolError (kExitUsage) otherwise; command names the
 // command in the message.
 void CheckZoneOfTo(std::string_view command, int zone, int to, const Store& store);
-// text (UTF-8) as a JSON string with its quotes: control characters as
-// \u00XX, each byte that is not part of well-formed UTF-8 as \ufffd, so that
-// the result always parses.
+// text (UTF-8) as a JSON string with its quotes: control characters (C0,
+// DEL, C1) as \u00XX, each byte that is not part of well-formed UTF-8 as
+// \ufffd, so that the result always parses.
 std::string JsonString(std::string_view text);
 // A number in the general format as JSON; null for a damaged (non-finite) one.
 std::string JsonNumber(double value);
 // Whether args holds "--help" or "-h".
 bool WantsHelp(std::span<const std::string> arguments);
 
-// ISO 8859-1 text (as the tables hold names) to UTF-8, trailing blanks removed.
-std::string DisplayText(std::string_view latin1);
+// ISO 8859-1 text (as the tables hold names) to UTF-8 for a terminal or a
+// TSV row: trailing blanks removed (unless kept), control characters (C0,
+// DEL and C1, tab and line breaks included) shown as \xNN.
+enum class Blanks { Trimmed, Kept };
+std::string DisplayText(std::string_view latin1, Blanks blanks = Blanks::Trimmed);
+// The same without escapes, for JsonString, which escapes them for JSON.
+std::string Utf8Text(std::string_view latin1);
 
 }  // namespace zomerak::convert

@@ -44,8 +44,15 @@ constexpr std::string_view kImportHelp =
     "Takes the projected system CODE of PROJ's EPSG dataset into the configuration:\n"
     "its projection becomes map system N (1..30) and its datum spheroid entry M\n"
     "(1..30), which map system N then uses. Nothing else in the file changes; the\n"
-    "file is replaced safely (a new file, flushed, renamed over the old one). The\n"
-    "configuration must be a file named ZOMERAK.CFG.\n"
+    "file is replaced safely (a new file, flushed, renamed over the old one; through\n"
+    "a symbolic link, the file it leads to). The configuration must be named\n"
+    "ZOMERAK.CFG.\n"
+    "\n"
+    "Writers of one configuration take turns (a lock file beside it, waited for up\n"
+    "to 5 s, then exit status 3), and what another writer put into the file since\n"
+    "it was read is kept. When another writer changed map system N or spheroid M\n"
+    "meanwhile, the file's entries are kept, nothing is written and the status\n"
+    "is 3.\n"
     "\n"
     "The records are checked against PROJ first and refused when they differ by\n"
     "more than 1 mm (1 cm for Hotine oblique Mercator). The datum shift is EPSG's\n"
@@ -180,6 +187,9 @@ Store StoreWithImport(const std::string& path, const std::string& folder, const 
     throw ToolError{kExitConfig, "configuration file " + path + " is corrupted (not a complete Zomerak configuration file)"};
   }
   store.AppFolder = folder;
+  // What the write merges against, should another writer change the file
+  // meanwhile.
+  store.ConfigRead.assign(before.begin(), before.begin() + static_cast<std::ptrdiff_t>(std::min(before.size(), kCfgSize)));
   store.Spheroids[static_cast<std::size_t>(args.spheroidIndex - 1)] = d.spheroid;
   MapSystem map = d.map;
   map.spheroidIndex = static_cast<std::int16_t>(args.spheroidIndex);
@@ -232,6 +242,35 @@ std::string ImportSummary(const epsg::Definition& d, const ImportArguments& args
   return out;
 }
 
+// Writes the store with the import into the configuration at path, keeping
+// whatever another writer put into the file since it was read. The two
+// entries go together: when another writer changed either of them too, the
+// file's entries are kept and nothing is written (kExitConfig, naming them).
+void WriteImport(const Store& store, const std::string& path, MessageService& messages) {
+  const ConflictResolver keepTheFiles = [](std::vector<MergeConflict>&, const Store&, const Store&) {
+    return false;
+  };
+  const CfgSave save = SaveConfig(store, messages, keepTheFiles);
+  switch (save.status) {
+    case CfgSaveStatus::Saved: return;
+    case CfgSaveStatus::Failed: throw ToolError{kExitFile, "import: " + path + " is unchanged"};
+    case CfgSaveStatus::Busy:
+      throw ToolError{kExitConfig, "import: " + path + " is being written by another program (its lock " +
+                                       save.lockPath + " was held for " +
+                                       std::to_string(kCfgLockWait.count() / 1000) +
+                                       " s); nothing was written, try again"};
+    case CfgSaveStatus::Abandoned: break;
+  }
+  std::string entries;
+  for (const MergeConflict& c : save.conflicts) {
+    entries += (entries.empty() ? "" : " and ") + EntryLabel(c.kind, c.index);
+  }
+  throw ToolError{kExitConfig, "import: " + entries + (save.conflicts.size() > 1 ? " were" : " was") +
+                                   " changed in " + path +
+                                   " by another program while this import ran; the file's entries are kept and "
+                                   "nothing was written"};
+}
+
 std::string RunImport(std::span<const std::string> arguments, ToolContext& context) {
   const ImportArguments args = ParseImport(arguments);
   const std::string path = context.ConfigPath();
@@ -249,9 +288,7 @@ std::string RunImport(std::span<const std::string> arguments, ToolContext& conte
   // Say which other map systems move to the new datum, so that nobody finds
   // out from a wrong point later.
   const std::string sharing = SharingMapSystems(store, args);
-  if (!WriteConfig(store, context.messages())) {
-    throw ToolError{kExitFile, "import: " + path + " is unchanged"};
-  }
+  WriteImport(store, path, context.messages());
   if (!sharing.empty()) {
     context.messages().Notice("map systems " + sharing + " use spheroid entry " + std::to_string(args.spheroidIndex) +
                                   " too and now have its new datum, " + TrimmedText(d.spheroid.name),

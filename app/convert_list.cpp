@@ -3,9 +3,11 @@
 // general format and angles as the packed DDD.MMSS numbers they are stored as
 // (or decimal degrees); or the same as one JSON object.
 #include <array>
+#include <cmath>
 #include <string>
 
 #include "app/convert_command.h"
+#include "conversion/config_damage.h"
 #include "conversion/number_format.h"
 #include "core/angles.h"
 
@@ -21,6 +23,10 @@ constexpr std::string_view kListHelp =
     "zone widths and the central meridian of zone 1 are decimal degrees; lengths\n"
     "are metres.\n"
     "\n"
+    "A number the file holds damaged (not a number, or infinite) is shown as nan,\n"
+    "inf or -inf (null in JSON), stderr names its entry and field, and the exit\n"
+    "status is 3. Control characters in names are shown as \\xNN.\n"
+    "\n"
     "  --json   print one JSON object {\"spheroids\": [...], \"mapSystems\": [...],\n"
     "           \"angles\": \"packed\"} with every field of each entry; \"angles\" says\n"
     "           how the angles are written: packed, or degrees with --angles degrees\n";
@@ -35,7 +41,14 @@ void AddField(std::string& line, std::string_view field) {
   line += field;
 }
 
-void AddNumber(std::string& line, double value) { AddField(line, FormatGeneral(value)); }
+// A damaged number (the configuration holds NaN or an infinity) as "nan",
+// "inf" or "-inf"; stderr names it.
+std::string NumberText(double value) {
+  if (std::isfinite(value)) return FormatGeneral(value);
+  return std::isnan(value) ? "nan" : value > 0 ? "inf" : "-inf";
+}
+
+void AddNumber(std::string& line, double value) { AddField(line, NumberText(value)); }
 
 std::string Spheroids(const Store& store) {
   std::string out =
@@ -54,7 +67,9 @@ std::string Spheroids(const Store& store) {
 }
 
 // A stored packed angle as the run shows angles.
-double ShownAngle(double packed, bool decimalDegrees) { return decimalDegrees ? DmsToDeg(packed) : packed; }
+double ShownAngle(double packed, bool decimalDegrees) {
+  return decimalDegrees && std::isfinite(packed) ? DmsToDeg(packed) : packed;
+}
 
 std::string MapSystems(const Store& store) {
   std::string out =
@@ -76,8 +91,7 @@ std::string MapSystems(const Store& store) {
     AddNumber(line, ShownAngle(m.lambertLatitude2, degrees));
     AddNumber(line, ShownAngle(m.rotation, degrees));
     if (m.projection == kTransverseMercator && m.autoZone != 0) {
-      AddField(line, "automatic, width " + FormatGeneral(m.zoneWidth) + ", zone 1 at " +
-                         FormatGeneral(m.zone0Longitude));
+      AddField(line, "automatic, width " + NumberText(m.zoneWidth) + ", zone 1 at " + NumberText(m.zone0Longitude));
     } else {
       AddField(line, m.projection == kTransverseMercator ? "fixed" : "none");
     }
@@ -109,7 +123,7 @@ std::string JsonList(const Store& store) {
     const Spheroid& s = store.Spheroids[static_cast<std::size_t>(i)];
     JsonObject o;
     o.Add("index", std::to_string(i + 1));
-    o.Add("name", JsonString(DisplayText(TextOf(s.name))));
+    o.Add("name", JsonString(Utf8Text(TextOf(s.name))));
     o.Number("semiMajorAxis", s.semiMajorAxis);
     o.Number("inverseFlattening", s.inverseFlattening);
     std::string shift = "[";
@@ -123,8 +137,8 @@ std::string JsonList(const Store& store) {
     const MapSystem& m = store.MapSystems[static_cast<std::size_t>(i)];
     JsonObject o;
     o.Add("index", std::to_string(i + 1));
-    o.Add("name", JsonString(DisplayText(TextOf(m.name))));
-    o.Add("code", JsonString(DisplayText(TextOf(m.icon))));
+    o.Add("name", JsonString(Utf8Text(TextOf(m.name))));
+    o.Add("code", JsonString(Utf8Text(TextOf(m.icon))));
     o.Add("projection", std::to_string(m.projection));
     o.Add("projectionName", JsonString(CaptionOf(m.projection)));
     o.Add("spheroid", std::to_string(m.spheroidIndex));
@@ -152,6 +166,8 @@ std::string RunList(std::span<const std::string> arguments, ToolContext& context
     json = true;
   }
   const Store& store = context.LoadStore();
+  // Loading named every damaged field on stderr; everything else is shown.
+  if (!DamagedFields(store).empty()) context.SetResultStatus(kExitConfig);
   if (json) return JsonList(store);
   return Spheroids(store) + "\n" + MapSystems(store);
 }

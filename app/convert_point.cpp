@@ -265,8 +265,8 @@ std::string RunPoint(std::span<const std::string> arguments, ToolContext& contex
     p.input.degreeTexts = true;
   }
   Store& store = context.LoadStore();
-  const int from = p.from ? ResolveMapSystem("--from", *p.from, store) : store.FromSystemIndex;
-  const int to = p.to ? ResolveMapSystem("--to", *p.to, store) : store.ToSystemIndex;
+  const int from = p.from ? ResolveMapSystem("--from", *p.from, store) : SoundMapSystem("--from", store.FromSystemIndex, store);
+  const int to = p.to ? ResolveMapSystem("--to", *p.to, store) : SoundMapSystem("--to", store.ToSystemIndex, store);
   p.input.fromListPosition = static_cast<std::int16_t>(from - 1);
   p.input.toListPosition = static_cast<std::int16_t>(to - 1);
 

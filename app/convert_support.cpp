@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/convert_command.h"
+#include "conversion/config_damage.h"
 #include "conversion/config_file.h"
 #include "conversion/file_system.h"
 #include "conversion/number_format.h"
@@ -21,22 +22,23 @@ namespace zomerak::convert {
 namespace {
 
 // Writes "zomerak-convert: " + prefix + text to stderr, a line per line of
-// text (CR, LF and CR LF all break a line; blank lines are kept).
+// text (CR, LF and CR LF all break a line; blank lines are kept); the text
+// is ISO 8859-1, written as UTF-8 with control characters escaped.
 void WriteLines(std::string_view prefix, std::string_view text) {
   std::string out = kToolName;
   out += ": ";
-  out += prefix;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    if (c == '\r' || c == '\n') {
-      if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-      out += "\n  ";
-    } else {
-      out += c;
-    }
+  out += DisplayText(prefix, Blanks::Kept);
+  std::size_t start = 0;
+  for (std::size_t i = 0; i <= text.size(); ++i) {
+    if (i < text.size() && text[i] != '\r' && text[i] != '\n') continue;
+    out += DisplayText(text.substr(start, i - start), Blanks::Kept);
+    if (i == text.size()) break;
+    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+    out += "\n  ";
+    start = i + 1;
   }
   out += '\n';
-  std::fputs(DisplayText(out).c_str(), stderr);
+  std::fputs(out.c_str(), stderr);
 }
 
 // The text up to its first blank line (CR CR, LF LF or CR LF CR LF).
@@ -105,6 +107,13 @@ Store& ToolContext::LoadStore() {
   }
   const std::size_t slash = path.rfind(kPathSeparator);
   store.AppFolder = slash == std::string::npos ? std::string(".") : path.substr(0, slash);
+  // A damaged number makes its entry unusable, not the whole file: say which,
+  // and refuse the runs that need it (SoundMapSystem).
+  for (const DamagedField& d : DamagedFields(store)) {
+    messages_.Notice("configuration file " + path + ": " + DamageText(d, store) +
+                         "; a run that uses this entry is refused",
+                     "", MessageIcon::Warning);
+  }
   // As at every start; the command line's precisions then replace the stored ones.
   PrepareLoadedSettings(store);
   if (options_.lengthDecimals) store.LengthDecimals = *options_.lengthDecimals;
@@ -177,7 +186,7 @@ bool AllDigits(std::string_view text) {
 int ResolveMapSystem(std::string_view option, std::string_view text, const Store& store) {
   // An index.
   if (AllDigits(text) || ((text.starts_with('-') || text.starts_with('+')) && AllDigits(text.substr(1)))) {
-    return ParseInteger(option, text, 1, kTableSize);
+    return SoundMapSystem(option, ParseInteger(option, text, 1, kTableSize), store);
   }
   // Further forms of naming a system go here, before the name parts.
   // EPSG:CODE: point and file put such a system into an entry for the run
@@ -204,7 +213,7 @@ int ResolveMapSystem(std::string_view option, std::string_view text, const Store
     if (name.find(wanted) != std::string::npos) partial.push_back(i + 1);
   }
   const std::vector<int>& matches = exact.empty() ? partial : exact;
-  if (matches.size() == 1) return matches.front();
+  if (matches.size() == 1) return SoundMapSystem(option, matches.front(), store);
   if (matches.empty()) {
     throw ToolError{kExitUsage, std::string(option) + ": no map system's name contains \"" +
                                     std::string(text) + "\" (see list)"};
@@ -218,6 +227,18 @@ int ResolveMapSystem(std::string_view option, std::string_view text, const Store
     message += DisplayText(TextOf(store.MapSystems[static_cast<std::size_t>(index - 1)].name));
   }
   throw ToolError{kExitUsage, message};
+}
+
+int SoundMapSystem(std::string_view option, int index, const Store& store) {
+  const std::vector<DamagedField> damaged = DamagedFieldsFor(store, index);
+  if (damaged.empty()) return index;
+  std::string message = std::string(option) + ": cannot use map system " + std::to_string(index) +
+                        ": its configuration entry is damaged:";
+  for (const DamagedField& d : damaged) {
+    message += "\n  ";
+    message += DisplayText(DamageText(d, store), Blanks::Kept);
+  }
+  throw ToolError{kExitConfig, message};
 }
 
 void CheckZoneOfTo(std::string_view command, int zone, int to, const Store& store) {
@@ -291,6 +312,11 @@ std::string JsonString(std::string_view text) {
       char escaped[8];
       std::snprintf(escaped, sizeof escaped, "\\u%04x", u);
       out += escaped;
+    } else if (n == 2 && u == 0xC2 && static_cast<unsigned char>(text[1]) < 0xA0) {
+      // U+0080..U+009F, the C1 controls.
+      char escaped[8];
+      std::snprintf(escaped, sizeof escaped, "\\u%04x", static_cast<unsigned char>(text[1]));
+      out += escaped;
     } else {
       out += text.substr(0, n);
     }
@@ -308,7 +334,29 @@ bool WantsHelp(std::span<const std::string> arguments) {
   return false;
 }
 
-std::string DisplayText(std::string_view latin1) {
+std::string DisplayText(std::string_view latin1, Blanks blanks) {
+  std::size_t n = latin1.size();
+  while (blanks == Blanks::Trimmed && n > 0 && latin1[n - 1] == ' ') --n;
+  std::string out;
+  out.reserve(n);
+  for (std::size_t i = 0; i < n; ++i) {
+    const auto c = static_cast<unsigned char>(latin1[i]);
+    if (c < 0x20 || (c >= 0x7F && c < 0xA0)) {
+      // A control character would act on the terminal or split a TSV row.
+      char escaped[5];
+      std::snprintf(escaped, sizeof escaped, "\\x%02X", c);
+      out += escaped;
+    } else if (c < 0x80) {
+      out += static_cast<char>(c);
+    } else {
+      out += static_cast<char>(0xC0 | (c >> 6));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+  }
+  return out;
+}
+
+std::string Utf8Text(std::string_view latin1) {
   std::size_t n = latin1.size();
   while (n > 0 && latin1[n - 1] == ' ') --n;
   std::string out;

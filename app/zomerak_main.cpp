@@ -1,6 +1,7 @@
 // The desktop program: start-up, then the main window's event loop. The
 // configuration file is written once, when the main window closes or the
-// desktop session ends, and never when the program ends on a fatal message.
+// desktop session ends, and never when the program ends on a fatal message;
+// damaged numbers read from it are named and set to 0 when the window shows.
 #include <QApplication>
 #include <QSessionManager>
 #include <cstdlib>
@@ -26,6 +27,7 @@ int main(int argc, char** argv) {
   std::unique_ptr<zomerak::MainWindow> window =
       zomerak::StartProgram(store, zomerak::PathFromQt(QCoreApplication::applicationDirPath()), services);
   if (window == nullptr) return EXIT_FAILURE;
+  window->MendDamagedEntries();
 
   QObject::connect(&app, &QGuiApplication::commitDataRequest, window.get(),
                    [&window](QSessionManager&) { window->WriteConfigOnce(); });

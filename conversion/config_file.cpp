@@ -1,7 +1,9 @@
 // ZOMERAK.CFG: one walk over the layout (WalkLayout) serves both encoding
 // and decoding, so the layout is written down once. The file is replaced by
 // writing a new file beside it, flushing it and renaming it over the old one
-// (POSIX rename is atomic), never by deleting the old file first.
+// (POSIX rename is atomic), never by deleting the old file first; writers
+// take turns under the configuration's lock and merge what another wrote
+// since they read the file.
 #include "conversion/config_file.h"
 
 #include <fcntl.h>
@@ -234,6 +236,7 @@ CfgLoad LoadConfig(const std::string& path, Store& store) {
   }
   bytes.resize(got);
   if (DecodeConfig(bytes, store) != CfgDecode::Ok) return {CfgLoadStatus::Corrupted, 0};
+  store.ConfigRead = std::move(bytes);
   return {CfgLoadStatus::Ok, 0};
 }
 
@@ -246,33 +249,138 @@ void ReadConfig(Store& store, MessageService& messages) {
   }
 }
 
-bool WriteConfig(const Store& store, MessageService& messages) {
-  const std::string path = ConfigPath(store);
-  const std::vector<std::uint8_t> bytes = EncodeConfig(store);
+std::string WriteTarget(const std::string& path) {
+  namespace fs = std::filesystem;
+  constexpr int kMaxLinks = 40;  // as the system allows before ELOOP
+  fs::path target(path);
+  std::error_code error;
+  for (int i = 0; i < kMaxLinks && fs::is_symlink(target, error); ++i) {
+    const fs::path next = fs::read_symlink(target, error);
+    if (error) break;
+    target = next.is_absolute() ? next : target.parent_path() / next;
+  }
+  return target.string();
+}
 
-  std::string newPath = path + ".XXXXXX";
+namespace {
+
+// The bytes, written beside target and renamed over it. False when a step
+// failed and the notice (naming shownPath) was given.
+bool ReplaceFile(const std::string& target, const std::string& shownPath,
+                 const std::vector<std::uint8_t>& bytes, MessageService& messages) {
+  std::string newPath = target + ".XXXXXX";
   FileDescriptor file(::mkstemp(newPath.data()));
   if (file.get() < 0) {
-    ReportWriteFailure(messages, path, "create a new file in its folder", errno);
+    ReportWriteFailure(messages, shownPath, "create a new file in its folder", errno);
     return false;
   }
   auto fail = [&](const char* step, int error) {
     if (file.get() >= 0) file.Close();
     ::unlink(newPath.c_str());
-    ReportWriteFailure(messages, path, step, error);
+    ReportWriteFailure(messages, shownPath, step, error);
     return false;
   };
 
   // The replacement keeps the old file's permissions (mkstemp makes 0600).
   struct stat old {};
-  ::fchmod(file.get(), ::stat(path.c_str(), &old) == 0 ? (old.st_mode & 07777) : kNewFileMode);
+  ::fchmod(file.get(), ::stat(target.c_str(), &old) == 0 ? (old.st_mode & 07777) : kNewFileMode);
 
   if (!WriteAll(file.get(), bytes)) return fail("write the new file", errno);
   if (::fsync(file.get()) != 0) return fail("flush the new file to disk", errno);
   if (file.Close() != 0) return fail("close the new file", errno);
-  if (::rename(newPath.c_str(), path.c_str()) != 0) return fail("replace the old file", errno);
-  FlushFolder(FolderPath(store.AppFolder));
+  if (::rename(newPath.c_str(), target.c_str()) != 0) return fail("replace the old file", errno);
+  FlushFolder(FolderPath(FolderAndNameOf(target).folder));
   return true;
+}
+
+}  // namespace
+
+CfgSave SaveConfig(const Store& store, MessageService& messages, const ConflictResolver& resolve,
+                   std::chrono::milliseconds lockWait) {
+  const std::string path = ConfigPath(store);
+  const std::string target = WriteTarget(path);
+  const ConfigLock lock(target, lockWait);
+  CfgSave result{CfgSaveStatus::Failed, lock.lockPath(), {}};
+  switch (lock.status()) {
+    case ConfigLock::Status::Held: break;
+    case ConfigLock::Status::Busy: result.status = CfgSaveStatus::Busy; return result;
+    case ConfigLock::Status::Failed:
+      ReportWriteFailure(messages, path, "make its lock file beside it", lock.error());
+      return result;
+  }
+
+  // What the file holds now, against what the store was read from.
+  Store base, theirs;
+  const bool merge = !store.ConfigRead.empty() && DecodeConfig(store.ConfigRead, base) == CfgDecode::Ok &&
+                     LoadConfig(target, theirs).status == CfgLoadStatus::Ok &&
+                     theirs.ConfigRead != store.ConfigRead;
+  std::vector<std::uint8_t> bytes;
+  if (merge) {
+    ConfigMerge m = MergeConfig(base, store, theirs);
+    if (!m.conflicts.empty()) {
+      const bool go = resolve(m.conflicts, store, theirs);
+      result.conflicts = m.conflicts;
+      if (!go) {
+        result.status = CfgSaveStatus::Abandoned;
+        return result;
+      }
+      for (const MergeConflict& c : m.conflicts) {
+        if (c.keepOurs) KeepOurs(m.merged, store, c);
+      }
+    }
+    bytes = EncodeConfig(m.merged);
+  } else {
+    bytes = EncodeConfig(store);
+  }
+  if (ReplaceFile(target, path, bytes, messages)) result.status = CfgSaveStatus::Saved;
+  return result;
+}
+
+namespace {
+
+// An entry's name as the question shows it, quoted, blanks trimmed.
+std::string QuotedName(const Store& store, const MergeConflict& c) {
+  const auto i = static_cast<std::size_t>(c.index - 1);
+  std::string quoted(1, '"');
+  quoted += c.kind == ConfigEntryKind::Spheroid ? TrimmedText(store.Spheroids[i].name)
+                                                : TrimmedText(store.MapSystems[i].name);
+  quoted += '"';
+  return quoted;
+}
+
+}  // namespace
+
+std::string ConflictQuestion(const MergeConflict& conflict, const Store& ours, const Store& theirs) {
+  const std::string label = EntryLabel(conflict.kind, conflict.index);
+  std::string text = label;
+  text[0] = static_cast<char>(text[0] - 'a' + 'A');
+  return text + " was changed in " + kCfgFileName +
+         " by another program while Zomerak was open, and it was changed here too.\r\r"
+         "Yes: keep mine, " + QuotedName(ours, conflict) + ".\r"
+         "No: keep the file's, " + QuotedName(theirs, conflict) + ".";
+}
+
+std::string BusyQuestion(const std::string& path) {
+  return std::string("Zomerak configuration file\r") + path +
+         "\ris being written by another program.\r\r"
+         "Wait for it again? No leaves the file as that program writes it, without the changes made here.";
+}
+
+bool WriteConfig(const Store& store, MessageService& messages, std::chrono::milliseconds lockWait) {
+  const ConflictResolver ask = [&messages](std::vector<MergeConflict>& conflicts, const Store& ours,
+                                           const Store& theirs) {
+    for (MergeConflict& c : conflicts) {
+      c.keepOurs = messages.Question(ConflictQuestion(c, ours, theirs), "", MessageIcon::Warning) == Answer::Yes;
+    }
+    return true;
+  };
+  for (;;) {
+    const CfgSave save = SaveConfig(store, messages, ask, lockWait);
+    if (save.status != CfgSaveStatus::Busy) return save.status == CfgSaveStatus::Saved;
+    if (messages.Question(BusyQuestion(ConfigPath(store)), kErrorTitle, MessageIcon::Warning) != Answer::Yes) {
+      return false;
+    }
+  }
 }
 
 }  // namespace zomerak

@@ -14,12 +14,16 @@
 // store's texts unchanged, without conversion.
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <vector>
 
+#include "conversion/config_lock.h"
+#include "conversion/config_merge.h"
 #include "conversion/store.h"
 #include "core/message_service.h"
 
@@ -30,6 +34,13 @@ inline constexpr std::size_t kCfgSize = 14094;
 inline constexpr std::size_t kCfgSizeWithoutFoot = 14092;
 inline constexpr std::size_t kCfgFolderWidth = 30;
 inline constexpr const char* kCfgFileName = "ZOMERAK.CFG";
+// Where the records lie in the file, and a map system's prepared flag in its
+// record.
+inline constexpr std::size_t kCfgSpheroidsAt = 4;
+inline constexpr std::size_t kCfgSpheroidSize = 108;
+inline constexpr std::size_t kCfgMapSystemsAt = 3244;
+inline constexpr std::size_t kCfgMapSystemSize = 314;
+inline constexpr std::size_t kCfgMapPreparedAt = 48;
 
 // The messages of a configuration file that cannot be read (title
 // kErrorTitle).
@@ -68,8 +79,9 @@ struct CfgLoad {
 };
 
 // Reads the file at path (metres and packed angles as stored, no repair)
-// into the store; the store changes only when the result is Ok. Never
-// changes the file and shows nothing: the caller words the failure.
+// into the store, and its bytes into ConfigRead; the store changes only
+// when the result is Ok. Never changes the file and shows nothing: the
+// caller words the failure.
 CfgLoad LoadConfig(const std::string& path, Store& store);
 
 // Loads ConfigPath into the store. A missing file shows kCfgNotFound, an
@@ -78,11 +90,53 @@ CfgLoad LoadConfig(const std::string& path, Store& store);
 // The file is never changed.
 void ReadConfig(Store& store, MessageService& messages);
 
-// Replaces ConfigPath with the encoded store, safely: the bytes go to a new
-// file in the same folder, are flushed to disk and only then renamed over the
-// old file. On any failure the old file stays as it was, the new file is
-// removed, a warning notice names the path, the step that failed and the
-// system's reason, and the result is false. True when the file is in place.
-bool WriteConfig(const Store& store, MessageService& messages);
+// The file a write to path replaces: path itself, or the file a symbolic
+// link at path leads to (through every link in turn; relative links are
+// taken from the link's folder), so that the link stays a link.
+std::string WriteTarget(const std::string& path);
+
+enum class CfgSaveStatus {
+  Saved,      // the file holds the store, merged with the file's changes
+  Busy,       // another writer held the lock for the whole wait; nothing written
+  Abandoned,  // the conflict resolver gave up; nothing written
+  Failed,     // a step failed, and a warning notice said which; nothing written
+};
+struct CfgSave {
+  CfgSaveStatus status;
+  std::string lockPath;                  // the lock file waited for
+  std::vector<MergeConflict> conflicts;  // as the resolver left them
+};
+
+// Decides each conflict (sets keepOurs) of a merge: ours is the store being
+// written, theirs what the file now holds. False abandons the write.
+using ConflictResolver =
+    std::function<bool(std::vector<MergeConflict>& conflicts, const Store& ours, const Store& theirs)>;
+
+// Replaces the file ConfigPath leads to (WriteTarget) with the store, under
+// the configuration's lock (ConfigLock, waiting up to lockWait). When the
+// store was read from the file (ConfigRead) and the file has changed since,
+// the store is merged with it first (MergeConfig; resolve decides the
+// conflicts); otherwise, and when the file is gone or damaged, the store is
+// written as it is. The store itself is not changed.
+//
+// Safely: the bytes go to a new file in the same folder, are flushed to disk
+// and only then renamed over the old file. On any failure the old file stays
+// as it was, the new file is removed, a warning notice names the path, the
+// step that failed and the system's reason, and the result is Failed.
+CfgSave SaveConfig(const Store& store, MessageService& messages, const ConflictResolver& resolve,
+                   std::chrono::milliseconds lockWait = kCfgLockWait);
+
+// The question for an entry that both the running program and another
+// writer changed: Yes keeps the program's entry, No the file's.
+std::string ConflictQuestion(const MergeConflict& conflict, const Store& ours, const Store& theirs);
+// The question when another writer holds the lock: Yes waits again.
+std::string BusyQuestion(const std::string& path);
+
+// The desktop program's write (SaveConfig): each conflict is asked through
+// messages.Question (ConflictQuestion), and while another writer holds the
+// lock the user is asked whether to wait again (BusyQuestion). True when the
+// file is in place.
+bool WriteConfig(const Store& store, MessageService& messages,
+                 std::chrono::milliseconds lockWait = kCfgLockWait);
 
 }  // namespace zomerak

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "conversion/field_mask.h"
 #include "core/records.h"
@@ -35,6 +36,9 @@ struct Store {
   std::string InputFolder;
   std::string OutputFolder;
   std::array<FixedText<kUkooaHeaderWidth>, kUkooaHeaderEntries> UkooaHeaderTable{};
+  // The configuration file's bytes as they were read: what a write compares
+  // the file with to keep another writer's changes. Empty when none was read.
+  std::vector<std::uint8_t> ConfigRead;
 
   // Derived from the settings.
   std::string LengthFormat = "0.000";

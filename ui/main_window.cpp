@@ -15,6 +15,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "conversion/config_damage.h"
 #include "conversion/config_file.h"
 #include "conversion/file_system.h"
 #include "conversion/file_types.h"
@@ -380,6 +381,13 @@ bool MainWindow::WriteConfigOnce() {
   BusyScope busy(services_.busy);
   configWritten_ = WriteConfig(store_, services_.messages);
   return configWritten_;
+}
+
+bool MainWindow::MendDamagedEntries() {
+  const std::string notice = MendDamagedFields(store_);
+  if (notice.empty()) return false;
+  services_.messages.Notice(notice, kErrorTitle, MessageIcon::Warning);
+  return true;
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

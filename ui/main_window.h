@@ -38,9 +38,15 @@ class MainWindow : public QMainWindow {
   void MenuClick(MenuGroup group, int index);
 
   // Writes the configuration file unless it was written already in this
-  // run; the session's end calls it too. True when the file was written
-  // now or before.
+  // run; the session's end calls it too. Entries another program changed in
+  // the file since start-up are kept; one changed both there and here is
+  // asked about (WriteConfig). True when the file was written now or before.
   bool WriteConfigOnce();
+
+  // Start-up, once the window shows: numbers of the tables that the file
+  // holds damaged (NaN, infinite) are set to 0 and a notice names each
+  // entry and field (MendDamagedFields). True when there were any.
+  bool MendDamagedEntries();
 
   ManualForm* manualForm() const { return manualForm_; }
   PrecisionForm* precisionForm() const { return precisionForm_; }
