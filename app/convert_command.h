@@ -154,8 +154,8 @@ int ResolveMapSystem(std::string_view option, std::string_view text, const Store
 int SoundMapSystem(std::string_view option, int index, const Store& store);
 // Checks that zone (--to-zone) can hold the points of map-system entry `to`:
 // the entry has automatic Transverse Mercator zones and zone is one of the
-// numbers the program gives its zones (1..90 for UTM: west longitudes count
-// on past 60). Throws ToolError (kExitUsage) otherwise; command names the
+// numbers that name its zones (1..90 for UTM: 61..90 are the older names of
+// zones 1..30, still taken). Throws ToolError (kExitUsage) otherwise; command names the
 // command in the message.
 void CheckZoneOfTo(std::string_view command, int zone, int to, const Store& store);
 // text (UTF-8) as a JSON string with its quotes: control characters (C0,

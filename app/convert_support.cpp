@@ -248,10 +248,11 @@ void CheckZoneOfTo(std::string_view command, int zone, int to, const Store& stor
                                 "automatic Transverse Mercator zones; map system " +
                                     std::to_string(to) + " has none"};
   }
-  // Zones 1 up to the zone the program gives a longitude just below 360 E
-  // (west longitudes are numbered past the last zone of the first turn: UTM's
-  // 3 W is zone 90, the same meridian as zone 30). A damaged width (0,
-  // negative, not finite) leaves no zone to choose.
+  // Zones 1 up to the number a longitude just below 360 E would have counted
+  // on from zone 1 (UTM: 90). Zones are shown in 1..60, but the numbers past
+  // 60 that earlier files and scripts hold keep their meridians (UTM's 90 is
+  // zone 30). A damaged width (0, negative, not finite) leaves no zone to
+  // choose.
   const double w = m.zoneWidth;
   const double count = w > 0 ? std::floor((360 - (m.zone0Longitude - w / 2)) / w - 1e-9) + 1 : 0;
   if (!(zone >= 1 && zone <= count)) {
