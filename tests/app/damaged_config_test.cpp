@@ -38,8 +38,11 @@ class DamagedConfig : public ::testing::Test {
   DamagedConfig() : folder_(testing::MakeScratchFolder("zomerak-damaged")) {
     // The shipped file with map system 5's origin latitude (offset 74) NaN,
     // spheroid 3's dX (offset 52) infinite (map system 8 uses it), and an
-    // escape and a tab in map system 6's name.
+    // escape and a tab in map system 6's name; the stored FROM system
+    // (offset 12664) is map system 5.
     std::string bytes = testing::ReadFile(ZOMERAK_SHIPPED_CONFIG);
+    bytes[12664] = 5;
+    bytes[12665] = 0;
     PutDouble(bytes, MapField(5, 74), std::numeric_limits<double>::quiet_NaN());
     PutDouble(bytes, SpheroidField(3, 52), std::numeric_limits<double>::infinity());
     bytes[MapField(6, 1)] = '\x1b';
@@ -89,6 +92,8 @@ TEST_F(DamagedConfig, FaultFixedEachRunRefusesOnlyWhatNeedsTheDamagedEntry) {
       {"point from a map system on the damaged spheroid, named by name",
        {"point", "--from", "GDA2020 / MGA", "--to", "1", "--grid", "500000", "6000000", "--zone", "55"}, 3,
        {"--from: cannot use map system 8", kSpheroid3}},
+      {"point from the stored FROM system, the damaged one", {"point", "--to", "1", "--geo", "52.3", "-1.5"}, 3,
+       {"--from: cannot use map system 5", kMap5}},
       {"file between sound entries runs, warned",
        {"file", "--from", "1", "--to", "2", "--in-type", "xyz", "--out-type", "xyz", "--zone", "55", "IN", "OUT"},
        0, {kMap5}},

@@ -6,6 +6,7 @@
 #include <QApplication>
 
 #include <limits>
+#include <memory>
 
 #include "conversion/config_file.h"
 #include "ui/main_window.h"
@@ -26,6 +27,17 @@ void OtherProgramRenames(const ProgramFolder& folder, int index, const std::stri
   ASSERT_TRUE(WriteConfig(other, quiet));
 }
 
+// Start-up as the program runs it, without the splash window (which would
+// stay over the windows of later tests).
+std::unique_ptr<MainWindow> Start(Store& store, const ProgramFolder& folder, TestServices& services) {
+  if (PrepareRun(store, folder.path(), services.messages, services.busy, services.screen) != StartupOutcome::Ready) {
+    return nullptr;
+  }
+  auto window = std::make_unique<MainWindow>(store, services.all);
+  window->show();
+  return window;
+}
+
 std::string MapSystemNameOnDisk(const ProgramFolder& folder, int index) {
   Store s;
   if (LoadConfig(folder.config(), s).status != CfgLoadStatus::Ok) return "(unreadable)";
@@ -38,7 +50,7 @@ TEST(ConfigAtClose, FaultFixedAnEntryImportedWhileOpenSurvivesTheClose) {
   WriteBytes(folder.config(), EncodeConfig(SurveyStore()));
   TestServices services;
   Store store;
-  auto window = StartProgram(store, folder.path(), services.all);
+  auto window = Start(store, folder, services);
   ASSERT_NE(window, nullptr);
   OtherProgramRenames(folder, 30, "Imported while open");
   SetText(store.MapSystems[2].name, "Edited in the editor");
@@ -56,7 +68,7 @@ TEST(ConfigAtClose, AnEntryChangedBothWaysIsAskedAbout) {
     WriteBytes(folder.config(), EncodeConfig(SurveyStore()));
     TestServices services;
     Store store;
-    auto window = StartProgram(store, folder.path(), services.all);
+    auto window = Start(store, folder, services);
     ASSERT_NE(window, nullptr);
     OtherProgramRenames(folder, 30, "Theirs");
     SetText(store.MapSystems[29].name, "Mine");
@@ -80,7 +92,7 @@ TEST(ConfigAtStart, FaultFixedADamagedNumberIsNamedAndSetToZero) {
   WriteBytes(folder.config(), EncodeConfig(damaged));
   TestServices services;
   Store store;
-  auto window = StartProgram(store, folder.path(), services.all);
+  auto window = Start(store, folder, services);
   ASSERT_NE(window, nullptr);
   EXPECT_TRUE(window->MendDamagedEntries());
   ASSERT_EQ(services.messages.log.size(), 1u);
