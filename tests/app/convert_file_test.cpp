@@ -421,7 +421,7 @@ TEST_F(ConvertFile, RejectsFileHoldsEveryLineNotConverted) {
   EXPECT_EQ(r.err.find("(--rejects FILE lists them all)"), std::string::npos) << r.err;
   std::string expected = "1\tskipped: no number (a column header?)\n";
   for (int i = 3; i < 28; ++i) expected += std::to_string(i) + "\tfailed: a coordinate or height is too large to read\n";
-  expected += "28\tnot a point: not laid out as a point of the input file type\n";
+  expected += "28\t" + std::string(kTabsNotBlanks) + "\n";
   EXPECT_EQ(ReadFile(folder / "rejects.txt"), expected);
 
   for (const char* clash : {"in.xyz", "out.xyz"}) {
@@ -454,7 +454,8 @@ TEST_F(ConvertFile, NothingConvertedAndLinesAfterTheEndMark) {
       {"fault fixed: a tab-separated file read as xyz exited 0 with no line named",
        "541246.384\t5322344.947\t10\n541246.384\t5322344.947\t11\n",
        1,
-       {"line 1: not a point", "line 2: not a point", "the file type or the layout of the lines may be wrong"},
+       {"line 1: failed: tabs separate the items", "line 2: failed: tabs separate",
+        "the file type or the layout of the lines may be wrong"},
        nullptr},
       {"a column header alone is no data: nothing to convert, status 0",
        "Easting Northing Height\n",

@@ -117,7 +117,7 @@ TEST_F(Allocations, RejectsStreamWithFlatMemory) {
   const std::string all = ReadFile("rejects.txt");
   EXPECT_EQ(static_cast<std::int64_t>(std::count(all.begin(), all.end(), '\n')), 20 * shortRun);
   EXPECT_EQ(all.substr(0, all.find('\n', all.find('\n') + 1) + 1),
-            "1\t" + std::string(kTooShort) + "\n2\t" + std::string(kNotLaidOut) + "\n");
+            "1\t" + std::string(kTooShort) + "\n2\t" + std::string(kTabsNotBlanks) + "\n");
 }
 
 }  // namespace
