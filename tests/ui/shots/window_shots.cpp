@@ -8,6 +8,7 @@
 #include "ui/help_viewer.h"
 #include "ui/main_window.h"
 #include "ui/manual_form.h"
+#include "ui/run_summary_dialog.h"
 #include "ui/settings_forms.h"
 #include "ui/small_windows.h"
 #include "ui/text_editor_window.h"
@@ -55,6 +56,20 @@ int main(int argc, char** argv) {
   Save(*precision, folder, "precision");
   auto* units = new MetricUnitsForm(store, &main);
   Save(*units, folder, "metric_units");
+  ProcessResult run;
+  run.linesRead = 1205;
+  run.pointsWritten = 1200;
+  run.linesSkipped = 1;
+  run.pointsFailed = 4;
+  run.pointsUnsolved = 1;
+  run.reports = {{1, "skipped: no number (a column header?)"},
+                 {17, "failed: the latitude is not an angle: minutes must be below 60"},
+                 {230, "failed: the easting is not a number"},
+                 {231, "unsolved: E,N cannot be solved to latitude and longitude (not written)"},
+                 {1204, "failed: tabs separate the items; this format takes blanks"}};
+  RunSummaryDialog summary(run, "/data/survey.txt", services.editor, [] {},
+                           RunSummarySave{&services.chooser, &services.messages, nullptr});
+  Save(summary, folder, "run_summary");
   testing::RecordingMessages messages;
   TextEditorWindow editor(QString(), messages);
   Save(editor, folder, "text_editor");
