@@ -639,6 +639,26 @@ TEST(ManualForm, ARefusedChoiceTakesTheListsBackToTheSystemsShown) {
   }
 }
 
+TEST(ManualForm, ARefusedSwapLeavesTheFromFieldsWithTheirSystem) {
+  // Fault fixed: the lists went back but the FROM fields kept the TO point.
+  Dialog d;  // UTM on WGS 84 to the British National Grid
+  d.Type(2, "510000");
+  d.Type(3, "5700000");
+  d.Calculate();
+  // The British grid edited into an impossible cone while the dialog is
+  // open: the swap prepares it afresh as the FROM system.
+  MakeImpossibleLambert(d.store.MapSystems[1]);
+  const std::vector<std::string> shown = d.shownValues();
+  QTest::mouseClick(d.button("SwapButn"), Qt::LeftButton);
+  ASSERT_EQ(d.services.messages.log.size(), 1u);
+  EXPECT_EQ(d.services.messages.log[0].text, kLambert1Illegal);
+  EXPECT_EQ(d.list("FromMapList")->currentIndex(), 0);
+  EXPECT_EQ(d.list("ToMapList")->currentIndex(), 1);
+  EXPECT_EQ(d.shownValues(), shown);
+  EXPECT_EQ(d.form->inputMode(), 2);
+  EXPECT_EQ(d.visibleMarker(), 2);
+}
+
 TEST(ManualForm, ArrowKeysComputeOnlyWhereTheChoiceRests) {
   Dialog d(1024, 4, 1);
   for (int i = 4; i <= 7; ++i) MakeImpossibleLambert(d.store.MapSystems[i]);  // entries 5..8
