@@ -14,6 +14,9 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QSignalBlocker>
+#include <QTimer>
+#include <QWheelEvent>
 #include <cmath>
 #include <string_view>
 #include <vector>
@@ -24,6 +27,7 @@
 #include "conversion/settings.h"
 #include "core/fault.h"
 #include "core/inverse.h"
+#include "ui/conv_pts_form.h"
 #include "ui/editor_fields.h"
 #include "ui/list_controls.h"
 #include "ui/manual_clipboard.h"
@@ -95,6 +99,30 @@ QLabel* BorderedLabel(QWidget* parent, const QString& name, Qt::Alignment alignm
   return label;
 }
 
+// A map-system list that tells whether the choice it reports was stepped to
+// with a key or the wheel (the user may be passing through) or picked from
+// its open list (the user means it).
+class SteppedList : public QComboBox {
+ public:
+  explicit SteppedList(QWidget* parent) : QComboBox(parent) {}
+  bool stepping() const { return stepping_; }
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override {
+    stepping_ = true;
+    QComboBox::keyPressEvent(event);
+    stepping_ = false;
+  }
+  void wheelEvent(QWheelEvent* event) override {
+    stepping_ = true;
+    QComboBox::wheelEvent(event);
+    stepping_ = false;
+  }
+
+ private:
+  bool stepping_ = false;
+};
+
 }  // namespace
 
 ManualLayout ManualLayoutFor(int screenHeight) {
@@ -152,12 +180,14 @@ ManualForm::ManualForm(Store& store, UiServices& services, QWidget* parent)
 void ManualForm::BuildControls() {
   auto* fromCaption = new QLabel(QStringLiteral("&From:"), this);
   fromCaption->setObjectName(QStringLiteral("Label1(35)"));
-  fromList_ = new QComboBox(this);
+  auto* fromList = new SteppedList(this);
+  fromList_ = fromList;
   fromList_->setObjectName(QStringLiteral("FromMapList"));
   fromCaption->setBuddy(fromList_);
   auto* toCaption = new QLabel(QStringLiteral("&To:"), this);
   toCaption->setObjectName(QStringLiteral("Label1(36)"));
-  toList_ = new QComboBox(this);
+  auto* toList = new SteppedList(this);
+  toList_ = toList;
   toList_->setObjectName(QStringLiteral("ToMapList"));
   toCaption->setBuddy(toList_);
   auto* unitCaption = new QLabel(QStringLiteral("Length &Unit:"), this);
@@ -267,6 +297,8 @@ void ManualForm::BuildControls() {
     if (store_.FormReady) Swap();
   });
   connect(copy_, &QPushButton::clicked, this, [this] {
+    // The names copied are those of the systems the values belong to.
+    SettleListChoice();
     QGuiApplication::clipboard()->setText(FromLatin1(ClipboardText()));
   });
   for (int i = 0; i < 8; ++i) {
@@ -284,10 +316,18 @@ void ManualForm::BuildControls() {
       delete menu;
     });
   }
-  for (QComboBox* list : {fromList_, toList_}) {
-    connect(list, &QComboBox::activated, this, [this] {
-      if (store_.FormReady) Compute();
-    });
+  settle_ = new QTimer(this);
+  settle_->setSingleShot(true);
+  settle_->setInterval(kListSettleMs);
+  connect(settle_, &QTimer::timeout, this, [this] {
+    if (store_.FormReady) {
+      Compute();
+    } else {
+      settle_->start();  // another computation is under way; this one follows it
+    }
+  });
+  for (SteppedList* list : {fromList, toList}) {
+    connect(list, &QComboBox::activated, this, [this, list] { ListChosen(list->stepping()); });
   }
   connect(unitList_, &QComboBox::activated, this, [this] {
     SetInputMode(kGeographicInput);
@@ -466,34 +506,119 @@ bool Readable(const ManualColumn& c) {
   return true;
 }
 
+// What a computation changes in the store and the session, kept to be put
+// back when the dialog does not show the result: a point the inverse could
+// not solve is computed to its last iterate and committed, but the fields
+// keep the point before it.
+struct ComputedState {
+  MapSystem fromSystem, toSystem;
+  PointRecord fromPoint, toPoint;
+  std::int16_t fromIndex, toIndex;
+  double metresPerUnit, unitsPerMetre;
+  Bool16 geoidal, west, prepared;
+};
+
+ComputedState ComputedStateOf(const Store& s, const ManualSession& session) {
+  return ComputedState{s.FromSystem,     s.ToSystem,      s.FromPoint,      s.ToPoint,
+                       s.FromSystemIndex, s.ToSystemIndex, s.MetresPerUnit, s.UnitsPerMetre,
+                       s.GeoidalHeights,  s.WestLongitudes, session.SystemsPrepared};
+}
+
+void PutBack(const ComputedState& c, Store& s, ManualSession& session) {
+  s.FromSystem = c.fromSystem;
+  s.ToSystem = c.toSystem;
+  s.FromPoint = c.fromPoint;
+  s.ToPoint = c.toPoint;
+  s.FromSystemIndex = c.fromIndex;
+  s.ToSystemIndex = c.toIndex;
+  s.MetresPerUnit = c.metresPerUnit;
+  s.UnitsPerMetre = c.unitsPerMetre;
+  s.GeoidalHeights = c.geoidal;
+  s.WestLongitudes = c.west;
+  session.SystemsPrepared = c.prepared;
+}
+
+// A text the dialog writes itself, which must not count as typing.
+void SetTextQuietly(QLineEdit& field, const QString& text) {
+  const QSignalBlocker quiet(field);
+  field.setText(text);
+}
+
 }  // namespace
 
-void ManualForm::Compute() {
+bool ManualForm::Compute() {
+  settle_->stop();
+  // A grid point typed in one system's zone means nothing in another's: a
+  // newly chosen FROM system starts from the zone the Conversion Parameters
+  // dialog proposes for it.
+  const int fromPosition = fromList_->currentIndex();
+  const QString zoneTyped = texts_[8]->text();
+  if (inputMode_ == kGridInput && shownFrom_ >= 0 && fromPosition != shownFrom_ && fromPosition >= 0 &&
+      fromPosition < kTableSize) {
+    SetTextQuietly(*texts_[8], FromLatin1(ProposedZoneText(store_.MapSystems[fromPosition])));
+  }
+  const ManualInput input = CurrentInput();
+  const ComputedState before = ComputedStateOf(store_, session_);
+  // A refused or failed computation leaves everything as the shown values
+  // need it: the store, the lists and the zone the dialog proposed.
+  auto refuse = [&] {
+    PutBack(before, store_, session_);
+    RestoreLists();
+    if (texts_[8]->text() != zoneTyped) SetTextQuietly(*texts_[8], zoneTyped);
+  };
+
   std::optional<ManualOutput> output;
   ManualMessages messages(services_.messages);
   try {
-    output = ComputeManualPoint(CurrentInput(), session_, store_, messages, services_.busy);
+    output = ComputeManualPoint(input, session_, store_, messages, services_.busy);
   } catch (const ProgramEnded&) {
     // A definition that cannot be prepared: its message is shown, and the
-    // lists go back to the systems the shown point was computed in.
+    // dialog goes on with the systems it had.
+    refuse();
     messages.Release();
-    if (messages.endAsked() && session_.SystemsPrepared != 0) {
-      fromList_->setCurrentIndex(store_.FromSystemIndex - 1);
-      toList_->setCurrentIndex(store_.ToSystemIndex - 1);
-    }
-    return;
+    return false;
   }
   if (messages.unsolved()) {
+    refuse();
     services_.messages.Notice(kGridPointNotSolved, "", MessageIcon::Warning);
-    return;
+    return false;
+  }
+  if (!output) {
+    refuse();
+    messages.Release();
+    return false;
   }
   messages.Release();
-  if (!output) return;
   if (!Readable(output->from) || !Readable(output->to)) {
+    refuse();
     services_.messages.Notice(kPointTooFarOff, "", MessageIcon::Warning);
-    return;
+    return false;
   }
   Show(*output);
+  shownFrom_ = input.fromListPosition;
+  shownTo_ = input.toListPosition;
+  return true;
+}
+
+void ManualForm::RestoreLists() {
+  if (shownFrom_ < 0) return;  // nothing shown yet: no system to go back to
+  fromList_->setCurrentIndex(shownFrom_);
+  toList_->setCurrentIndex(shownTo_);
+}
+
+void ManualForm::ListChosen(bool stepped) {
+  if (!store_.FormReady) return;
+  if (stepped) {
+    settle_->start();
+  } else {
+    Compute();
+  }
+}
+
+bool ManualForm::listChoicePending() const { return settle_->isActive(); }
+
+void ManualForm::SettleListChoice() {
+  if (settle_->isActive()) Compute();
 }
 
 void ManualForm::Show(const ManualOutput& output) {
@@ -579,6 +704,11 @@ void ManualForm::PasteInto(int field) {
 }
 
 void ManualForm::Swap() {
+  // A system stepped to is computed first: the swap carries what is shown.
+  SettleListChoice();
+  std::array<QString, 9> typed;
+  for (std::size_t i = 0; i < typed.size(); ++i) typed[i] = texts_[i]->text();
+  const std::int16_t modeBefore = inputMode_;
   // The TO point as shown, carried into the FROM fields of the TO system.
   const int fromPosition = fromList_->currentIndex();
   const int toPosition = toList_->currentIndex();
@@ -589,7 +719,10 @@ void ManualForm::Swap() {
   toList_->setCurrentIndex(fromPosition);
   store_.FormReady = kTrue16;
   SetInputMode(kGeographicInput);
-  Compute();
+  if (Compute()) return;
+  // Refused: the FROM fields go back with the lists to the point shown.
+  for (std::size_t i = 0; i < typed.size(); ++i) SetTextQuietly(*texts_[i], typed[i]);
+  SetInputMode(modeBefore);
 }
 
 void ManualForm::SetInputMode(std::int16_t mode) {

@@ -17,6 +17,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
+class QTimer;
 
 namespace zomerak {
 
@@ -26,6 +27,11 @@ inline constexpr const char* kGridPointNotSolved =
     "Cannot solve E,N to Lat,Lon...\rIllegal East/North values.\rThe point was not converted.";
 inline constexpr const char* kPointTooFarOff =
     "The point lies too far from the earth to show.\rThe point was not converted.";
+
+// How long a system chosen in a list with the keyboard or the wheel must
+// stay chosen before the dialog computes in it, milliseconds: stepping
+// through the list computes (and complains) only where the user stops.
+inline constexpr int kListSettleMs = 300;
 
 // Row geometry of the dialog, in device-independent pixels.
 struct ManualLayout {
@@ -60,6 +66,12 @@ class ManualForm : public QDialog {
   // computes from its latitude and longitude.
   void Swap();
 
+  // Whether a system stepped to in a list waits for kListSettleMs to pass.
+  bool listChoicePending() const;
+  // Computes a pending list choice now (what the settle timer does when it
+  // runs out); nothing when none is pending.
+  void SettleListChoice();
+
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -67,7 +79,12 @@ class ManualForm : public QDialog {
   void BuildControls();
   void LayOut();
   void Fill(const ManualInput& opening);
-  void Compute();
+  // Computes and shows the point; false when the computation was refused or
+  // failed, after its one message, with the lists back at the systems of
+  // the values shown and the store as it was.
+  bool Compute();
+  void ListChosen(bool stepped);
+  void RestoreLists();
   void Show(const ManualOutput& output);
   void ReexpressHeight();
   void SetInputMode(std::int16_t mode);
@@ -83,6 +100,11 @@ class ManualForm : public QDialog {
   // the Conversion Parameters dialog sets it for file runs.
   std::int16_t shownUnit_ = 0;
   ManualLayout layout_;
+  // List positions of the systems the shown values were computed in; -1
+  // until a computation has been shown.
+  int shownFrom_ = -1;
+  int shownTo_ = -1;
+  QTimer* settle_;
 
   QComboBox* fromList_;
   QComboBox* toList_;

@@ -75,6 +75,24 @@ struct Dialog {
     systems->setCurrentIndex(position);
     emit systems->activated(position);
   }
+  // Steps through a map-system list with a key, as a user holding it down.
+  void Step(const char* listName, Qt::Key key, int times) const {
+    QComboBox* systems = list(listName);
+    systems->setFocus(Qt::TabFocusReason);
+    for (int k = 0; k < times; ++k) QTest::keyClick(systems, key);
+  }
+  // The "Map System" line "Co&py Both Columns" puts on the clipboard.
+  std::string copiedSystems() const {
+    QTest::mouseClick(button("CopyButn"), Qt::LeftButton);
+    return QGuiApplication::clipboard()->text().split('\n').value(1).toStdString();
+  }
+  // Every value the dialog shows, FROM fields and TO labels.
+  std::vector<std::string> shownValues() const {
+    std::vector<std::string> v;
+    for (int i = 0; i <= 8; ++i) v.push_back(fromText(i));
+    for (int i = 22; i <= 34; ++i) v.push_back(toValue(i));
+    return v;
+  }
   std::string fromText(int i) const { return text(i)->text().toStdString(); }
   std::string toValue(int i) const { return label(i)->text().toStdString(); }
   double number(const std::string& s) const { return LeadingNumber(s); }
@@ -328,6 +346,7 @@ TEST(ManualForm, ZoneFieldsShowOnlyForZonedTransverseMercator) {
   from->setFocus();
   QTest::keyClick(from, Qt::Key_Down);
   QTest::keyClick(from, Qt::Key_Down);  // World Mercator
+  QTest::keyClick(from, Qt::Key_Return);
   EXPECT_EQ(d.store.FromSystemIndex, 3);
   EXPECT_FALSE(d.label(10)->isVisible());
   EXPECT_FALSE(d.text(8)->isVisible());
@@ -336,6 +355,7 @@ TEST(ManualForm, ZoneFieldsShowOnlyForZonedTransverseMercator) {
   to->setFocus();
   QTest::keyClick(to, Qt::Key_Down);
   QTest::keyClick(to, Qt::Key_Down);  // UTM on ED 50
+  QTest::keyClick(to, Qt::Key_Return);
   EXPECT_EQ(d.store.ToSystemIndex, 4);
   EXPECT_TRUE(d.label(21)->isVisible());
   EXPECT_TRUE(d.label(34)->isVisible());
@@ -549,6 +569,190 @@ TEST(ManualForm, SwapCarriesTheToPointIntoTheFromFieldsAndComputesBack) {
   EXPECT_NEAR(d.number(d.toValue(26)), fromEast, 0.005);
   EXPECT_NEAR(d.number(d.toValue(27)), fromNorth, 0.005);
   EXPECT_NEAR(d.number(d.toValue(28)), 50, 0.005);
+}
+
+// An ED 50 grid point computed, then a list choice the computation refuses
+// or fails: one message, and the lists, the store and every field go back
+// to the systems the values shown belong to.
+void MakeImpossibleLambert(MapSystem& m) {
+  m.projection = kLambertConic1;
+  m.autoZone = kFalse16;
+  m.originLatitude = 0;
+  m.lambertLatitude1 = 0;
+}
+
+struct RefusedChoiceCase {
+  const char* source;
+  const char* list;
+  int position;
+  void (*spoil)(Store&);  // entry 6 made unusable; nullptr for none
+  const char* zone;        // typed into the zone field before the choice; nullptr for none
+  const char* message;     // the start of the one notice
+};
+
+const RefusedChoiceCase kRefusedChoices[] = {
+    {"fault fixed: OSGB36 cannot solve the ED50 point, yet its list kept OSGB36", "FromMapList", 1, nullptr,
+     nullptr, kGridPointNotSolved},
+    {"an impossible Lambert definition as FROM", "FromMapList", 5,
+     [](Store& s) { MakeImpossibleLambert(s.MapSystems[5]); }, nullptr, kLambert1Illegal},
+    {"an impossible Lambert definition as TO", "ToMapList", 5,
+     [](Store& s) { MakeImpossibleLambert(s.MapSystems[5]); }, nullptr, kLambert1Illegal},
+    {"fault fixed: a damaged entry naming spheroid 0 kept its name in the list", "FromMapList", 5,
+     [](Store& s) { s.MapSystems[5].spheroidIndex = 0; }, nullptr, "Map system \"Spare entry 6\""},
+    {"fault fixed: a zone beyond 16 bits refused, yet the TO list kept the new system", "ToMapList", 2,
+     nullptr, "99999", "TM zone 99999"},
+};
+
+TEST(ManualForm, ARefusedChoiceTakesTheListsBackToTheSystemsShown) {
+  for (const RefusedChoiceCase& c : kRefusedChoices) {
+    SCOPED_TRACE(c.source);
+    Dialog d(1024, 4, 1);  // FROM UTM on ED 50, TO UTM on WGS 84
+    if (c.spoil != nullptr) c.spoil(d.store);
+    d.Type(2, "500000");
+    d.Type(3, "6000000");
+    d.Type(8, "31");
+    d.Calculate();
+    ASSERT_TRUE(d.services.messages.log.empty());
+    if (c.zone != nullptr) d.text(8)->setText(QString::fromLatin1(c.zone));
+    const std::vector<std::string> shown = d.shownValues();
+    const std::string systems = d.copiedSystems();
+    ASSERT_EQ(systems, "Map System\tUTM (ED 50)\tUTM (WGS 84)");
+
+    d.ChooseSystem(c.list, c.position);
+    ASSERT_EQ(d.services.messages.log.size(), 1u);
+    EXPECT_EQ(d.services.messages.log[0].kind, RecordedMessage::Notice);
+    EXPECT_EQ(d.services.messages.log[0].text.rfind(c.message, 0), 0u) << d.services.messages.log[0].text;
+    EXPECT_EQ(d.list("FromMapList")->currentIndex(), 3);
+    EXPECT_EQ(d.list("ToMapList")->currentIndex(), 0);
+    EXPECT_EQ(d.store.FromSystemIndex, 4);
+    EXPECT_EQ(d.store.ToSystemIndex, 1);
+    EXPECT_EQ(d.shownValues(), shown);
+    EXPECT_EQ(d.copiedSystems(), systems) << "the names copied are those of the values";
+    EXPECT_EQ(d.store.FormReady, kTrue16);
+
+    // The dialog goes on in the systems shown: the same point again, silently.
+    d.text(8)->setText(QStringLiteral("31"));
+    d.Calculate();
+    EXPECT_EQ(d.services.messages.log.size(), 1u);
+    EXPECT_EQ(d.toValue(24), shown[9 + 2]);  // TO latitude
+    EXPECT_EQ(d.toValue(26), shown[9 + 4]);  // TO easting
+  }
+}
+
+TEST(ManualForm, ARefusedSwapLeavesTheFromFieldsWithTheirSystem) {
+  // Fault fixed: the lists went back but the FROM fields kept the TO point.
+  Dialog d;  // UTM on WGS 84 to the British National Grid
+  d.Type(2, "510000");
+  d.Type(3, "5700000");
+  d.Calculate();
+  // The British grid edited into an impossible cone while the dialog is
+  // open: the swap prepares it afresh as the FROM system.
+  MakeImpossibleLambert(d.store.MapSystems[1]);
+  const std::vector<std::string> shown = d.shownValues();
+  QTest::mouseClick(d.button("SwapButn"), Qt::LeftButton);
+  ASSERT_EQ(d.services.messages.log.size(), 1u);
+  EXPECT_EQ(d.services.messages.log[0].text, kLambert1Illegal);
+  EXPECT_EQ(d.list("FromMapList")->currentIndex(), 0);
+  EXPECT_EQ(d.list("ToMapList")->currentIndex(), 1);
+  EXPECT_EQ(d.shownValues(), shown);
+  EXPECT_EQ(d.form->inputMode(), 2);
+  EXPECT_EQ(d.visibleMarker(), 2);
+}
+
+TEST(ManualForm, ArrowKeysComputeOnlyWhereTheChoiceRests) {
+  Dialog d(1024, 4, 1);
+  for (int i = 4; i <= 7; ++i) MakeImpossibleLambert(d.store.MapSystems[i]);  // entries 5..8
+  d.Type(2, "500000");
+  d.Type(3, "6000000");
+  d.Calculate();
+  const int busyBefore = d.services.busy.changes;
+
+  // Fault fixed: every entry passed raised its message.
+  d.Step("FromMapList", Qt::Key_Down, 4);
+  EXPECT_TRUE(d.services.messages.log.empty());
+  EXPECT_EQ(d.services.busy.changes, busyBefore) << "nothing computed while stepping";
+  EXPECT_EQ(d.store.FromSystemIndex, 4);
+  ASSERT_TRUE(d.form->listChoicePending());
+  d.form->SettleListChoice();  // the rest of kListSettleMs, at once
+  EXPECT_EQ(d.services.messages.log.size(), 1u) << "one message for the choice it rests on";
+  EXPECT_FALSE(d.form->listChoicePending());
+  EXPECT_EQ(d.list("FromMapList")->currentIndex(), 3);
+
+  // Past the refused entries to a usable one, settled by the timer itself.
+  d.Step("FromMapList", Qt::Key_Down, 6);
+  EXPECT_EQ(d.list("FromMapList")->currentIndex(), 9);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !d.form->listChoicePending(); }, 20 * kListSettleMs));
+  EXPECT_EQ(d.services.messages.log.size(), 1u);
+  EXPECT_EQ(d.store.FromSystemIndex, 10);
+  EXPECT_EQ(d.list("FromMapList")->currentIndex(), 9);
+}
+
+struct SettleActionCase {
+  const char* source;
+  void (*act)(const Dialog&);
+};
+
+const SettleActionCase kSettleActions[] = {
+    {"Enter", [](const Dialog& d) { QTest::keyClick(d.list("ToMapList"), Qt::Key_Return); }},
+    {"Co&py Both Columns names the system in the list",
+     [](const Dialog& d) { EXPECT_EQ(d.copiedSystems(), "Map System\tUTM (WGS 84)\tUTM (ED 50)"); }},
+    {"Calculate", [](const Dialog& d) { d.Calculate(); }},
+};
+
+TEST(ManualForm, AChoiceSteppedToIsComputedAtOnceByEnterCopyOrCalculate) {
+  for (const SettleActionCase& c : kSettleActions) {
+    SCOPED_TRACE(c.source);
+    Dialog d;  // TO the British National Grid
+    d.Step("ToMapList", Qt::Key_Down, 2);  // UTM on ED 50
+    ASSERT_TRUE(d.form->listChoicePending());
+    c.act(d);
+    EXPECT_FALSE(d.form->listChoicePending());
+    EXPECT_EQ(d.store.ToSystemIndex, 4);
+    EXPECT_EQ(d.toValue(34), "31");
+    EXPECT_TRUE(d.services.messages.log.empty());
+  }
+}
+
+// A new FROM system starts grid input in the zone Conversion Parameters
+// proposes for it: the zone of its origin longitude. Entry 6 is a zoned
+// southern system with the origin longitude of each case; the grid point
+// lies on the central meridian.
+struct ZoneProposalCase {
+  const char* source;
+  const char* list;
+  double originLongitude;  // of entry 6, packed degrees
+  bool grid;               // grid input; otherwise latitude 51, longitude 9.1
+  const char* zone;
+  double longitude;        // FROM longitude shown, degrees
+};
+
+const ZoneProposalCase kZoneProposals[] = {
+    {"fault fixed: AMG kept zone 31 and put the point at 3 E, 38.5 S", "FromMapList", 147, true, "55", 147},
+    {"a system centred west of Greenwich: zones count 1..60", "FromMapList", -75, true, "18", -75},
+    {"a new TO system keeps the typed FROM zone", "ToMapList", 147, true, "31", 3},
+    {"geographic input: the zone of the typed longitude", "FromMapList", 147, false, "32", 9.1},
+};
+
+TEST(ManualForm, ANewFromSystemProposesItsZone) {
+  for (const ZoneProposalCase& c : kZoneProposals) {
+    SCOPED_TRACE(c.source);
+    Dialog d(1024, 1, 3);  // FROM UTM on WGS 84, TO World Mercator
+    d.store.MapSystems[5] = MakeSystem(
+        {"AMG", kTransverseMercator, 1, kTrue16, 0.9996, 500000, 10000000, 0, c.originLongitude});
+    if (c.grid) {
+      d.Type(2, "500000");
+      d.Type(3, "5727000");
+      d.Type(8, "31");
+    } else {
+      d.Type(0, "51");
+      d.Type(1, "9.06");
+    }
+    d.Calculate();
+    d.ChooseSystem(c.list, 5);
+    EXPECT_TRUE(d.services.messages.log.empty());
+    EXPECT_EQ(d.fromText(8), c.zone);
+    EXPECT_NEAR(DmsToDeg(d.number(d.fromText(1))), c.longitude, 1e-9);
+  }
 }
 
 struct LayoutCase {

@@ -39,6 +39,7 @@ TEST(ShippedSystems, EachConvertsItsOriginIntoItselfThroughTheDialog) {
     if (entry > 1) {
       QTest::keyClick(from, Qt::Key_Down);
       QTest::keyClick(to, Qt::Key_Down);
+      QTest::keyClick(to, Qt::Key_Return);  // a stepped-to choice computes on Enter
     }
     ASSERT_EQ(store.FromSystemIndex, entry);
     ASSERT_EQ(store.ToSystemIndex, entry);

@@ -199,6 +199,7 @@ TEST(Startup, ClosingTheMainWindowWithManualInputOpenStillWrites) {
   auto* toList = window->manualForm()->findChild<QComboBox*>("ToMapList");
   QTest::keyClick(toList, Qt::Key_Down);
   QTest::keyClick(toList, Qt::Key_Down);
+  QTest::keyClick(toList, Qt::Key_Return);  // a stepped-to choice computes on Enter
   EXPECT_EQ(store.ToSystemIndex, 4);
   window->close();
   Store written;
