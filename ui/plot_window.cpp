@@ -367,13 +367,23 @@ void PlotWindow::AskAndSave() {
   }
 }
 
-PlotWindow* ShowPointsWindow(const RunPoints& points, QWidget* parent) {
+PlotWindow* ShowPointsWindow(const RunPoints& points, QWidget* parent, PlotWindow* replacing) {
   auto* window = new PlotWindow(points.points(), parent);
   window->setAttribute(Qt::WA_DeleteOnClose);
-  window->show();
-  window->raise();
-  window->activateWindow();
+  if (replacing != nullptr) {
+    const QByteArray place = replacing->isVisible() ? replacing->saveGeometry() : QByteArray();
+    replacing->close();
+    if (!place.isEmpty()) window->restoreGeometry(place);
+  }
+  BringToFront(*window);
   return window;
+}
+
+void BringToFront(QWidget& window) {
+  if (window.isMinimized()) window.setWindowState(window.windowState() & ~Qt::WindowMinimized);
+  window.show();
+  window.raise();
+  window.activateWindow();
 }
 
 }  // namespace zomerak
