@@ -370,10 +370,13 @@ void PlotWindow::AskAndSave() {
 PlotWindow* ShowPointsWindow(const RunPoints& points, QWidget* parent, PlotWindow* replacing) {
   auto* window = new PlotWindow(points.points(), parent);
   window->setAttribute(Qt::WA_DeleteOnClose);
-  if (replacing != nullptr) {
-    const QByteArray place = replacing->isVisible() ? replacing->saveGeometry() : QByteArray();
-    replacing->close();
-    if (!place.isEmpty()) window->restoreGeometry(place);
+  const QByteArray place =
+      replacing != nullptr && replacing->isVisible() ? replacing->saveGeometry() : QByteArray();
+  if (replacing != nullptr) replacing->close();
+  if (place.isEmpty()) {
+    CentreOnScreen(*window);  // until it opens where it was last closed
+  } else {
+    window->restoreGeometry(place);
   }
   BringToFront(*window);
   return window;
