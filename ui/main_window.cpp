@@ -359,8 +359,15 @@ void MainWindow::UpdateShowPoints() {
 
 void MainWindow::ShowPoints() {
   if (lastRunPoints().points().empty()) return;
-  ShowPointsWindow(lastRunPoints(), this);
+  if (plotWindow_ != nullptr && plotRun_ == processCommand_.runsStarted()) {
+    BringToFront(*plotWindow_);
+    return;
+  }
+  plotWindow_ = ShowPointsWindow(lastRunPoints(), nullptr, plotWindow_);
+  plotRun_ = processCommand_.runsStarted();
 }
+
+MainWindow::~MainWindow() { delete plotWindow_.data(); }
 
 void MainWindow::ShowPrecision() {
   if (precisionForm_ == nullptr) precisionForm_ = new PrecisionForm(store_, this);
@@ -405,6 +412,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
   // Otherwise never refused: the settings are written and the program ends,
   // taking every other window with it.
   services_.editor.ProgramEnding();
+  if (plotWindow_ != nullptr) plotWindow_->close();  // it has no parent to go with
   WriteConfigOnce();
   configWritten_ = true;  // a failed write was reported; the end must not retry
   event->accept();

@@ -12,6 +12,7 @@
 #include "datafiles/run_points.h"
 #include "ui/process_command.h"
 #include "ui/manual_form.h"
+#include "ui/plot_window.h"
 #include "ui/services.h"
 #include "ui/settings_forms.h"
 
@@ -60,8 +61,13 @@ class MainWindow : public QMainWindow {
   RunPoints& lastRunPoints() { return processCommand_.lastRunPoints(); }
   // Turns "Show &Points" on when the last run left points, off otherwise.
   void UpdateShowPoints();
-  // Opens the plot of the last run's points (nothing when there are none).
+  // Brings the plot of the last run's points to the front, active, in the
+  // one plot window: the open one while it shows this run, else a new one in
+  // its place (nothing when there are no points). The plot has no parent, so
+  // the run's summary, modal to this window, does not block it.
   void ShowPoints();
+  PlotWindow* plotWindow() const { return plotWindow_; }
+  ~MainWindow() override;
 
   // True while a file conversion runs.
   bool conversionRunning() const { return activeRun_ != nullptr; }
@@ -103,6 +109,9 @@ class MainWindow : public QMainWindow {
   bool closeAfterRun_ = false;
   // The Process command, which keeps the points of its last run.
   ProcessCommand processCommand_;
+  // The plot window, and the run (ProcessCommand::runsStarted) it shows.
+  QPointer<PlotWindow> plotWindow_;
+  std::uint64_t plotRun_ = 0;
 };
 
 // The Process menu's item that opens the plot of the last run's points.

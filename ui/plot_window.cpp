@@ -367,13 +367,26 @@ void PlotWindow::AskAndSave() {
   }
 }
 
-PlotWindow* ShowPointsWindow(const RunPoints& points, QWidget* parent) {
+PlotWindow* ShowPointsWindow(const RunPoints& points, QWidget* parent, PlotWindow* replacing) {
   auto* window = new PlotWindow(points.points(), parent);
   window->setAttribute(Qt::WA_DeleteOnClose);
-  window->show();
-  window->raise();
-  window->activateWindow();
+  const QByteArray place =
+      replacing != nullptr && replacing->isVisible() ? replacing->saveGeometry() : QByteArray();
+  if (replacing != nullptr) replacing->close();
+  if (place.isEmpty()) {
+    CentreOnScreen(*window);  // until it opens where it was last closed
+  } else {
+    window->restoreGeometry(place);
+  }
+  BringToFront(*window);
   return window;
+}
+
+void BringToFront(QWidget& window) {
+  if (window.isMinimized()) window.setWindowState(window.windowState() & ~Qt::WindowMinimized);
+  window.show();
+  window.raise();
+  window.activateWindow();
 }
 
 }  // namespace zomerak

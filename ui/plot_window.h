@@ -101,10 +101,16 @@ class PlotWindow : public QWidget {
   QPushButton* save_;
 };
 
-// Opens the plot of points in a window of its own (discarded when closed)
-// and returns it. The window keeps its own copy of the points, so a later
-// run does not change it.
-PlotWindow* ShowPointsWindow(const RunPoints& points, QWidget* parent);
+// Opens the plot of points in a window of its own (discarded when closed),
+// in front and active, and returns it. The window keeps its own copy of the
+// points, so a later run does not change it. When replacing is an open plot
+// window, the new one takes its place and size and replacing is closed, so
+// that one plot window stays.
+PlotWindow* ShowPointsWindow(const RunPoints& points, QWidget* parent, PlotWindow* replacing = nullptr);
+
+// Shows window, restored when minimised, in front of the program's other
+// windows and active.
+void BringToFront(QWidget& window);
 
 // The window's caption.
 inline constexpr const char* kPlotWindowTitle = "Zomerak - Points of the Last Run";

@@ -1,8 +1,10 @@
 #include "ui/process_command.h"
 
+#include <QString>
 #include <QWidget>
+#include <filesystem>
+#include <system_error>
 
-#include "conversion/field_mask.h"
 #include "conversion/file_system.h"
 #include "conversion/file_types.h"
 #include "datafiles/line_files.h"
@@ -58,11 +60,13 @@ class RunScope {
 enum class FileSide { Input, Output };
 
 // Asks for the input file to open or the output file to save, of the type
-// the store gives that side, starting in the side's last folder; the output
-// is proposed under the input's base name. Sets FileExtension to the type's,
-// and the side's folder and file name on a choice. On none, sets CancelFlag
-// and returns false.
-bool ChooseDataFile(FileSide side, Store& store, FileChooser& chooser) {
+// the store gives that side, starting in the side's last folder (the output
+// in the input's folder while it has none); the output is proposed under the
+// input's base name, or under again when it is given. Sets FileExtension to
+// the type's, and the side's folder and file name on a choice. On none, sets
+// CancelFlag and returns false. The save chooser asks nothing about a file
+// that is there already: the command asks once it knows the run may write it.
+bool ChooseDataFile(FileSide side, Store& store, FileChooser& chooser, const std::string* again = nullptr) {
   const bool output = side == FileSide::Output;
   const std::int16_t type = output ? store.OutputFileType : store.InputFileType;
   std::string& folder = output ? store.OutputFolder : store.InputFolder;
@@ -76,8 +80,9 @@ bool ChooseDataFile(FileSide side, Store& store, FileChooser& chooser) {
   choice.hideReadOnly = true;
   std::optional<std::string> path;
   if (output) {
-    choice.initialName = BaseName(store.InputFileName) + store.FileExtension;
-    choice.confirmOverwrite = true;
+    if (QString::fromStdString(folder).trimmed().isEmpty()) choice.startFolder = store.InputFolder;
+    choice.initialName = again != nullptr ? *again : BaseName(store.InputFileName) + store.FileExtension;
+    choice.confirmOverwrite = false;
     choice.refuseReadOnly = true;
     path = chooser.ChooseSave(choice);
   } else {
@@ -95,6 +100,40 @@ bool ChooseDataFile(FileSide side, Store& store, FileChooser& chooser) {
   return true;
 }
 
+// Asks for the output file until the user picks one the run may write.
+// A file the run must never write (the input, or a string side file that
+// would replace the input or the output) is refused first, before any
+// question, and ends the command. The side file of another output is
+// replaced only when the user says so, else the command ends; an output that
+// is there already likewise, but No opens the chooser again on its name, as
+// a save chooser does. False when the command ends.
+bool ChooseOutputFile(Store& store, ProcessCommandServices& services) {
+  std::optional<std::string> again;
+  for (;;) {
+    if (!ChooseDataFile(FileSide::Output, store, services.chooser, again ? &*again : nullptr)) return false;
+    if (const FileClash clash = FindFileClash(store); clash != FileClash::None) {
+      services.messages.Notice(FileClashMessage(clash, store, store.CrLf), kErrorTitle, MessageIcon::Warning);
+      return false;
+    }
+    // A side file there without its output is another output's
+    // (site.north.pts and site.south.pts share site.STR).
+    if (const std::optional<std::string> side = SideFileOfAnotherOutput(store)) {
+      std::string question = SharedSideFileText(store, *side, store.CrLf);
+      question += store.CrLf;
+      question += store.CrLf;
+      question += ReplaceSideFileQuestion(*side);
+      return services.messages.Question(question, "", MessageIcon::Warning) == Answer::Yes;
+    }
+    std::error_code e;
+    if (!std::filesystem::exists(JoinPath(store.OutputFolder, store.OutputFileName), e)) return true;
+    if (services.messages.Question(ReplaceFileQuestion(store.OutputFileName, store.CrLf), kSaveTitle,
+                                   MessageIcon::Warning) == Answer::Yes) {
+      return true;
+    }
+    again = store.OutputFileName;
+  }
+}
+
 }  // namespace
 
 std::vector<FileFilter> ChooserFilters(std::int16_t fileType) {
@@ -106,6 +145,14 @@ std::vector<FileFilter> ChooserFilters(std::int16_t fileType) {
 
 std::string BaseName(std::string_view fileName) {
   return std::string(fileName.substr(0, fileName.find('.')));
+}
+
+std::string ReplaceFileQuestion(std::string_view fileName, std::string_view lineBreak) {
+  std::string q(fileName);
+  q += " already exists.";
+  q += lineBreak;
+  q += "Do you want to replace it?";
+  return q;
 }
 
 std::string RunSummary(const ProcessResult& result, const Store& store) {
@@ -146,19 +193,20 @@ std::optional<ProcessResult> RunProcessCommand(int index, Store& store,
     const auto type = static_cast<std::int16_t>(index - (kFirstFileTypeItem - 1));
     store.InputFileType = type;
     store.OutputFileType = type;
-    if (const auto preset = FieldMaskPreset(type)) {
-      store.InputFieldMask = *preset;
-      store.OutputFieldMask = *preset;
-    }
   } else if (index == kMixedFileFormatItem) {
     ShowModal<FileXchgForm>(services.busy, store, parent);
     if (store.CancelFlag != 0) return std::nullopt;
-    if (const auto preset = FieldMaskPreset(store.InputFileType)) store.InputFieldMask = *preset;
-    if (const auto preset = FieldMaskPreset(store.OutputFileType)) store.OutputFieldMask = *preset;
   } else {
     settingsBack.keep = true;  // not a file conversion: nothing was changed
     return std::nullopt;
   }
+
+  // Each side lays its lines out as its type's last run did (a preset for
+  // the types whose layout is fixed).
+  FieldLayouts fromFile;
+  if (services.layouts == nullptr) fromFile = FieldLayouts::Load();
+  FieldLayouts& layouts = services.layouts != nullptr ? *services.layouts : fromFile;
+  layouts.ApplyTo(store);
 
   if (!ChooseDataFile(FileSide::Input, store, services.chooser)) return std::nullopt;
 
@@ -171,25 +219,12 @@ std::optional<ProcessResult> RunProcessCommand(int index, Store& store,
   ShowModal<ConvPtsForm>(services.busy, store, services.messages, parent);
   if (store.CancelFlag != 0) return std::nullopt;
 
-  if (!ChooseDataFile(FileSide::Output, store, services.chooser)) return std::nullopt;
-
-  // Writing the output, or the string side file of a points-file output,
-  // would destroy the input before it is read, or the side file the output.
-  if (const FileClash clash = FindFileClash(store); clash != FileClash::None) {
-    services.messages.Notice(FileClashMessage(clash, store, store.CrLf), kErrorTitle, MessageIcon::Warning);
-    return std::nullopt;
-  }
-  // A side file there without its output is another output's (site.north.pts
-  // and site.south.pts share site.STR): replaced only when the user says so.
-  if (const std::optional<std::string> side = SideFileOfAnotherOutput(store)) {
-    std::string question = SharedSideFileText(store, *side, store.CrLf);
-    question += store.CrLf;
-    question += store.CrLf;
-    question += ReplaceSideFileQuestion(*side);
-    if (services.messages.Question(question, "", MessageIcon::Warning) != Answer::Yes) return std::nullopt;
-  }
+  if (!ChooseOutputFile(store, services)) return std::nullopt;
 
   settingsBack.keep = true;
+  // The layouts of this run's two types, for their next runs.
+  layouts.KeepFrom(store);
+  layouts.Save();
   // Every line not converted, kept in a temporary file for the summary's
   // "Save list"; without one the summary saves the lines it lists.
   LineReportFile allReports;
@@ -221,8 +256,12 @@ std::optional<ProcessResult> ProcessCommand::Run(int index, Store& store, Proces
   // the summary's "Show points" can be pressed.
   ProcessCommandServices mine = services;
   mine.points = &points_;
+  mine.layouts = &layouts_;
   mine.running = [this, &services](bool running) {
-    if (running) points_.Clear();
+    if (running) {
+      points_.Clear();
+      ++runsStarted_;
+    }
     if (services.running) services.running(running);
   };
   return RunProcessCommand(index, store, mine, parent);

@@ -16,6 +16,7 @@
 #include "datafiles/engine_services.h"
 #include "datafiles/process_file.h"
 #include "datafiles/run_points.h"
+#include "ui/field_layouts.h"
 #include "ui/services.h"
 
 class QWidget;
@@ -48,6 +49,10 @@ struct ProcessCommandServices {
   std::function<void()> showPoints{};
   // When set, receives the run's points (ProcessCommand sets it).
   PointSink* points = nullptr;
+  // The line layouts of each file type, which a run takes for its two types
+  // and keeps again (also in the per-user settings file) when it starts.
+  // None: the command reads them from that file and writes them back there.
+  FieldLayouts* layouts = nullptr;
 };
 
 // The chooser filters of a file type: title (*.EXT) with *.EXT, then
@@ -58,6 +63,11 @@ std::vector<FileFilter> ChooserFilters(std::int16_t fileType);
 // when it begins with ".").
 std::string BaseName(std::string_view fileName);
 
+// The question asked before the run replaces an output file that is there
+// already, lines joined by lineBreak: "survey.PTS already exists.", "Do you
+// want to replace it?".
+std::string ReplaceFileQuestion(std::string_view fileName, std::string_view lineBreak);
+
 // What one run did, for the status bar: points written, points not solved
 // and the output file. Empty for a run that converted nothing (a file that
 // could not be opened) or that failed (the engine has said why).
@@ -66,23 +76,31 @@ std::string RunSummary(const ProcessResult& result, const Store& store);
 // Runs Calc_menu(index) for the file items 3..8 and 10, with the dialogs
 // modal to parent. The result of ProcessFile, or nothing when the command
 // ended before it (a cancel, the refusal of a run that would overwrite its
-// own input or side file, another index). A command that ends before the
-// run leaves every setting of the store as it was when it began.
+// own input or side file, a No to replacing a side file, another index). A
+// command that ends before the run leaves every setting of the store, and
+// the layouts kept, as they were when it began.
 std::optional<ProcessResult> RunProcessCommand(int index, Store& store,
                                                ProcessCommandServices& services, QWidget* parent);
 
 // The Process command with the points of its last run, which the main
-// window's plot ("Show points") reads. A command that ends before a run
-// keeps the points of the run before.
+// window's plot ("Show points") reads, and the line layouts of each file
+// type, read from the per-user settings file when it is made. A command that
+// ends before a run keeps the points of the run before.
 class ProcessCommand {
  public:
-  // RunProcessCommand, the run's points kept here.
+  ProcessCommand() : layouts_(FieldLayouts::Load()) {}
+  // RunProcessCommand, the run's points and layouts kept here.
   std::optional<ProcessResult> Run(int index, Store& store, ProcessCommandServices& services, QWidget* parent);
   const RunPoints& lastRunPoints() const { return points_; }
   RunPoints& lastRunPoints() { return points_; }
+  // How many runs have started: which run lastRunPoints holds.
+  std::uint64_t runsStarted() const { return runsStarted_; }
+  const FieldLayouts& layouts() const { return layouts_; }
 
  private:
   RunPoints points_;
+  std::uint64_t runsStarted_ = 0;
+  FieldLayouts layouts_;
 };
 
 }  // namespace zomerak

@@ -80,6 +80,9 @@ RunSummaryDialog::RunSummaryDialog(const ProcessResult& result, std::string outp
       saving_(save) {
   setObjectName(QStringLiteral("RunSummary"));
   setWindowTitle(QStringLiteral("Conversion Summary"));
+  // Modal to the window that opened it only: the plot that "Show points"
+  // opens and the editor that "Open output" opens stay usable beside it.
+  setWindowModality(Qt::WindowModal);
   const RunSummaryText text = SummaryText(result, outputPath_);
   auto* layout = new QVBoxLayout(this);
 

@@ -44,7 +44,9 @@ struct RunSummarySave {
 // the output file.
 FileChoice LinesChoice(const std::string& outputPath);
 
-// RunSummary: modal. "Open output" opens outputPath through editor;
+// RunSummary: modal to its parent's window only, so that the windows its
+// buttons open (which have no parent) take input while it is shown. "Open
+// output" opens outputPath through editor;
 // "Show points" calls showPoints (the button is disabled when it is empty);
 // "Save list" beside the list of lines saves every line not converted, one
 // a line as "number TAB reason", to the file the save chooser gives;

@@ -11,10 +11,16 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QScreen>
+#include <QStatusBar>
 #include <QWheelEvent>
+#include <QWindow>
+#include <fstream>
 
 #include "ui/main_window.h"
 #include "ui/plot_window.h"
+#include "modal_script.h"
+#include "named_controls.h"
 #include "ui_fixtures.h"
 
 namespace zomerak::testing {
@@ -195,7 +201,7 @@ TEST(PlotWindow, ShowPointsIsOfferedOnceARunHasPoints) {
   window.UpdateShowPoints();
   EXPECT_TRUE(item->isEnabled());
   item->trigger();
-  auto* plot = window.findChild<PlotWindow*>();
+  QPointer<PlotWindow> plot = window.plotWindow();  // a window of its own, no child of the main window
   ASSERT_NE(plot, nullptr);
   EXPECT_EQ(plot->canvas()->points().size(), 5u);
   // The window keeps its own copy: a later run does not change it.
@@ -203,7 +209,101 @@ TEST(PlotWindow, ShowPointsIsOfferedOnceARunHasPoints) {
   window.UpdateShowPoints();
   EXPECT_FALSE(item->isEnabled());
   EXPECT_EQ(plot->canvas()->points().size(), 5u);
-  delete plot;
+  delete plot.data();
+}
+
+int VisiblePlotWindows() {
+  int n = 0;
+  for (QWidget* w : QApplication::topLevelWidgets()) n += qobject_cast<PlotWindow*>(w) != nullptr && w->isVisible();
+  return n;
+}
+
+// A click that comes from the window system, as a user's does: a window
+// that a modal dialog blocks never gets it.
+void ClickAsTheUser(QPushButton* button) {
+  QWidget* top = button->window();
+  QTest::mouseClick(top->windowHandle(), Qt::LeftButton, {}, button->mapTo(top, button->rect().center()));
+}
+
+// Fault fixed: "Show points" opened the plot behind the main window, frozen
+// by the modal summary until it was closed, and a new copy at every click.
+// Now one plot window comes to the front, active, and takes the user's
+// clicks while the summary is open; the next run's points replace it in its
+// place.
+TEST(PlotWindow, ShowPointsBringsOnePlotToTheFrontUsableBesideTheSummary) {
+  QTemporaryDir dir;
+  Store store = SurveyStore();
+  store.ToSystemIndex = 1;
+  TestServices services;
+  MainWindow window(store, services.all);
+  window.show();
+  ModalScript script;
+  const std::string folder = dir.path().toStdString();
+  store.AppFolder = folder;  // closing the main window writes the configuration there
+  auto convert = [&](const char* input, const char* lines, const char* output) {
+    std::ofstream(folder + "/" + input, std::ios::binary) << lines;
+    services.chooser.answers.push_back(folder + "/" + input);
+    services.chooser.answers.push_back(folder + "/" + output);
+    for (const char* dialog : {"File_Conv_Form", "Conv_Pts_Form"}) {
+      script.Then(dialog, [](QDialog& d) { QTest::mouseClick(Child<QPushButton>(d, kOkName), Qt::LeftButton); });
+    }
+  };
+
+  convert("two.txt", "P1, -31.5730, 115.5000, 12.5\r\nP2, -31.5800, 115.5130, 10.0\r\n", "two.out.txt");
+  QPointer<PlotWindow> plot;
+  int fitClicks = 0;
+  script.Then("RunSummary", [&](QDialog& summary) {
+    auto* showPoints = Child<QPushButton>(summary, QStringLiteral("ShowPoints"));
+    ClickAsTheUser(showPoints);
+    plot = window.plotWindow();
+    if (plot == nullptr) {
+      ADD_FAILURE() << "no plot window";
+      summary.reject();
+      return;
+    }
+    EXPECT_TRUE(plot->isVisible());
+    EXPECT_EQ(QApplication::activeWindow(), plot.data());
+    EXPECT_EQ(plot->canvas()->points().size(), 2u);
+    auto* fit = plot->findChild<QPushButton*>(QStringLiteral("FitButton"));
+    QObject::connect(fit, &QPushButton::clicked, [&fitClicks] { ++fitClicks; });
+    ClickAsTheUser(fit);
+    // Pressed again from the summary: the same window, to the front again.
+    QApplication::setActiveWindow(&summary);
+    ClickAsTheUser(showPoints);
+    EXPECT_EQ(window.plotWindow(), plot.data());
+    EXPECT_EQ(QApplication::activeWindow(), plot.data());
+    EXPECT_EQ(VisiblePlotWindows(), 1);
+    summary.reject();
+  });
+  window.menuItem(MenuGroup::Calc, 5)->trigger();  // "&Text Data File"
+  ASSERT_TRUE(script.done());
+  ASSERT_NE(plot, nullptr);
+  EXPECT_EQ(fitClicks, 1);
+
+  // The menu item brings the same plot back to the front.
+  QApplication::setActiveWindow(&window);
+  window.menuItem(MenuGroup::Calc, kShowPointsItem)->trigger();
+  EXPECT_EQ(window.plotWindow(), plot.data());
+  EXPECT_TRUE(QTest::qWaitForWindowActive(plot));
+
+  // Another run: its plot takes the place and size of the last one.
+  const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+  plot->setGeometry(QRect(screen.topLeft() + QPoint(30, 40), QSize(500, 420)));
+  const QRect place = plot->geometry();
+  convert("one.txt", "P9, -31.5500, 115.5500, 1.0\r\n", "one.out.txt");
+  window.menuItem(MenuGroup::Calc, 5)->trigger();
+  ASSERT_TRUE(script.done());
+  ASSERT_EQ(window.lastRunPoints().points().size(), 1u) << window.statusBar()->currentMessage().toStdString() << (services.messages.log.empty() ? "" : services.messages.log.back().text);
+  window.menuItem(MenuGroup::Calc, kShowPointsItem)->trigger();
+  QPointer<PlotWindow> next = window.plotWindow();
+  ASSERT_NE(next, nullptr);
+  EXPECT_NE(next.data(), plot.data());
+  EXPECT_EQ(next->canvas()->points().size(), 1u);
+  EXPECT_EQ(next->geometry(), place);
+  EXPECT_EQ(VisiblePlotWindows(), 1);
+  EXPECT_TRUE(QTest::qWaitForWindowActive(next));
+  window.close();
+  EXPECT_EQ(VisiblePlotWindows(), 0);
 }
 
 }  // namespace

@@ -24,6 +24,7 @@
 #include "conversion/number_reader.h"
 #include "core/angles.h"
 #include "ui/process_command.h"
+#include "ui/window_places.h"
 #include "modal_script.h"
 #include "named_controls.h"
 #include "ui_fixtures.h"
@@ -140,8 +141,12 @@ struct Command {
                                ++runningCalls;
                              }};
   ModalScript script;
+  FieldLayouts layouts;  // none kept yet
 
-  Command() { store.InputFileType = 0; store.OutputFileType = 0; store.InputFieldMask = 0; store.OutputFieldMask = 0; }
+  Command() {
+    store.InputFileType = 0; store.OutputFileType = 0; store.InputFieldMask = 0; store.OutputFieldMask = 0;
+    all.layouts = &layouts;
+  }
   std::string path(const char* name) const { return dir.path().toStdString() + "/" + name; }
   void Write(const char* name, const char* text) const {
     std::ofstream(path(name), std::ios::binary) << text;
@@ -184,7 +189,7 @@ TEST(ProcessCommand, MixedTextToPointsAndBackReturnsEveryPoint) {
   EXPECT_EQ(save.title, "Save File As");
   EXPECT_EQ(save.initialName, "survey.PTS");  // cut before the first point
   EXPECT_EQ(save.filters[0].description, "Varnoth Points File (*.PTS)");
-  EXPECT_TRUE(save.confirmOverwrite);
+  EXPECT_FALSE(save.confirmOverwrite);  // the command asks, after its refusals
   EXPECT_TRUE(save.refuseReadOnly);
   EXPECT_EQ(c.store.InputFolder, c.dir.path().toStdString());
   EXPECT_EQ(c.store.InputFileName, "survey.old.txt");
@@ -200,11 +205,11 @@ TEST(ProcessCommand, MixedTextToPointsAndBackReturnsEveryPoint) {
   // Back from the points file to a text data file: the zone of the grid
   // coordinates is typed into the parameters dialog.
   c.AnswerMixed("survey.PTS", "back.txt", kPointsFile, kTextFile);
-  // The output layout starts from the points-file preset of the last run
-  // (easting, northing, height, rest): latitude and longitude instead.
+  // The text output starts from its own layout, not from the points-file
+  // preset of the last run: the default (name, latitude and longitude,
+  // height, rest) while none is kept; without the name.
   c.script.Then("File_Conv_Form", [](QDialog& d) {
-    ClickMark(Child<QCheckBox>(d, QStringLiteral("Out_Chk(2)")));
-    ClickMark(Child<QCheckBox>(d, QStringLiteral("Out_Chk(1)")));
+    ClickMark(Child<QCheckBox>(d, QStringLiteral("Out_Chk(0)")));
     PressOk(d);
   });
   c.script.Then("Conv_Pts_Form", Parameters(0, "50"));
@@ -278,8 +283,8 @@ TEST(ProcessCommand, MenuItemsSetTypesMaskPresetsAndFilters) {
   const PresetCase cases[] = {
       {"points file", 3, 51, 52, "Varnoth Points File (*.PTS)", "*.PTS"},
       {"coast file", 4, 51, 4, "Selvan Coast File (*.CST)", "*.CST"},
-      {"text data file keeps the masks", 5, 33, 33, "Text File (*.TXT)", "*.TXT"},
-      {"UKOOA keeps the masks", 6, 33, 33, "UKOOA Data File (*.UKO)", "*.UKO"},
+      {"text data file: its own layout, the default while none is kept", 5, 33, 51, "Text File (*.TXT)", "*.TXT"},
+      {"UKOOA: its own layout, not the last run's", 6, 33, 51, "UKOOA Data File (*.UKO)", "*.UKO"},
       {"field file", 7, 51, 21, "Varnoth Field File (*.FLD)", "*.FLD"},
       {"XYZ points file shares the points-file extension", 8, 51, 20, "XYZ Points File (*.PTS)", "*.PTS"},
   };
@@ -302,10 +307,8 @@ TEST(ProcessCommand, MenuItemsSetTypesMaskPresetsAndFilters) {
     EXPECT_TRUE(c.script.done());
     EXPECT_EQ(seen.inputType, p.item - 2);
     EXPECT_EQ(seen.outputType, p.item - 2);
-    if (p.item != 5) {  // the text-format dialog shows the masks with a position added
-      EXPECT_EQ(seen.inputMask, p.after);
-      EXPECT_EQ(seen.outputMask, p.after);
-    }
+    EXPECT_EQ(seen.inputMask, p.after);
+    EXPECT_EQ(seen.outputMask, p.after);
     ASSERT_EQ(c.services.chooser.opened.size(), 1u);
     EXPECT_EQ(c.services.chooser.opened[0].filters[0].description, p.filter);
     EXPECT_EQ(c.services.chooser.opened[0].initialName, p.initialName);
@@ -316,12 +319,19 @@ TEST(ProcessCommand, MenuItemsSetTypesMaskPresetsAndFilters) {
   }
 }
 
-TEST(ProcessCommand, MixedFromUkooaToTextSetsNeitherMaskBeforeTheFormatDialog) {
+TEST(ProcessCommand, MixedFromUkooaToTextShowsTheLayoutsKeptForTheTwoTypes) {
   Command c;
   // Layouts the dialog shows as they are: latitude, longitude and height in,
-  // name and height out.
-  c.store.InputFieldMask = 18;
-  c.store.OutputFieldMask = 17;
+  // name and height out, kept for UKOOA input and text output; the store
+  // holds the last run's, which are not used.
+  Store kept;
+  kept.InputFileType = kUkooaFile;
+  kept.OutputFileType = kTextFile;
+  kept.InputFieldMask = 18;
+  kept.OutputFieldMask = 17;
+  c.layouts.KeepFrom(kept);
+  c.store.InputFieldMask = 20;
+  c.store.OutputFieldMask = 20;
   c.Write("a.UKO", "H0100 test\r\n");
   c.Answer(c.path("a.UKO"));
   std::uint16_t seenInput = 0, seenOutput = 0;
@@ -414,7 +424,8 @@ TEST(ProcessCommand, SideFileOfAnotherOutputIsReplacedOnlyWhenTheUserSaysSo) {
       EXPECT_EQ(Lines(c.path("site.STR")), std::vector<std::string>{"1,0,0,5,998,\"\""});
     }
   }
-  // The output there too: its own side file, replaced without a question.
+  // The output there too: its own side file, replaced with it; the one
+  // question is whether to replace the output.
   Command c;
   c.Write("survey.xyz", "500000 6500000 0\r\n");
   c.Write("site.STR", "1,0,0,5,998,\"\"\r\n");
@@ -422,7 +433,8 @@ TEST(ProcessCommand, SideFileOfAnotherOutputIsReplacedOnlyWhenTheUserSaysSo) {
   c.AnswerMixed("survey.xyz", "site.south.pts", kXyzPointsFile, kPointsFile);
   c.script.Then("Conv_Pts_Form", Parameters(0));
   ASSERT_TRUE(c.Run(kMixedFileFormatItem).has_value());
-  EXPECT_EQ(c.services.messages.Count(RecordedMessage::Question), 0);
+  ASSERT_EQ(c.services.messages.Count(RecordedMessage::Question), 1);
+  EXPECT_EQ(c.services.messages.log.front().text, "site.south.pts already exists.\r\nDo you want to replace it?");
 }
 
 TEST(ProcessCommand, OutputReachingTheInputThroughALinkIsRefused) {
@@ -584,6 +596,180 @@ TEST(ProcessCommand, SummarySavesEveryLineNotConverted) {
   const auto saved = Lines(c.path("rejects.txt"));
   ASSERT_EQ(saved.size(), headers);
   EXPECT_EQ(saved.back(), std::to_string(headers) + "\t" + std::string(kNoNumber));
+}
+
+
+// A per-user settings file of the test's own, dropped again afterwards.
+struct SettingsFile {
+  QTemporaryDir dir;
+  SettingsFile() { SetWindowPlacesFile(dir.filePath("window-places.ini")); }
+  ~SettingsFile() { SetWindowPlacesFile(QString()); }
+};
+
+// The text-format dialog's choices: the input name and rest of line marks
+// set as given (latitude and longitude, height as they are), the output's
+// six marks as the bits of output say, then "&Ok". What the store held when
+// the dialog opened goes to seen.
+ModalScript::Action ChooseLayout(const Store& store, bool inputName, bool inputRest, std::uint16_t output,
+                                 std::pair<unsigned, unsigned>* seen = nullptr) {
+  return [=, &store](QDialog& d) {
+    if (seen != nullptr) *seen = {store.InputFieldMask, store.OutputFieldMask};
+    auto set = [&d](const QString& name, bool on) {
+      auto* box = Child<QCheckBox>(d, name);
+      if (box->isChecked() != on) ClickMark(box);
+    };
+    set(QStringLiteral("In_Chk(0)"), inputName);
+    set(QStringLiteral("In_Chk(2)"), inputRest);
+    for (int i = 0; i < 6; ++i) set(QStringLiteral("Out_Chk(%1)").arg(i), (output & (1u << i)) != 0);
+    PressOk(d);
+  };
+}
+
+// Fault fixed: an XYZ run set the masks to its own (east, north, height),
+// and the next text run, confirmed with Ok, read named latitude and
+// longitude lines as eastings. Each file type now keeps its own layout,
+// input and output apart, also after the program is started again.
+TEST(ProcessCommand, EachFileTypeKeepsItsOwnLayoutThroughOtherRunsAndARestart) {
+  SettingsFile settings;
+  constexpr std::uint16_t kNamedLatLonHeight = 1 + 2 + 16;  // no rest of line
+  constexpr std::uint16_t kNameGridHeight = 1 + 4 + 16;
+  Command c;
+  c.all.layouts = nullptr;  // the command's own, as the main window has them
+  c.store.ToSystemIndex = 1;
+  c.Write("survey.txt", kSurveyText);
+  c.Write("grid.xyz", "500000 6500000 0\r\n");
+  std::optional<ProcessCommand> command(std::in_place);
+  auto textRun = [&](const char* output, std::pair<unsigned, unsigned>* seen, bool rest) {
+    c.Answer(c.path("survey.txt"));
+    c.Answer(c.path(output));
+    c.script.Then("File_Conv_Form", ChooseLayout(c.store, true, rest, kNameGridHeight, seen));
+    c.script.Then("Conv_Pts_Form", Parameters(0));
+    return command->Run(5, c.store, c.all, nullptr);  // "&Text Data File"
+  };
+
+  auto first = textRun("first.txt", nullptr, false);
+  ASSERT_TRUE(first.has_value());
+  EXPECT_EQ(first->pointsWritten, 3);
+  EXPECT_EQ(c.store.InputFieldMask, kNamedLatLonHeight);
+
+  c.Answer(c.path("grid.xyz"));
+  c.Answer(c.path("grid.PTS"));
+  c.script.Then("Conv_Pts_Form", Parameters(0));
+  ASSERT_TRUE(command->Run(8, c.store, c.all, nullptr).has_value());  // "&X Y Z Points File"
+  EXPECT_EQ(c.store.InputFieldMask, 20);
+
+  // The dialog shows the text layouts of the first run; Ok converts every
+  // named point again.
+  std::pair<unsigned, unsigned> seen;
+  auto again = textRun("again.txt", &seen, false);
+  ASSERT_TRUE(again.has_value());
+  EXPECT_EQ(seen, std::make_pair(unsigned{kNamedLatLonHeight}, unsigned{kNameGridHeight}));
+  EXPECT_EQ(again->pointsWritten, 3);
+  EXPECT_EQ(Lines(c.path("again.txt")), Lines(c.path("first.txt")));
+
+  // A command that ends before its run keeps nothing of what it was given:
+  // the text layout chosen in a cancelled parameters dialog is dropped.
+  c.Answer(c.path("survey.txt"));
+  c.script.Then("File_Conv_Form", ChooseLayout(c.store, false, true, kNameGridHeight));
+  c.script.Then("Conv_Pts_Form", PressCancel);
+  EXPECT_FALSE(command->Run(5, c.store, c.all, nullptr).has_value());
+
+  // The program is started again: a store fresh from start-up, a new command.
+  command.emplace();
+  c.store = SurveyStore();
+  c.store.ToSystemIndex = 1;
+  auto restarted = textRun("restarted.txt", &seen, false);
+  ASSERT_TRUE(restarted.has_value());
+  EXPECT_EQ(seen, std::make_pair(unsigned{kNamedLatLonHeight}, unsigned{kNameGridHeight}));
+  EXPECT_TRUE(c.script.done());
+}
+
+// The first save chooser of a program run opened in the program's folder:
+// with no output folder yet it opens where the input is.
+TEST(ProcessCommand, TheSaveChooserStartsInTheOutputFolderElseWhereTheInputIs) {
+  struct Row {
+    const char* source;
+    const char* outputFolder;
+    bool atInput;
+  } rows[] = {{"no output folder since start-up", "", true},
+              {"an output folder of blanks", "   ", true},
+              {"the last output folder", "/srv/results", false}};
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.source);
+    Command c;
+    c.store.OutputFolder = r.outputFolder;
+    c.Write("grid.xyz", "500000 6500000 0\r\n");
+    c.Answer(c.path("grid.xyz"));  // then the save chooser is cancelled
+    c.script.Then("Conv_Pts_Form", Parameters(0));
+    EXPECT_FALSE(c.Run(8).has_value());
+    ASSERT_EQ(c.services.chooser.saved.size(), 1u);
+    EXPECT_EQ(c.services.chooser.saved[0].startFolder,
+              r.atInput ? c.dir.path().toStdString() : std::string(r.outputFolder));
+    EXPECT_EQ(c.store.OutputFolder, r.outputFolder);
+  }
+}
+
+// Fault fixed: the save chooser asked whether to replace the input file and
+// the command refused it afterwards. The refusal now comes first and alone;
+// an output that is there is replaced only on Yes, and No opens the chooser
+// again on its name.
+TEST(ProcessCommand, AnOutputThereIsReplacedOnlyOnYesAndNeverAskedAboutBeforeARefusal) {
+  constexpr const char* kReplace = "old.PTS already exists.\r\nDo you want to replace it?";
+  struct Row {
+    const char* source;
+    const char* output;
+    std::vector<zomerak::Answer> answers;
+    std::vector<const char*> laterChoices;  // of the chooser opened again
+    int questions;
+    bool refused;
+    const char* writtenTo;  // nullptr: nothing written
+  } rows[] = {
+      {"the input as output: refused, nothing asked", "grid.PTS", {}, {}, 0, true, nullptr},
+      {"Yes: replaced", "old.PTS", {zomerak::Answer::Yes}, {}, 1, false, "old.PTS"},
+      {"No, then another file", "old.PTS", {zomerak::Answer::No}, {"new.PTS"}, 1, false, "new.PTS"},
+      {"No, then the chooser cancelled", "old.PTS", {zomerak::Answer::No}, {}, 1, false, nullptr},
+      {"No, then the input: refused", "old.PTS", {zomerak::Answer::No}, {"grid.PTS"}, 1, true, nullptr},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.source);
+    Command c;
+    c.Write("grid.PTS", "500000 6500000 0\r\n");
+    c.Write("old.PTS", "kept\r\n");
+    c.Answer(c.path("grid.PTS"));
+    c.Answer(c.path(r.output));
+    for (const char* later : r.laterChoices) c.Answer(c.path(later));
+    for (zomerak::Answer a : r.answers) c.services.messages.answers.push_back(a);
+    c.script.Then("Conv_Pts_Form", Parameters(0));
+    const auto result = c.Run(8);  // "&X Y Z Points File"
+    EXPECT_EQ(result.has_value(), r.writtenTo != nullptr);
+    EXPECT_EQ(c.services.messages.Count(RecordedMessage::Question), r.questions);
+    for (const RecordedMessage& m : c.services.messages.log) {
+      if (m.kind != RecordedMessage::Question) continue;
+      EXPECT_EQ(m.text, kReplace);
+      EXPECT_EQ(m.title, "Save File As");
+      EXPECT_EQ(m.icon, MessageIcon::Warning);
+    }
+    // The refusal is the last word: no question after it.
+    const bool refusedLast = !c.services.messages.log.empty() &&
+                             c.services.messages.log.back().kind == RecordedMessage::Notice &&
+                             c.services.messages.log.back().text.rfind("Output file cannot be input file", 0) == 0;
+    EXPECT_EQ(refusedLast, r.refused);
+    EXPECT_EQ(c.services.messages.Count(RecordedMessage::Notice), r.refused ? 1 : 0);
+    for (const FileChoice& save : c.services.chooser.saved) EXPECT_FALSE(save.confirmOverwrite);
+    if (r.questions == 1 && std::string(r.source).find("No") == 0) {
+      // Opened again where the user was, on the name refused.
+      ASSERT_EQ(c.services.chooser.saved.size(), 2u);
+      EXPECT_EQ(c.services.chooser.saved[1].startFolder, c.dir.path().toStdString());
+      EXPECT_EQ(c.services.chooser.saved[1].initialName, "old.PTS");
+    }
+    EXPECT_EQ(Lines(c.path("grid.PTS")), std::vector<std::string>{"500000 6500000 0"});
+    const bool oldReplaced = r.writtenTo != nullptr && std::string(r.writtenTo) == "old.PTS";
+    EXPECT_EQ(Lines(c.path("old.PTS")) == std::vector<std::string>{"kept"}, !oldReplaced);
+    if (r.writtenTo != nullptr) {
+      EXPECT_EQ(Lines(c.path(r.writtenTo)).size(), 1u);
+    }
+    EXPECT_EQ(c.runningCalls, r.writtenTo != nullptr ? 2 : 0);
+  }
 }
 
 }  // namespace
