@@ -9,9 +9,9 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QTableWidget>
 #include <QVBoxLayout>
-#include <QSignalBlocker>
 #include <cctype>
 #include <stdexcept>
 #include <string>
@@ -72,7 +72,7 @@ std::string ReplaceSpheroidQuestion(const SpheroidTable& table, const MapSystemT
                                     const Spheroid& s, int redefined) {
   const std::string newName = TrimmedText(s.name);
   std::string q = "Spheroid entry " + std::to_string(entry) + ", " + TrimmedText(Entry(table, entry).name) +
-                  ", holds another datum than " + newName + ".";
+                  ", holds other numbers than the EPSG datum " + newName + ".";
   q += kLineBreak;
   const std::vector<int> using_ = MapSystemsUsing(systems, entry, redefined);
   std::string users = UsersText(systems, using_);

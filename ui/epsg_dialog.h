@@ -31,7 +31,7 @@ namespace zomerak {
 enum class EpsgUse { Spheroid, MapSystem };
 
 // The question asked before "&Use" puts datum s into spheroid entry entry
-// (1..30) of table, which holds another datum: it names the entry, the map
+// (1..30) of table, which holds other numbers: it names the entry, the map
 // systems of systems that use it (but redefined, the map system the import
 // redefines; 0 for none) and the entry that already holds s, if any. Lines
 // end with CR LF.

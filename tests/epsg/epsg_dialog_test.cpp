@@ -246,7 +246,7 @@ TEST(MapEditorEpsgButton, AnotherDatumReplacesAnEntryOnlyWhenTheUserSaysSo) {
   EXPECT_EQ(TrimmedText(before.Spheroids[8].name), "ANS / AGD84");
   ASSERT_EQ(messages.Count(testing::RecordedMessage::Question), 2);
   const std::string& first = messages.log[0].text;
-  EXPECT_NE(first.find("Spheroid entry 9, ANS / AGD84, holds another datum"), std::string::npos) << first;
+  EXPECT_NE(first.find("Spheroid entry 9, ANS / AGD84, holds other numbers than the EPSG datum Amersfoort."), std::string::npos) << first;
   EXPECT_NE(first.find("No map system uses it."), std::string::npos) << first;
   const std::string& second = messages.log[1].text;
   EXPECT_NE(second.find("Spheroid entry 18, " + TrimmedText(before.Spheroids[17].name)), std::string::npos)
@@ -319,7 +319,7 @@ TEST(SpheroidEditorEpsgButton, AsksBeforeReplacingTheEntryShown) {
   ASSERT_TRUE(script.done());
   ASSERT_EQ(messages.Count(testing::RecordedMessage::Question), 1);
   const std::string& q = messages.log[0].text;
-  EXPECT_NE(q.find("Spheroid entry 10, Airy 1830 / OSGB36, holds another datum than Amersfoort."), std::string::npos)
+  EXPECT_NE(q.find("Spheroid entry 10, Airy 1830 / OSGB36, holds other numbers than the EPSG datum Amersfoort."), std::string::npos)
       << q;
   EXPECT_NE(q.find(MapSystemListText(before.MapSystems, MapSystemsUsing(before.MapSystems, 10))), std::string::npos)
       << q;

@@ -15,6 +15,7 @@
 #endif
 #include "ui/help_viewer.h"
 #include "ui/map_param_form.h"
+#include "ui/qt_services.h"
 #include "ui/sph_param_form.h"
 #include "ui/main_window.h"
 #include "ui/manual_form.h"
@@ -89,6 +90,19 @@ int main(int argc, char** argv) {
         epsg.Search();
         epsg.results()->selectRow(0);
         Save(epsg, folder, QStringLiteral("epsg_map_system_%1").arg(QString::fromLatin1(code)));
+        const epsg::Outcome built = epsg::Catalogue().Build(28992);
+        if (std::string(code) == "28992" && built.definition) {
+          // The question "Use" asks before the datum replaces entry 18.
+          QTimer::singleShot(500, [&folder] {
+            if (QWidget* box = QApplication::activeModalWidget()) {
+              box->grab().save(QDir(folder).filePath("epsg_replace_question.png"));
+              box->close();
+            }
+          });
+          QtMessageService boxes;
+          boxes.Question(ReplaceSpheroidQuestion(tables.Spheroids, tables.MapSystems, 18, built.definition->spheroid, 30),
+                         "", MessageIcon::Warning);
+        }
       }
 #endif
     }
