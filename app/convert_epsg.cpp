@@ -14,6 +14,7 @@
 #include "conversion/config_file.h"
 #include "conversion/file_system.h"
 #include "conversion/number_format.h"
+#include "conversion/spheroid_match.h"
 #include "epsg/epsg_catalogue.h"
 
 namespace zomerak::convert {
@@ -39,14 +40,20 @@ constexpr std::string_view kEpsgHelp =
 
 constexpr std::string_view kImportHelp =
     "usage: zomerak-convert [--config FILE] import --epsg CODE --map-system N\n"
-    "                       --spheroid M [--allow-no-shift]\n"
+    "                       --spheroid M [--replace-used] [--allow-no-shift]\n"
     "\n"
     "Takes the projected system CODE of PROJ's EPSG dataset into the configuration:\n"
     "its projection becomes map system N (1..30) and its datum spheroid entry M\n"
-    "(1..30), which map system N then uses. Nothing else in the file changes; the\n"
-    "file is replaced safely (a new file, flushed, renamed over the old one; through\n"
-    "a symbolic link, the file it leads to). The configuration must be named\n"
-    "ZOMERAK.CFG.\n"
+    "(1..30), which map system N then uses. When an entry already holds that datum\n"
+    "(a within 0.1 mm, 1/f within 1e-9 of itself, translations within 0.1 mm,\n"
+    "rotations within 1e-6\", scale within 1e-6 ppm), map system N uses that entry\n"
+    "instead and no spheroid entry changes. Entry M holds a datum of its own, which\n"
+    "is replaced; when other map systems use it, they are named and the import is\n"
+    "refused (status 2) unless --replace-used gives them the new datum too.\n"
+    "\n"
+    "Nothing else in the file changes; the file is replaced safely (a new file,\n"
+    "flushed, renamed over the old one; through a symbolic link, the file it leads\n"
+    "to). The configuration must be named ZOMERAK.CFG.\n"
     "\n"
     "Writers of one configuration take turns (a lock file beside it, waited for up\n"
     "to 5 s, then exit status 3), and what another writer put into the file since\n"
@@ -62,6 +69,8 @@ constexpr std::string_view kImportHelp =
     "\n"
     "Prints what it wrote and the check figure, and warns on stderr when other\n"
     "map systems use spheroid entry M too (they take its new datum).\n";
+
+constexpr std::string_view kReplaceUsed = "--replace-used";
 
 constexpr std::size_t kDefaultLimit = 50;
 
@@ -144,11 +153,21 @@ struct ImportArguments {
   int mapIndex = 0;       // 1..30
   int spheroidIndex = 0;  // 1..30
   bool allowNoShift = false;
+  bool replaceUsed = false;  // entry M may be replaced though other map systems use it
+};
+
+// Where the import's datum went.
+struct SpheroidPlace {
+  int entry = 0;             // the spheroid entry map system N uses
+  bool kept = false;         // entry already held the datum and was left as it was
+  std::string replacedName;  // what entry held before, when it was replaced
+  std::vector<int> sharing;  // other map systems on the replaced entry
 };
 
 ImportArguments ParseImport(std::span<const std::string> arguments) {
   std::optional<int> code, mapIndex, spheroidIndex;
   bool allowNoShift = false;
+  bool replaceUsed = false;
   for (std::size_t i = 0; i < arguments.size(); ++i) {
     const std::string& a = arguments[i];
     auto value = [&]() -> const std::string& {
@@ -165,6 +184,8 @@ ImportArguments ParseImport(std::span<const std::string> arguments) {
       spheroidIndex = ParseInteger(a, value(), 1, kTableSize);
     } else if (a == "--allow-no-shift") {
       allowNoShift = true;
+    } else if (a == kReplaceUsed) {
+      replaceUsed = true;
     } else {
       throw ToolError{kExitUsage, "import: unexpected argument \"" + a + "\" (see import --help)"};
     }
@@ -172,15 +193,17 @@ ImportArguments ParseImport(std::span<const std::string> arguments) {
   if (!code || !mapIndex || !spheroidIndex) {
     throw ToolError{kExitUsage, "import needs --epsg CODE, --map-system N and --spheroid M"};
   }
-  return ImportArguments{*code, *mapIndex, *spheroidIndex, allowNoShift};
+  return ImportArguments{*code, *mapIndex, *spheroidIndex, allowNoShift, replaceUsed};
 }
 
 // The configuration at path (in folder), decoded without the start-up
 // repairs so that writing it back changes only the two entries, with d in
-// them. Refuses a damaged file and one that would change elsewhere when
-// written back.
+// them: the spheroid goes into the entry that holds its datum already
+// (left as it is), else into entry M. Refuses a damaged file, one that would
+// change elsewhere when written back, and replacing an entry other map
+// systems use unless asked to.
 Store StoreWithImport(const std::string& path, const std::string& folder, const ImportArguments& args,
-                      const epsg::Definition& d) {
+                      const epsg::Definition& d, SpheroidPlace& place) {
   const std::vector<std::uint8_t> before = ReadBytes(path);
   Store store;
   if (DecodeConfig(before, store) != CfgDecode::Ok) {
@@ -190,11 +213,28 @@ Store StoreWithImport(const std::string& path, const std::string& folder, const 
   // What the write merges against, should another writer change the file
   // meanwhile.
   store.ConfigRead.assign(before.begin(), before.begin() + static_cast<std::ptrdiff_t>(std::min(before.size(), kCfgSize)));
-  store.Spheroids[static_cast<std::size_t>(args.spheroidIndex - 1)] = d.spheroid;
+  place.entry = EntryWithSameDatum(store.Spheroids, d.spheroid);
+  place.kept = place.entry != 0;
+  if (!place.kept) {
+    place.entry = args.spheroidIndex;
+    Spheroid& replaced = store.Spheroids[static_cast<std::size_t>(place.entry - 1)];
+    place.replacedName = TrimmedText(replaced.name);
+    place.sharing = MapSystemsUsing(store.MapSystems, place.entry, args.mapIndex);
+    if (!place.sharing.empty() && !args.replaceUsed) {
+      throw ToolError{kExitUsage, "import: spheroid entry " + std::to_string(place.entry) + ", " +
+                                      DisplayText(place.replacedName) + ", holds another datum, and map system" +
+                                      (place.sharing.size() > 1 ? "s " : " ") +
+                                      DisplayText(MapSystemListText(store.MapSystems, place.sharing)) +
+                                      (place.sharing.size() > 1 ? " use" : " uses") +
+                                      " it; give " + std::string(kReplaceUsed) +
+                                      " to give them the new datum too, or another --spheroid; nothing was written"};
+    }
+    replaced = d.spheroid;
+  }
   MapSystem map = d.map;
-  map.spheroidIndex = static_cast<std::int16_t>(args.spheroidIndex);
+  map.spheroidIndex = static_cast<std::int16_t>(place.entry);
   store.MapSystems[static_cast<std::size_t>(args.mapIndex - 1)] = map;
-  if (!OnlyEntriesDiffer(before, EncodeConfig(store), args.mapIndex, args.spheroidIndex)) {
+  if (!OnlyEntriesDiffer(before, EncodeConfig(store), args.mapIndex, place.entry)) {
     throw ToolError{kExitConfig, "import: writing " + path +
                                      " back would change more than the two entries (an older or longer file,"
                                      " or folders with blanks); open and close it in Zomerak first"};
@@ -202,21 +242,9 @@ Store StoreWithImport(const std::string& path, const std::string& folder, const 
   return store;
 }
 
-// The other map systems on the replaced spheroid entry ("3, 7"): they move
-// to the new datum with it.
-std::string SharingMapSystems(const Store& store, const ImportArguments& args) {
-  std::string sharing;
-  for (int i = 1; i <= kTableSize; ++i) {
-    if (i != args.mapIndex && store.MapSystems[static_cast<std::size_t>(i - 1)].spheroidIndex == args.spheroidIndex) {
-      sharing += (sharing.empty() ? "" : ", ") + std::to_string(i);
-    }
-  }
-  return sharing;
-}
-
 // What import wrote: the EPSG system, the map system and spheroid entries
 // with their numbers, the source of the shift and the check figure.
-std::string ImportSummary(const epsg::Definition& d, const ImportArguments& args) {
+std::string ImportSummary(const epsg::Definition& d, const ImportArguments& args, const SpheroidPlace& place) {
   const MapSystem& map = d.map;
   std::string out;
   out += "EPSG:" + std::to_string(d.code) + "\t" + d.name + "\n";
@@ -224,14 +252,22 @@ std::string ImportSummary(const epsg::Definition& d, const ImportArguments& args
   out += "area of use\t" + d.area + "\n";
   out += "map system " + std::to_string(args.mapIndex) + "\t" + DisplayText(TextOf(map.name)) + " [" +
          DisplayText(TextOf(map.icon)) + "], " + ProjectionCaption(map.projection) + ", spheroid " +
-         std::to_string(args.spheroidIndex) + "\n";
+         std::to_string(place.entry) + "\n";
   out += "  scale factor " + FormatGeneral(map.scaleFactor) + ", false easting " + FormatGeneral(map.falseEasting) +
          " m, false northing " + FormatGeneral(map.falseNorthing) + " m\n";
   out += "  origin latitude " + FormatGeneral(map.originLatitude) + ", origin longitude " +
          FormatGeneral(map.originLongitude) + ", parallels " + FormatGeneral(map.lambertLatitude1) + " " +
          FormatGeneral(map.lambertLatitude2) + ", rotation " + FormatGeneral(map.rotation) + " (DDD.MMSS)\n";
   const Spheroid& s = d.spheroid;
-  out += "spheroid " + std::to_string(args.spheroidIndex) + "\t" + DisplayText(TextOf(s.name)) + ", a " +
+  if (place.kept) {
+    out += "spheroid " + std::to_string(place.entry) + "\tholds this datum already and is left as it is" +
+           (place.entry != args.spheroidIndex ? "; entry " + std::to_string(args.spheroidIndex) + " is unchanged"
+                                              : std::string()) +
+           "\n";
+  } else {
+    out += "spheroid " + std::to_string(place.entry) + "\treplaces " + DisplayText(place.replacedName) + "\n";
+  }
+  out += "spheroid " + std::to_string(place.entry) + "\t" + DisplayText(TextOf(s.name)) + ", a " +
          FormatGeneral(s.semiMajorAxis) + " m, 1/f " + FormatGeneral(s.inverseFlattening) + "\n";
   out += "  to WGS 84 (position vector): dX " + FormatGeneral(s.toWgs84[0]) + " m, dY " +
          FormatGeneral(s.toWgs84[1]) + " m, dZ " + FormatGeneral(s.toWgs84[2]) + " m, rX " +
@@ -284,17 +320,21 @@ std::string RunImport(std::span<const std::string> arguments, ToolContext& conte
   if (!o.definition) throw ToolError{o.notProjectedSystem ? kExitUsage : kExitFailed, "import: " + o.refusal};
   const epsg::Definition& d = *o.definition;
 
-  Store store = StoreWithImport(path, folder, args, d);
-  // Say which other map systems move to the new datum, so that nobody finds
-  // out from a wrong point later.
-  const std::string sharing = SharingMapSystems(store, args);
+  SpheroidPlace place;
+  Store store = StoreWithImport(path, folder, args, d, place);
   WriteImport(store, path, context.messages());
-  if (!sharing.empty()) {
-    context.messages().Notice("map systems " + sharing + " use spheroid entry " + std::to_string(args.spheroidIndex) +
-                                  " too and now have its new datum, " + TrimmedText(d.spheroid.name),
+  // Say which other map systems moved to the new datum, so that nobody finds
+  // out from a wrong point later.
+  if (!place.sharing.empty()) {
+    context.messages().Notice((place.sharing.size() > 1 ? "map systems " : "map system ") +
+                                  MapSystemListText(store.MapSystems, place.sharing) +
+                                  (place.sharing.size() > 1 ? " use" : " uses") + " spheroid entry " +
+                                  std::to_string(place.entry) + " too and now " +
+                                  (place.sharing.size() > 1 ? "have" : "has") + " its new datum, " +
+                                  TrimmedText(d.spheroid.name),
                               "", MessageIcon::Warning);
   }
-  return ImportSummary(d, args);
+  return ImportSummary(d, args, place);
 }
 
 // "EPSG:" in any case, with or without a code after it (a missing code is

@@ -342,6 +342,15 @@ std::string IconText(std::string_view name, int code) {
   return icon;
 }
 
+double SourceDecimal(double value) {
+  if (!std::isfinite(value) || value == 0) return value;
+  char buf[32];
+  const auto printed = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::general, 15);
+  double rounded = value;
+  std::from_chars(buf, printed.ptr, rounded);
+  return rounded;
+}
+
 std::string FormatDifference(double metres) {
   char buf[48];
   if (!std::isfinite(metres)) return "no result";
@@ -882,6 +891,18 @@ Outcome Catalogue::Build(int code, BuildOptions options) {
     return Refused(id + ": " + shiftRefusal);
   }
   sph.toWgs84 = d.shift.toWgs84;
+
+  // The numbers as EPSG gives them, before they are checked and handed on.
+  sph.semiMajorAxis = SourceDecimal(sph.semiMajorAxis);
+  sph.inverseFlattening = SourceDecimal(sph.inverseFlattening);
+  for (double& v : sph.toWgs84) v = SourceDecimal(v);
+  d.shift.toWgs84 = sph.toWgs84;
+  for (double MapSystem::*field :
+       {&MapSystem::scaleFactor, &MapSystem::falseEasting, &MapSystem::falseNorthing, &MapSystem::originLatitude,
+        &MapSystem::originLongitude, &MapSystem::lambertLatitude1, &MapSystem::lambertLatitude2,
+        &MapSystem::rotation, &MapSystem::zoneWidth, &MapSystem::zone0Longitude}) {
+    d.map.*field = SourceDecimal(d.map.*field);
+  }
 
   impl_->Check(crs.get(), base.get(), d, pmRadians);
   if (!(d.worstDifference <= d.limit)) {

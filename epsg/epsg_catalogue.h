@@ -124,6 +124,16 @@ std::string Latin1Text(std::string_view utf8);
 // The difference figure as people read it: "0.02 mm", "3.4 cm", "12 m".
 std::string FormatDifference(double metres);
 
+// An imported number as its source gives it: value rounded to 15
+// significant digits. EPSG holds decimals of at most 15 digits, and every
+// such decimal survives the trip through a double; the unit conversions on
+// the way (arc-seconds through radians, parts per billion) only touch the
+// 16th and 17th digits, so 0.8419999999999999 becomes the 0.842 EPSG gives,
+// and a value with no short decimal (microradians in arc-seconds) keeps 15
+// digits, the most a double holds faithfully and what the editors show.
+// Values that are not finite pass unchanged.
+double SourceDecimal(double value);
+
 // The position-vector parameters of a Helmert-family transformation from its
 // EPSG method code and its seven values in SI units (metres, radians, the
 // scale difference as a plain number); nullopt when the method is not one of

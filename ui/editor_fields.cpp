@@ -2,11 +2,13 @@
 
 #include <QComboBox>
 #include <QEvent>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalBlocker>
+#include <QStyle>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -79,6 +81,24 @@ std::string ExactlyShown(const std::string& patternText, double value) {
   const std::optional<double> back = FieldNumber(patternText);
   if (back && *back == value) return patternText;
   return ExactDecimalText(value);
+}
+
+int WholeTextWidth(const QLineEdit& field, const QString& text) {
+  // QLineEdit keeps 2 px of its own on each side inside the frame, and the
+  // cursor needs room after the last digit.
+  constexpr int kInnerMargins = 2 * 2;
+  const QMargins margins = field.textMargins();
+  const int frame = field.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, &field);
+  const QFontMetrics metrics = field.fontMetrics();
+  return metrics.horizontalAdvance(text) + metrics.horizontalAdvance(QLatin1Char('0')) + kInnerMargins +
+         margins.left() + margins.right() + 2 * frame;
+}
+
+void SetWholeText(QLineEdit& field, const QString& text) {
+  field.setText(text);
+  const int needed = WholeTextWidth(field, text);
+  if (field.minimumWidth() < needed) field.setMinimumWidth(needed);
+  field.setCursorPosition(0);
 }
 
 std::optional<double> FieldNumber(std::string_view text) {

@@ -45,6 +45,16 @@ std::string ExactDecimalText(double value);
 // patternText when it reads back as exactly value, else ExactDecimalText.
 std::string ExactlyShown(const std::string& patternText, double value);
 
+// Puts text into field and widens the field, never narrowing it, until the
+// whole text shows, sign and all: a right-aligned field too narrow for its
+// text would hide the text's start ("-0.406857330322398" showing
+// ".406857330322398"). Should the window still be too narrow, the start
+// stays in sight.
+void SetWholeText(QLineEdit& field, const QString& text);
+
+// The width field needs to show text whole, in pixels.
+int WholeTextWidth(const QLineEdit& field, const QString& text);
+
 // The leading number of a field's text, or nothing when it is too large for
 // a double ("1" followed by 400 zeros pasted in).
 std::optional<double> FieldNumber(std::string_view text);

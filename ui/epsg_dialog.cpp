@@ -9,9 +9,13 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QTableWidget>
 #include <QVBoxLayout>
+#include <cctype>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 #include "conversion/number_format.h"
 #include "ui/qt_text.h"
@@ -21,9 +25,17 @@ namespace {
 
 constexpr int kMaxRows = 200;
 
-bool SameNumbers(const Spheroid& a, const Spheroid& b) {
-  return a.semiMajorAxis == b.semiMajorAxis && a.inverseFlattening == b.inverseFlattening &&
-         a.toWgs84 == b.toWgs84;
+constexpr const char* kLineBreak = "\r\n";
+
+const Spheroid& Entry(const SpheroidTable& table, int entry) {
+  return table.at(static_cast<std::size_t>(entry - 1));
+}
+
+// "5 ED50 / UTM, 12 RD New use it" or "no map system uses it".
+std::string UsersText(const MapSystemTable& systems, const std::vector<int>& users) {
+  if (users.empty()) return "no map system uses it";
+  return (users.size() == 1 ? "map system " : "map systems ") + MapSystemListText(systems, users) +
+         (users.size() == 1 ? " uses it" : " use it");
 }
 
 QString Number(double v) { return QString::fromStdString(FormatGeneral(v)); }
@@ -56,22 +68,34 @@ QString DetailsText(const epsg::Definition& d) {
 
 }  // namespace
 
-int ProposedSpheroidEntry(const SpheroidTable& table, const MapSystemTable& systems, const Spheroid& s,
-                          int current) {
-  for (int i = 0; i < kTableSize; ++i) {
-    if (SameNumbers(table[static_cast<std::size_t>(i)], s)) return i + 1;
+std::string ReplaceSpheroidQuestion(const SpheroidTable& table, const MapSystemTable& systems, int entry,
+                                    const Spheroid& s, int redefined) {
+  const std::string newName = TrimmedText(s.name);
+  std::string q = "Spheroid entry " + std::to_string(entry) + ", " + TrimmedText(Entry(table, entry).name) +
+                  ", holds other numbers than the EPSG datum " + newName + ".";
+  q += kLineBreak;
+  const std::vector<int> using_ = MapSystemsUsing(systems, entry, redefined);
+  std::string users = UsersText(systems, using_);
+  users[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(users[0])));
+  q += users + (using_.empty() ? "." : " and would take the new datum.");
+  q += kLineBreak;
+  if (const int same = EntryWithSameDatum(table, s); same != 0 && same != entry) {
+    q += "Entry " + std::to_string(same) + ", " + TrimmedText(Entry(table, same).name) +
+         ", already holds this datum.";
+    q += kLineBreak;
   }
-  for (int i = 1; i <= kTableSize; ++i) {
-    bool used = false;
-    for (const MapSystem& m : systems) used = used || m.spheroidIndex == i;
-    if (!used) return i;
-  }
-  return current >= 1 && current <= kTableSize ? current : 1;
+  q += "Replace entry " + std::to_string(entry) + " by " + newName + "?";
+  return q;
 }
 
 EpsgDialog::EpsgDialog(EpsgUse use, const SpheroidTable& spheroids, const MapSystemTable& systems, int current,
-                       QWidget* parent)
-    : QDialog(parent), spheroids_(spheroids), systems_(systems), current_(current) {
+                       int redefined, MessageService& messages, QWidget* parent)
+    : QDialog(parent),
+      spheroids_(spheroids),
+      systems_(systems),
+      current_(current),
+      redefined_(redefined),
+      messages_(messages) {
   setObjectName(QStringLiteral("epsg_dialog"));
   setWindowTitle(use == EpsgUse::MapSystem ? QStringLiteral("Map System from EPSG")
                                            : QStringLiteral("Spheroid from EPSG"));
@@ -128,7 +152,11 @@ EpsgDialog::EpsgDialog(EpsgUse use, const SpheroidTable& spheroids, const MapSys
     entryLabel->setBuddy(entries_);
     bottom->addWidget(entryLabel);
     bottom->addWidget(entries_);
+    connect(entries_, &QComboBox::currentIndexChanged, this, &EpsgDialog::ShowEntryNote);
   }
+  entryNote_ = new QLabel(this);
+  entryNote_->setObjectName(QStringLiteral("EpsgEntryNote"));
+  bottom->addWidget(entryNote_, 1);
   bottom->addStretch(1);
   bottom->addWidget(use_);
   bottom->addWidget(cancel);
@@ -158,13 +186,39 @@ EpsgDialog::EpsgDialog(EpsgUse use, const SpheroidTable& spheroids, const MapSys
 
 EpsgDialog::~EpsgDialog() = default;
 
-int EpsgDialog::spheroidEntry() const { return entries_ ? entries_->currentIndex() + 1 : current_; }
+int EpsgDialog::spheroidEntry() const { return TargetEntry(); }
+
+int EpsgDialog::TargetEntry() const { return entries_ ? entries_->currentIndex() + 1 : current_; }
+
+void EpsgDialog::ShowEntryNote() {
+  const int entry = TargetEntry();
+  if (!shown_ || entry < 1 || entry > kTableSize) {
+    entryNote_->clear();
+    return;
+  }
+  const Spheroid& held = Entry(spheroids_, entry);
+  if (SameDatum(held, shown_->spheroid)) {
+    entryNote_->setText(QStringLiteral("Entry %1 holds this datum already").arg(entry));
+    return;
+  }
+  // Numbers only here; the question names them.
+  const std::vector<int> users = MapSystemsUsing(systems_, entry, redefined_);
+  std::string usage = "no map system uses it";
+  if (!users.empty()) {
+    usage = users.size() == 1 ? "map system " : "map systems ";
+    for (std::size_t k = 0; k < users.size(); ++k) usage += (k == 0 ? "" : ", ") + std::to_string(users[k]);
+    usage += users.size() == 1 ? " uses it" : " use it";
+  }
+  entryNote_->setText(FromLatin1("Entry " + std::to_string(entry) + " holds " + TrimmedText(held.name) + ", " +
+                                 usage + ": Use asks before replacing it"));
+}
 
 void EpsgDialog::Search() {
   if (!catalogue_) return;
   const QSignalBlocker block(results_);
   results_->setRowCount(0);
   shown_.reset();
+  entryNote_->clear();
   use_->setEnabled(false);
   const auto rows = catalogue_->Search(search_->text().toStdString(), kMaxRows);
   results_->setRowCount(static_cast<int>(rows.size()));
@@ -188,6 +242,7 @@ void EpsgDialog::Search() {
 void EpsgDialog::RowChosen() {
   if (!catalogue_) return;
   shown_.reset();
+  entryNote_->clear();
   use_->setEnabled(false);
   const auto selected = results_->selectionModel()->selectedRows();
   if (selected.isEmpty()) return;
@@ -200,13 +255,26 @@ void EpsgDialog::RowChosen() {
   shown_ = o.definition;
   details_->setPlainText(DetailsText(*shown_));
   if (entries_) {
-    entries_->setCurrentIndex(ProposedSpheroidEntry(spheroids_, systems_, shown_->spheroid, current_) - 1);
+    const QSignalBlocker block(entries_);
+    entries_->setCurrentIndex(
+        ProposedSpheroidEntry(spheroids_, systems_, shown_->spheroid, current_, redefined_) - 1);
   }
+  ShowEntryNote();
   use_->setEnabled(true);
 }
 
 void EpsgDialog::UseClicked() {
   if (!shown_) return;
+  // Every entry holds a datum someone may need: one holding another datum
+  // is replaced only when the user says so.
+  const int entry = TargetEntry();
+  if (entry >= 1 && entry <= kTableSize && !SameDatum(Entry(spheroids_, entry), shown_->spheroid)) {
+    const std::string question = ReplaceSpheroidQuestion(spheroids_, systems_, entry, shown_->spheroid, redefined_);
+    if (messages_.Question(question, "", MessageIcon::Warning) != Answer::Yes) {
+      if (entries_) entries_->setFocus(Qt::OtherFocusReason);
+      return;
+    }
+  }
   chosen_ = shown_;
   accept();
 }

@@ -8,12 +8,16 @@
 #include <QDialog>
 #include <memory>
 #include <optional>
+#include <string>
 
+#include "conversion/spheroid_match.h"
 #include "conversion/store.h"
+#include "core/message_service.h"
 #include "epsg/epsg_catalogue.h"
 
 class QCheckBox;
 class QComboBox;
+class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
@@ -26,21 +30,26 @@ namespace zomerak {
 // picks, its spheroid.
 enum class EpsgUse { Spheroid, MapSystem };
 
-// The spheroid entry (1..30) proposed for a map system's spheroid s: an entry
-// of table holding the same numbers (a, 1/f, the seven shift parameters)
-// first, then the first entry no map system of systems uses, then current.
-int ProposedSpheroidEntry(const SpheroidTable& table, const MapSystemTable& systems, const Spheroid& s,
-                          int current);
+// The question asked before "&Use" puts datum s into spheroid entry entry
+// (1..30) of table, which holds other numbers: it names the entry, the map
+// systems of systems that use it (but redefined, the map system the import
+// redefines; 0 for none) and the entry that already holds s, if any. Lines
+// end with CR LF.
+std::string ReplaceSpheroidQuestion(const SpheroidTable& table, const MapSystemTable& systems, int entry,
+                                    const Spheroid& s, int redefined);
 
 class EpsgDialog : public QDialog {
   Q_OBJECT
 
  public:
   // spheroids and systems are the editor's working tables (names for the
-  // entry list, and the proposal); current is the entry the editor shows
-  // (its spheroid for a map system).
+  // entry list, and the proposal); current is the spheroid entry the editor
+  // shows (the map system's spheroid for a map system), redefined the map
+  // system the definition will replace (0 for the spheroid editor). "&Use"
+  // asks through messages before the definition's datum replaces an entry
+  // holding another one.
   EpsgDialog(EpsgUse use, const SpheroidTable& spheroids, const MapSystemTable& systems, int current,
-             QWidget* parent = nullptr);
+             int redefined, MessageService& messages, QWidget* parent = nullptr);
   ~EpsgDialog() override;
 
   // After "&Use": the definition taken and, for a map system, the spheroid
@@ -54,6 +63,8 @@ class EpsgDialog : public QDialog {
   QPlainTextEdit* details() const { return details_; }
   QCheckBox* allowNoShift() const { return allowNoShift_; }
   QComboBox* spheroidEntries() const { return entries_; }
+  // What the chosen spheroid entry holds, beside the entry list.
+  QLabel* entryNote() const { return entryNote_; }
   QPushButton* useButton() const { return use_; }
 
   // Lists the systems matching the search field.
@@ -62,10 +73,15 @@ class EpsgDialog : public QDialog {
  private:
   void RowChosen();
   void UseClicked();
+  void ShowEntryNote();
+  // The spheroid entry the datum goes into.
+  int TargetEntry() const;
 
   const SpheroidTable& spheroids_;
   const MapSystemTable& systems_;
   int current_;
+  int redefined_;
+  MessageService& messages_;
   std::unique_ptr<epsg::Catalogue> catalogue_;
   QLineEdit* search_;
   QPushButton* find_;
@@ -73,6 +89,7 @@ class EpsgDialog : public QDialog {
   QPlainTextEdit* details_;
   QCheckBox* allowNoShift_;
   QComboBox* entries_ = nullptr;
+  QLabel* entryNote_ = nullptr;
   QPushButton* use_;
   std::optional<epsg::Definition> shown_;   // the definition in the details
   std::optional<epsg::Definition> chosen_;  // set by "&Use"

@@ -246,7 +246,7 @@ void MapParamForm::ShowMapSystemEntry() {
                                   ? entry_.spheroidIndex - 1
                                   : -1);
   for (int i = kFirstMapField; i <= kLastMapField; ++i) {
-    field(i)->setText(FromLatin1(ExactDecimalText(entry_.*MapFieldMember(i))));
+    SetWholeText(*field(i), FromLatin1(ExactDecimalText(entry_.*MapFieldMember(i))));
   }
   edited_.fill(false);
   ApplyProjectionFields();
@@ -347,8 +347,8 @@ void MapParamForm::CommandClicked(int index) {
     save = messages_.Question(question, "", MessageIcon::Information) == Answer::Yes;
   }
   if (save) store_.MapSystems = store_.MapSystemEditCopy;
-  if (save && epsgSpheroid_) {
-    store_.Spheroids.at(static_cast<std::size_t>(epsgSpheroid_->first - 1)) = epsgSpheroid_->second;
+  if (save) {
+    for (const auto& [sph, spheroid] : epsgSpheroids_) store_.Spheroids.at(static_cast<std::size_t>(sph - 1)) = spheroid;
   }
   done(save ? Accepted : Rejected);
 }
@@ -358,17 +358,22 @@ void MapParamForm::reject() { CommandClicked(1); }
 void MapParamForm::EpsgClicked() {
 #ifdef ZOMERAK_HAS_EPSG
   StoreMapSystemEntry();
-  // The spheroids as they will be on "Ok", an earlier EPSG spheroid included.
+  // The spheroids as they will be on "Ok", earlier EPSG spheroids included.
   SpheroidTable spheroids = store_.Spheroids;
-  if (epsgSpheroid_) spheroids.at(static_cast<std::size_t>(epsgSpheroid_->first - 1)) = epsgSpheroid_->second;
-  EpsgDialog dialog(EpsgUse::MapSystem, spheroids, store_.MapSystemEditCopy, entry_.spheroidIndex, this);
+  for (const auto& [sph, spheroid] : epsgSpheroids_) spheroids.at(static_cast<std::size_t>(sph - 1)) = spheroid;
+  EpsgDialog dialog(EpsgUse::MapSystem, spheroids, store_.MapSystemEditCopy, entry_.spheroidIndex,
+                    store_.MapSystemEditIndex, messages_, this);
   if (dialog.exec() != QDialog::Accepted) return;
   const int sph = dialog.spheroidEntry();
   entry_ = dialog.chosen().map;
   entry_.spheroidIndex = static_cast<std::int16_t>(sph);
   store_.MapSystemEditCopy.at(static_cast<std::size_t>(store_.MapSystemEditIndex - 1)) = entry_;
-  epsgSpheroid_.emplace(sph, dialog.chosen().spheroid);
-  spheroids_->setItemText(sph - 1, ListText(dialog.chosen().spheroid.name));
+  // An entry that holds the datum already keeps its name and numbers; any
+  // other was replaced only with the user's yes.
+  if (!SameDatum(spheroids.at(static_cast<std::size_t>(sph - 1)), dialog.chosen().spheroid)) {
+    epsgSpheroids_[sph] = dialog.chosen().spheroid;
+    spheroids_->setItemText(sph - 1, ListText(dialog.chosen().spheroid.name));
+  }
   const bool wasReady = ready_;
   ready_ = false;
   ShowMapSystemEntry();

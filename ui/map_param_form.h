@@ -19,6 +19,7 @@
 #include <QDialog>
 #include <array>
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <utility>
 
@@ -112,9 +113,9 @@ class MapParamForm : public QDialog {
   bool closing_ = false;
   // Fields typed into since the entry was shown.
   std::array<bool, kLastMapField + 1> edited_{};
-  // A spheroid entry (1..30) and the spheroid an EPSG definition put there;
-  // it reaches the spheroid table with the map systems on "&Ok".
-  std::optional<std::pair<int, Spheroid>> epsgSpheroid_;
+  // The spheroid entries (1..30) EPSG definitions put a datum into, with
+  // that datum; they reach the spheroid table with the map systems on "&Ok".
+  std::map<int, Spheroid> epsgSpheroids_;
 };
 
 // The Edit menu's "&Map System Definitions": fills MapSystemEditCopy from the

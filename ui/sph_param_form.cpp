@@ -178,7 +178,7 @@ void SphParamForm::ShowSpheroidEntry() {
   Spheroid& entry = EditEntry(store_, editIndex_);
   for (int i = kFirstSpheroidField; i <= kLastSpheroidField; ++i) {
     const double value = SpheroidValue(entry, i);
-    field(i)->setText(FromLatin1(ExactlyShown(SpheroidFieldText(i, value, store_), value)));
+    SetWholeText(*field(i), FromLatin1(ExactlyShown(SpheroidFieldText(i, value, store_), value)));
   }
 }
 
@@ -251,7 +251,7 @@ bool SphParamForm::FieldLeft(int i) {
     return false;
   }
   // A number only passed through keeps all the digits it is shown with.
-  if (edited_[static_cast<std::size_t>(i)]) f->setText(FromLatin1(*shown));
+  if (edited_[static_cast<std::size_t>(i)]) SetWholeText(*f, FromLatin1(*shown));
   return true;
 }
 
@@ -284,7 +284,7 @@ void SphParamForm::OkClicked() {
 void SphParamForm::EpsgClicked() {
 #ifdef ZOMERAK_HAS_EPSG
   StoreSpheroidEntry();
-  EpsgDialog dialog(EpsgUse::Spheroid, store_.SpheroidEditCopy, store_.MapSystems, editIndex_, this);
+  EpsgDialog dialog(EpsgUse::Spheroid, store_.SpheroidEditCopy, store_.MapSystems, editIndex_, 0, messages_, this);
   if (dialog.exec() != QDialog::Accepted) return;
   EditEntry(store_, editIndex_) = dialog.chosen().spheroid;
   ShowSpheroidEntry();

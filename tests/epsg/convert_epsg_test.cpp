@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "conversion/config_file.h"
+#include "conversion/spheroid_match.h"
 #include "epsg/epsg_catalogue.h"
 #include "support/file_bytes.h"
 #include "support/process_run.h"
@@ -70,25 +72,32 @@ const ImportCase kImports[] = {
 
 TEST_F(ConvertEpsg, ImportChangesOnlyTheTwoEntries) {
   epsg::Catalogue catalogue;
+  Store shipped;
+  ASSERT_EQ(DecodeConfig(shipped_, shipped), CfgDecode::Ok);
   for (const ImportCase& c : kImports) {
     SCOPED_TRACE(c.source);
+    const epsg::Outcome o = catalogue.Build(c.code);
+    ASSERT_TRUE(o.definition) << o.refusal;
+    // An entry holding the datum already is used instead of the one named.
+    const int same = EntryWithSameDatum(shipped.Spheroids, o.definition->spheroid);
+    const int entry = same != 0 ? same : c.spheroid;
+    // Other map systems of the shipped file on a replaced entry are named,
+    // and the import goes ahead only when told to.
+    const bool shared = same == 0 && !MapSystemsUsing(shipped.MapSystems, c.spheroid, c.mapSystem).empty();
     fs::copy_file(ZOMERAK_SHIPPED_CFG, config_, fs::copy_options::overwrite_existing);
-    const ToolRun run = Tool({"import", "--epsg", "EPSG:" + std::to_string(c.code), "--map-system",
-                              std::to_string(c.mapSystem), "--spheroid", std::to_string(c.spheroid)});
+    std::vector<std::string> args = {"import", "--epsg", "EPSG:" + std::to_string(c.code), "--map-system",
+                                     std::to_string(c.mapSystem), "--spheroid", std::to_string(c.spheroid)};
+    if (shared) args.push_back("--replace-used");
+    const ToolRun run = Tool(args);
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_NE(run.out.find("check "), std::string::npos) << run.out;
-    // Other map systems of the shipped file on that spheroid entry are named.
-    Store shipped;
-    ASSERT_EQ(DecodeConfig(shipped_, shipped), CfgDecode::Ok);
-    bool shared = false;
-    for (int i = 1; i <= kTableSize; ++i) {
-      shared = shared || (i != c.mapSystem && shipped.MapSystems[i - 1].spheroidIndex == c.spheroid);
-    }
-    EXPECT_EQ(run.err.find("use spheroid entry " + std::to_string(c.spheroid) + " too") != std::string::npos, shared)
+    EXPECT_EQ(run.err.find("use spheroid entry " + std::to_string(c.spheroid) + " too") != std::string::npos ||
+                  run.err.find("uses spheroid entry " + std::to_string(c.spheroid) + " too") != std::string::npos,
+              shared)
         << run.err;
     const std::vector<std::uint8_t> after = ReadBytes(config_);
     ASSERT_EQ(after.size(), shipped_.size());
-    const std::size_t s0 = kSpheroidStart + (c.spheroid - 1) * kSpheroidSize;
+    const std::size_t s0 = kSpheroidStart + (entry - 1) * kSpheroidSize;
     const std::size_t m0 = kMapStart + (c.mapSystem - 1) * kMapSize;
     std::size_t changedElsewhere = 0;
     for (std::size_t i = 0; i < after.size(); ++i) {
@@ -99,18 +108,64 @@ TEST_F(ConvertEpsg, ImportChangesOnlyTheTwoEntries) {
 
     Store store;
     ASSERT_EQ(DecodeConfig(after, store), CfgDecode::Ok);
-    const epsg::Outcome o = catalogue.Build(c.code);
-    ASSERT_TRUE(o.definition) << o.refusal;
     const MapSystem& m = store.MapSystems[c.mapSystem - 1];
-    const Spheroid& s = store.Spheroids[c.spheroid - 1];
-    EXPECT_EQ(m.spheroidIndex, c.spheroid);
+    const Spheroid& s = store.Spheroids[entry - 1];
+    EXPECT_EQ(m.spheroidIndex, entry);
     EXPECT_EQ(m.projection, o.definition->map.projection);
     EXPECT_EQ(m.originLongitude, o.definition->map.originLongitude);
     EXPECT_EQ(m.falseEasting, o.definition->map.falseEasting);
     EXPECT_EQ(m.scaleFactor, o.definition->map.scaleFactor);
     EXPECT_EQ(TextOf(m.name), TextOf(o.definition->map.name));
-    EXPECT_EQ(s.semiMajorAxis, o.definition->spheroid.semiMajorAxis);
-    EXPECT_EQ(s.toWgs84, o.definition->spheroid.toWgs84);
+    if (same != 0) {
+      EXPECT_EQ(std::memcmp(&s, &shipped.Spheroids[entry - 1], sizeof(Spheroid)), 0) << "left as it was";
+    } else {
+      EXPECT_EQ(s.semiMajorAxis, o.definition->spheroid.semiMajorAxis);
+      EXPECT_EQ(s.toWgs84, o.definition->spheroid.toWgs84);
+    }
+  }
+}
+
+// Every spheroid entry holds a datum: OSGB36 (rZ 0.842, which PROJ gives as
+// 0.8419999999999999) goes to the shipped OSGB36 entry, not over AGD84; an
+// entry other map systems use is replaced only with --replace-used, and the
+// refusal names them.
+TEST_F(ConvertEpsg, ImportKeepsEveryDatumUnlessTold) {
+  Store shipped;
+  ASSERT_EQ(DecodeConfig(shipped_, shipped), CfgDecode::Ok);
+  ASSERT_EQ(TrimmedText(shipped.Spheroids[8].name), "ANS / AGD84");
+  ASSERT_EQ(TrimmedText(shipped.Spheroids[9].name), "Airy 1830 / OSGB36");
+  {
+    const ToolRun run = Tool({"import", "--epsg", "27700", "--map-system", "30", "--spheroid", "9"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(run.out.find("spheroid 10\tholds this datum already and is left as it is; entry 9 is unchanged"),
+              std::string::npos)
+        << run.out;
+    Store store;
+    ASSERT_EQ(DecodeConfig(ReadBytes(config_), store), CfgDecode::Ok);
+    EXPECT_EQ(store.MapSystems[29].spheroidIndex, 10);
+    EXPECT_EQ(std::memcmp(store.Spheroids.data(), shipped.Spheroids.data(), sizeof(SpheroidTable)), 0);
+  }
+  fs::copy_file(ZOMERAK_SHIPPED_CFG, config_, fs::copy_options::overwrite_existing);
+  const std::vector<int> users = MapSystemsUsing(shipped.MapSystems, 1, 30);
+  ASSERT_GT(users.size(), 1u);
+  {
+    const ToolRun run = Tool({"import", "--epsg", "28992", "--map-system", "30", "--spheroid", "1"});
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_NE(run.err.find("spheroid entry 1, WGS 84, holds another datum, and map systems " +
+                           MapSystemListText(shipped.MapSystems, users) + " use it; give --replace-used"),
+              std::string::npos)
+        << run.err;
+    EXPECT_EQ(ReadBytes(config_), shipped_);
+  }
+  {
+    const ToolRun run =
+        Tool({"import", "--epsg", "28992", "--map-system", "30", "--spheroid", "1", "--replace-used"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(run.out.find("spheroid 1\treplaces WGS 84"), std::string::npos) << run.out;
+    EXPECT_NE(run.err.find("map systems " + MapSystemListText(shipped.MapSystems, users) +
+                           " use spheroid entry 1 too and now have its new datum"),
+              std::string::npos)
+        << run.err;
   }
 }
 

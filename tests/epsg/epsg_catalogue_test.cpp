@@ -220,6 +220,53 @@ TEST_P(ShiftTest, PositionVectorParametersInOurUnits) {
 
 INSTANTIATE_TEST_SUITE_P(Datums, ShiftTest, ::testing::ValuesIn(kShiftCases));
 
+// The spheroid as EPSG gives it, to the last digit: the shipped OSGB36 and
+// NTF entries hold these numbers, and an import must not differ from them in
+// the last bits (OSGB36's rZ came as 0.8419999999999999).
+struct SourceNumbersCase {
+  int code;
+  double a;
+  double inverseFlattening;
+  double toWgs84[7];
+};
+
+const SourceNumbersCase kSourceNumbersCases[] = {
+    {27700, 6377563.396, 299.3249646, {446.448, -125.157, 542.06, 0.15, 0.247, 0.842, -20.489}},
+    {27572, 6378249.2, 293.466021293627, {-168, -60, 320, 0, 0, 0, 0}},
+    // EPSG:4833 gives its rotations in microradians: 15 digits in arc-seconds.
+    {28992, 6377397.155, 299.1528128,
+     {565.4171, 50.3319, 465.5524, -0.398957388243134, 0.343987817378283, -1.87740163998045, 4.0725}},
+};
+
+TEST(SourceNumbers, TheSpheroidAsEpsgGivesIt) {
+  for (const SourceNumbersCase& c : kSourceNumbersCases) {
+    SCOPED_TRACE(c.code);
+    const Outcome o = Shared().Build(c.code);
+    ASSERT_TRUE(o.definition) << o.refusal;
+    const Spheroid& s = o.definition->spheroid;
+    EXPECT_EQ(s.semiMajorAxis, c.a);
+    EXPECT_EQ(s.inverseFlattening, c.inverseFlattening);
+    for (int i = 0; i < 7; ++i) EXPECT_EQ(s.toWgs84[i], c.toWgs84[i]) << "parameter " << i;
+  }
+}
+
+TEST(SourceNumbers, RoundedToFifteenDigits) {
+  const struct {
+    double in, out;
+  } cases[] = {
+      {0.8419999999999999, 0.842},
+      {2.2014025011999996, 2.2014025012},
+      {-20.489000000000004, -20.489},
+      {-0.406857330322398, -0.406857330322398},  // microradians in arc-seconds: 15 digits kept
+      {293.46602129362717, 293.466021293627},
+      {6378137, 6378137},
+      {1.5e-7, 1.5e-7},
+      {0, 0},
+  };
+  for (const auto& c : cases) EXPECT_EQ(SourceDecimal(c.in), c.out) << c.in;
+  EXPECT_TRUE(std::isnan(SourceDecimal(std::nan(""))));
+}
+
 // Our datum shift carries a point to the same WGS 84 position as PROJ's own
 // transformation (which takes latitude, longitude in degrees here): a sign
 // error in the coordinate-frame rotations moves a Dutch point by about 0.1 m.

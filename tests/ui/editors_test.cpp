@@ -14,8 +14,10 @@
 #include <QTest>
 #include <QTimer>
 #include <cstring>
+#include <optional>
 
 #include "dialog_fixtures.h"
+#include "ui/editor_fields.h"
 
 namespace zomerak::testing {
 namespace {
@@ -149,6 +151,50 @@ TEST(SpheroidEditor, AnEntryOnlyLookedAtIsShownInFullAndStoredBackUnchanged) {
     QTest::mouseClick(e.form->okButton(), Qt::LeftButton);
     EXPECT_EQ(e.form->result(), QDialog::Accepted);
     EXPECT_EQ(std::memcmp(&e.store.Spheroids[2], &before, sizeof(Spheroid)), 0);
+  }
+}
+
+// A right-aligned field narrower than its text showed the text's end: the
+// Amersfoort rX -0.406857330322398 read ".406857330322398". Every number
+// shows whole, sign and all, in both editors.
+struct WholeNumberCase {
+  const char* source;
+  bool spheroidEditor;
+  int field;
+  double stored;
+  const char* shown;
+};
+
+const WholeNumberCase kWholeNumbers[] = {
+    {"Amersfoort rX", true, 6, -0.406857330322398, "-0.406857330322398"},
+    {"Amersfoort rZ", true, 8, -1.8703473836068, "-1.8703473836068"},
+    {"a translation with many digits", true, 3, -123456.78901234567, "-123456.78901234567"},
+    {"a scale difference with many digits", true, 9, -0.10000000000000002, "-0.10000000000000002"},
+    {"a west longitude with many digits", false, 3, -123.45678901234567, "-123.45678901234567"},
+    {"a false northing below the equator", false, 5, -10000000.12345679, "-10000000.12345679"},
+    {"a tiny negative rotation", false, 7, -1.5e-7, "-0.00000015"},
+};
+
+TEST(Editors, NegativeNumbersShowWholeWithTheirSign) {
+  for (const WholeNumberCase& c : kWholeNumbers) {
+    SCOPED_TRACE(c.source);
+    QLineEdit* f = nullptr;
+    std::optional<SpheroidEditor> sph;
+    std::optional<MapEditor> map;
+    if (c.spheroidEditor) {
+      sph.emplace(3);
+      SpheroidValue(sph->store.Spheroids[2], c.field) = c.stored;
+      sph->Open();
+      f = sph->field(c.field);
+    } else {
+      map.emplace(6);  // Skew Orthomorphic: the rotation shows
+      map->store.MapSystems[5].*MapFieldMember(c.field) = c.stored;
+      map->Open();
+      f = map->field(c.field);
+    }
+    QApplication::processEvents();
+    EXPECT_EQ(Text(f), c.shown);
+    EXPECT_GE(f->width(), WholeTextWidth(*f, f->text())) << "the field is " << f->width() << " px wide";
   }
 }
 

@@ -1,11 +1,22 @@
 // Saves a picture of every window of the desktop program, for looking at
 // them at the default font: window_shots <folder> [help folder].
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
+#include <QFile>
+#include <QLineEdit>
 #include <QProgressBar>
+#include <QTableWidget>
 #include <QTimer>
 
+#include "conversion/config_file.h"
+#ifdef ZOMERAK_HAS_EPSG
+#include "ui/epsg_dialog.h"
+#endif
 #include "ui/help_viewer.h"
+#include "ui/map_param_form.h"
+#include "ui/qt_services.h"
+#include "ui/sph_param_form.h"
 #include "ui/main_window.h"
 #include "ui/manual_form.h"
 #include "ui/run_summary_dialog.h"
@@ -73,6 +84,44 @@ int main(int argc, char** argv) {
   testing::RecordingMessages messages;
   TextEditorWindow editor(QString(), messages);
   Save(editor, folder, "text_editor");
+  // The editors and the EPSG dialog on the shipped tables, beside the program.
+  QFile shipped(QDir(QCoreApplication::applicationDirPath()).filePath("ZOMERAK.CFG"));
+  if (shipped.open(QIODevice::ReadOnly)) {
+    const QByteArray raw = shipped.readAll();
+    Store tables = store;
+    if (DecodeConfig(std::vector<std::uint8_t>(raw.begin(), raw.end()), tables) == CfgDecode::Ok) {
+      tables.SpheroidEditCopy = tables.Spheroids;
+      std::int16_t amersfoort = 18;
+      SphParamForm spheroids(tables, amersfoort, messages, &main);
+      Save(spheroids, folder, "spheroid_editor_amersfoort");
+      tables.MapSystemEditCopy = tables.MapSystems;
+      tables.MapSystemEditIndex = 30;
+      MapParamForm maps(tables, messages, &main);
+      Save(maps, folder, "map_system_editor");
+#ifdef ZOMERAK_HAS_EPSG
+      for (const char* code : {"27700", "28992"}) {
+        EpsgDialog epsg(EpsgUse::MapSystem, tables.Spheroids, tables.MapSystems, 1, 30, messages, &main);
+        epsg.searchField()->setText(QString::fromLatin1(code));
+        epsg.Search();
+        epsg.results()->selectRow(0);
+        Save(epsg, folder, QStringLiteral("epsg_map_system_%1").arg(QString::fromLatin1(code)));
+        const epsg::Outcome built = epsg::Catalogue().Build(28992);
+        if (std::string(code) == "28992" && built.definition) {
+          // The question "Use" asks before the datum replaces entry 18.
+          QTimer::singleShot(500, [&folder] {
+            if (QWidget* box = QApplication::activeModalWidget()) {
+              box->grab().save(QDir(folder).filePath("epsg_replace_question.png"));
+              box->close();
+            }
+          });
+          QtMessageService boxes;
+          boxes.Question(ReplaceSpheroidQuestion(tables.Spheroids, tables.MapSystems, 18, built.definition->spheroid, 30),
+                         "", MessageIcon::Warning);
+        }
+      }
+#endif
+    }
+  }
   if (!help.isEmpty()) {
     HelpViewer viewer(help);
     viewer.ShowContents();
