@@ -90,7 +90,8 @@ std::vector<std::string> InputLines(const std::string& text) {
   std::string_view rest = text;
   while (!rest.empty()) {
     const std::string_view raw = NextRawLine(rest);
-    std::string_view t = TrimBlanks(raw);
+    // A byte-order mark before the first line is no part of it.
+    std::string_view t = TrimBlanks(lines.empty() ? WithoutByteOrderMark(raw) : raw);
     lines.emplace_back(raw);
     if (t.size() == 1 && t[0] == 26) break;
     if (!t.empty() && t.back() == 26) t = TrimBlanks(t.substr(0, t.size() - 1));

@@ -24,12 +24,18 @@ namespace {
 
 using convert::ToolError;
 
-// ISO 8859-1 to UTF-8, trailing blanks removed: how a stored name is shown.
+// ISO 8859-1 to UTF-8, trailing blanks removed, control characters (C0, DEL,
+// C1) as \xNN: how a stored name is shown, and so what a name part matches.
 std::string ShownName(const FixedText<36>& name) {
   std::string out;
   for (const char c : TrimmedText(name)) {
     const auto u = static_cast<unsigned char>(c);
-    if (u < 0x80) {
+    if (u < 0x20 || (u >= 0x7F && u < 0xA0)) {
+      static constexpr char kHex[] = "0123456789ABCDEF";
+      out += "\\x";
+      out += kHex[u >> 4];
+      out += kHex[u & 0xF];
+    } else if (u < 0x80) {
       out += c;
     } else {
       out += static_cast<char>(0xC0 | (u >> 6));
