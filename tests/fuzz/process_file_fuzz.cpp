@@ -202,7 +202,9 @@ ProcessResult RunEngine(Store& store, QuietMessages& messages, const std::string
 // record, or has the output format's shape.
 std::vector<std::string> CheckOutputLines(const std::string& outputPath, const std::vector<std::string>& input,
                                           const Store& store) {
-  const std::set<std::string> inputSet(input.begin(), input.end());
+  std::set<std::string> inputSet(input.begin(), input.end());
+  // A first line is copied without the byte-order mark before it.
+  if (!input.empty()) inputSet.emplace(WithoutByteOrderMark(input.front()));
   std::vector<std::string> out = LinesOf(ReadWhole(outputPath));
   if (store.OutputFileType == kUkooaFile) {
     Require(!out.empty() && out.back() == UkooaClosingRecord(), "a UKOOA output ends with its closing record");
