@@ -108,7 +108,8 @@ class PlaceKeeper : public QObject {
         placed = RestoreOldRect(settings.value(key_ + kOldRectEntry).toRect());
       }
     }
-    if (!placed) CentreOnParentOrScreen();
+    // A window its program has already placed (Qt::WA_Moved) stays there.
+    if (!placed && !window_.testAttribute(Qt::WA_Moved)) CentreOnParentOrScreen();
     KeepOnScreen(window_);
   }
 

@@ -20,8 +20,8 @@ QString WindowPlacesFile();
 
 // Restores window's place under key when it is first shown (before the
 // window system maps it) and saves it whenever it is hidden or closed. With no
-// place kept the window opens centred on its parent window, or on its screen
-// when it has none. A place kept by an earlier version (top left and size)
+// place kept the window opens where its program moved it, else centred on its
+// parent window, or on its screen when it has none. A place kept by an earlier version (top left and size)
 // is still used when it lies on a screen. A window of fixed size gets back
 // only its position. Only the group named key is written; other groups of
 // the file stay as they are.

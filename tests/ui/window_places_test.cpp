@@ -10,6 +10,7 @@
 #include <QScreen>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 
@@ -149,14 +150,17 @@ TEST_P(EveryWindow, APlaceOffEveryScreenIsBroughtBack) {
 }
 
 // With nothing kept the window opens in the middle of the screen, never at
-// the screen's corner.
+// the screen's corner (where a bare X server puts a window nobody placed).
 TEST_P(EveryWindow, WithNoPlaceItOpensCentred) {
   PlacesFile places;
   Parts parts;
   std::unique_ptr<QWidget> window = GetParam().make(parts);
   window->show();
   const QPoint off = window->frameGeometry().center() - QGuiApplication::primaryScreen()->geometry().center();
-  EXPECT_LE(off.manhattanLength(), 2) << off.x() << "," << off.y();
+  // Before the window is first shown its frame is unknown: the middle may be
+  // off by up to a frame's width, and down by up to a title bar.
+  EXPECT_LE(std::abs(off.x()), 4) << off.x() << "," << off.y();
+  EXPECT_LE(std::abs(off.y()), 32) << off.x() << "," << off.y();
   window->hide();
 }
 
