@@ -1,6 +1,7 @@
 #include "ui/window_places.h"
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QRect>
@@ -78,6 +79,13 @@ class PlaceKeeper : public QObject {
  public:
   PlaceKeeper(QWidget& window, const QString& key) : QObject(&window), window_(window), key_(key) {
     window.installEventFilter(this);
+    // A window still open when the program ends is destroyed without being
+    // hidden first.
+    if (QCoreApplication* app = QCoreApplication::instance()) {
+      connect(app, &QCoreApplication::aboutToQuit, this, [this] {
+        if (restored_ && window_.isVisible() && !window_.isMinimized()) Save();
+      });
+    }
   }
 
  protected:
