@@ -147,6 +147,7 @@ ConvPtsForm::ConvPtsForm(Store& store, MessageService& messages, QWidget* parent
   unitList(1)->setCurrentIndex(kUnitMetres);
   adjustSize();
   CentreOnScreen(*this);
+  KeepWindowPlace(*this, QStringLiteral("ConversionParameters"));
 }
 
 void ConvPtsForm::FromSystemChosen(int position) {

@@ -19,6 +19,7 @@
 
 #include "conversion/number_format.h"
 #include "ui/qt_text.h"
+#include "ui/window_places.h"
 
 namespace zomerak {
 namespace {
@@ -182,6 +183,7 @@ EpsgDialog::EpsgDialog(EpsgUse use, const SpheroidTable& spheroids, const MapSys
     search_->setEnabled(false);
     find_->setEnabled(false);
   }
+  KeepWindowPlace(*this, QStringLiteral("EpsgDialog"));
 }
 
 EpsgDialog::~EpsgDialog() = default;

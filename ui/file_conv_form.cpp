@@ -182,6 +182,7 @@ FileConvForm::FileConvForm(Store& store, Beeper& beeper, QWidget* parent)
   RebuildLineFormats();
   adjustSize();
   CentreOnScreen(*this);
+  KeepWindowPlace(*this, QStringLiteral("TextFileFormat"));
 }
 
 void FileConvForm::ChoiceClicked() {

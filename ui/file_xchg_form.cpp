@@ -72,6 +72,7 @@ FileXchgForm::FileXchgForm(Store& store, QWidget* parent) : QDialog(parent), sto
   toOption(store_.OutputFileType)->setChecked(true);
   adjustSize();
   CentreOnScreen(*this);
+  KeepWindowPlace(*this, QStringLiteral("FileInterchange"));
 }
 
 void FileXchgForm::OkClicked() {

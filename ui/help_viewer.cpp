@@ -17,6 +17,7 @@
 #include <algorithm>
 
 #include "ui/artwork.h"
+#include "ui/window_places.h"
 
 namespace zomerak {
 
@@ -84,6 +85,7 @@ HelpViewer::HelpViewer(const QString& helpFolder, QWidget* parent)
   LoadContents();
   LoadKeywords();
   resize(900, 620);
+  KeepWindowPlace(*this, QStringLiteral("Help"));
 }
 
 void HelpViewer::LoadContents() {

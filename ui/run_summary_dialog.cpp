@@ -10,6 +10,7 @@
 
 #include "conversion/file_system.h"
 #include "ui/qt_text.h"
+#include "ui/window_places.h"
 
 namespace zomerak {
 namespace {
@@ -175,6 +176,7 @@ RunSummaryDialog::RunSummaryDialog(const ProcessResult& result, std::string outp
   });
   connect(save_, &QPushButton::clicked, this, &RunSummaryDialog::SaveLines);
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+  KeepWindowPlace(*this, QStringLiteral("RunSummary"));
 }
 
 }  // namespace zomerak

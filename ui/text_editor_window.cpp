@@ -12,6 +12,7 @@
 
 #include "core/message_service.h"
 #include "ui/qt_text.h"
+#include "ui/window_places.h"
 
 namespace zomerak {
 
@@ -48,6 +49,7 @@ TextEditorWindow::TextEditorWindow(const QString& path, MessageService& messages
           [this](bool) { UpdateTitle(); });
   UpdateTitle();
   resize(720, 480);
+  KeepWindowPlace(*this, QStringLiteral("TextEditor"));
 }
 
 bool TextEditorWindow::isModified() const { return edit_->document()->isModified(); }

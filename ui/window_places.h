@@ -1,8 +1,9 @@
-// Where windows open: in the middle of their screen at first, and where each
-// was last closed and how large, kept between runs with QSettings (the
-// configuration file has a fixed layout and no room for it). A window placed
-// by KeepWindowPlace opens where it was last closed, as long as that place
-// still lies on a screen; otherwise it opens where it would have anyway.
+// Where windows open: in the middle of their parent or their screen at
+// first, and exactly where each was last closed and how large (frame, screen
+// and maximised state, as QWidget::saveGeometry keeps them), kept between runs
+// with QSettings (the configuration file has a fixed layout and no room for
+// it). A kept place that no longer lies on a screen is moved onto the nearest
+// one.
 #pragma once
 
 #include <QString>
@@ -17,9 +18,13 @@ namespace zomerak {
 void SetWindowPlacesFile(const QString& path);
 QString WindowPlacesFile();
 
-// Restores window's place under key when it is first shown and saves it
-// whenever it is hidden or closed. A window of fixed size gets back only its
-// position.
+// Restores window's place under key when it is first shown (before the
+// window system maps it) and saves it whenever it is hidden or closed. With no
+// place kept the window opens where its program moved it, else centred on its
+// parent window, or on its screen when it has none. A place kept by an earlier version (top left and size)
+// is still used when it lies on a screen. A window of fixed size gets back
+// only its position. Only the group named key is written; other groups of
+// the file stay as they are.
 void KeepWindowPlace(QWidget& window, const QString& key);
 
 // Moves window to the middle of the screen it is on: left = (screen width -
