@@ -31,7 +31,7 @@ constexpr double kThinnedCellPixels = 2;  // one point a cell while moving
 constexpr std::size_t kThinFrom = 100000; // smaller runs are drawn whole even while moving
 constexpr int kSettleMs = 150;            // still this long: the full set is drawn
 constexpr std::size_t kMostLabelled = 300; // more points in view go unlabelled
-constexpr int kListWidth = 300;           // the list of lines not placed, pixels
+constexpr int kListWidth = 260;           // the list of lines not placed, pixels
 
 const QColor kConvertedColour(20, 60, 150);
 const QColor kPointLabelColour(0, 40, 110);
@@ -366,6 +366,8 @@ PlotWindow::PlotWindow(const RunPoints& run, QWidget* parent) : QWidget(parent, 
     notPlaced_->addItem(FromLatin1(line));
   }
   notPlaced_->setFixedWidth(kListWidth);
+  notPlaced_->setWordWrap(true);  // a reason is read whole, without scrolling
+  notPlaced_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   notPlacedTitle_->setVisible(notPlaced_->count() != 0);
   notPlaced_->setVisible(notPlaced_->count() != 0);
   fit_ = new QPushButton(QStringLiteral("&Fit"), this);
