@@ -342,7 +342,8 @@ TEST(PlotWindow, ShowPointsBringsOnePlotToTheFrontUsableBesideTheSummary) {
     }
   };
 
-  convert("two.txt", "P1, -31.5730, 115.5000, 12.5\r\nP2, -31.5800, 115.5130, 10.0\r\n", "two.out.txt");
+  convert("two.txt", "Station, Latitude, Longitude, Height\r\nP1, -31.5730, 115.5000, 12.5\r\nP2, -31.5800, 115.5130, 10.0\r\n",
+          "two.out.txt");
   QPointer<PlotWindow> plot;
   int fitClicks = 0;
   script.Then("RunSummary", [&](QDialog& summary) {
@@ -357,6 +358,12 @@ TEST(PlotWindow, ShowPointsBringsOnePlotToTheFrontUsableBesideTheSummary) {
     EXPECT_TRUE(plot->isVisible());
     EXPECT_EQ(QApplication::activeWindow(), plot.data());
     EXPECT_EQ(plot->canvas()->points().size(), 2u);
+    // The run's report reaches the plot's list.
+    auto* list = plot->findChild<QListWidget*>(QStringLiteral("NotPlacedList"));
+    EXPECT_EQ(list->count(), 1);
+    if (list->count() == 1) {
+      EXPECT_EQ(list->item(0)->text().toStdString(), "Line 1: " + std::string(kNoNumber));
+    }
     auto* fit = plot->findChild<QPushButton*>(QStringLiteral("FitButton"));
     QObject::connect(fit, &QPushButton::clicked, [&fitClicks] { ++fitClicks; });
     ClickAsTheUser(fit);
