@@ -233,38 +233,35 @@ void PlotCanvas::DrawGrid(QPainter& painter) const {
   }
 }
 
-namespace {
 
-// A text on a pale backing, readable over dense points.
-void Label(QPainter& painter, const QPointF& baseLeft, const QString& text) {
-  const QFontMetricsF metrics(painter.font());
-  const QRectF box(baseLeft.x() - 2, baseLeft.y() - metrics.ascent() - 1, metrics.horizontalAdvance(text) + 4,
-                   metrics.height() + 2);
-  painter.fillRect(box, kBacking);
-  painter.drawText(baseLeft, text);
-}
-
-}  // namespace
-
-void PlotCanvas::DrawLabels(QPainter& painter) const {
+std::vector<PlotCanvas::GridLabelPlace> PlotCanvas::gridLabels() const {
+  std::vector<GridLabelPlace> labels;
   const double step = NiceStep(mapping_.pixelsPerMetre(), kGridMinPixels);
   const GridBox view = mapping_.Visible();
-  const QFontMetricsF metrics(painter.font());
+  const QFontMetricsF metrics(font());
   const std::vector<ScreenRect> keepClear = marks();
-  painter.setPen(kLabelColour);
-  // Eastings along the bottom edge, northings along the left edge; a label
-  // that would run off the drawing or under the scale bar or north mark is
-  // left out.
-  auto place = [&](const QPointF& baseLeft, const QString& label) {
+  // A label that would run off the drawing or under the scale bar or north
+  // mark is left out.
+  auto place = [&](const QPointF& baseLeft, const QString& text) {
     const ScreenRect box{baseLeft.x() - 2, baseLeft.y() - metrics.ascent() - 1,
-                         baseLeft.x() + metrics.horizontalAdvance(label) + 2, baseLeft.y() + metrics.descent() + 1};
-    if (LabelFits(box, width(), height(), keepClear)) Label(painter, baseLeft, label);
+                         baseLeft.x() + metrics.horizontalAdvance(text) + 2, baseLeft.y() + metrics.descent() + 1};
+    if (LabelFits(box, width(), height(), keepClear)) labels.push_back(GridLabelPlace{baseLeft, text, box});
   };
   for (double e : GridLineValues(view.minEast, view.maxEast, step)) {
     place(QPointF(mapping_.ToScreen(e, 0).x + 3, height() - 4), FromLatin1(GridLabel(e, step)));
   }
   for (double n : GridLineValues(view.minNorth, view.maxNorth, step)) {
     place(QPointF(3, mapping_.ToScreen(0, n).y - 3), FromLatin1(GridLabel(n, step)));
+  }
+  return labels;
+}
+
+void PlotCanvas::DrawLabels(QPainter& painter) const {
+  painter.setPen(kLabelColour);
+  for (const GridLabelPlace& label : gridLabels()) {
+    const ScreenRect& b = label.box;
+    painter.fillRect(QRectF(b.left, b.top, b.right - b.left, b.bottom - b.top), kBacking);
+    painter.drawText(label.baseLeft, label.text);
   }
 }
 

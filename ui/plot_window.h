@@ -13,6 +13,7 @@
 // once the view is still.
 #pragma once
 
+#include <QPointF>
 #include <QString>
 #include <QTimer>
 #include <QWidget>
@@ -50,6 +51,14 @@ class PlotCanvas : public QWidget {
   std::vector<PointLabel> pointLabels() const;
   // The boxes the labels keep clear of: the scale bar's and the north mark's.
   std::vector<ScreenRect> marks() const;
+  // The grid-line labels drawn in the present view: eastings along the
+  // bottom edge, northings along the left edge, each with its backing box.
+  struct GridLabelPlace {
+    QPointF baseLeft;
+    QString text;
+    ScreenRect box;
+  };
+  std::vector<GridLabelPlace> gridLabels() const;
 
   QSize sizeHint() const override { return {720, 540}; }
 

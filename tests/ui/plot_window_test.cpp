@@ -168,6 +168,35 @@ TEST(PlotWindow, TheHoverTextFollowsAZoomAndAFit) {
   }
 }
 
+// Fault fixed: a northing label at the left edge was drawn where the scale
+// bar then covered it. Zooming step by step brings northing lines level
+// with the bar; their labels are left out, and no label lies under the bar
+// or the north mark.
+TEST(PlotWindow, GridLabelsStayClearOfTheScaleBarAndNorthMark) {
+  Plot p(SmallRun());
+  int levelWithTheBar = 0;
+  for (int turn = 0; turn < 24; ++turn) {
+    SCOPED_TRACE(turn);
+    Wheel(p.canvas(), QPointF(p.canvas()->width() / 2.0, p.canvas()->height() / 2.0 + 7), turn < 12 ? 1 : -1);
+    const std::vector<ScreenRect> marks = p.canvas()->marks();
+    const auto labels = p.canvas()->gridLabels();
+    int northings = 0;
+    for (const auto& label : labels) {
+      northings += label.baseLeft.x() == 3;
+      EXPECT_TRUE(LabelFits(label.box, p.canvas()->width(), p.canvas()->height(), marks))
+          << label.text.toStdString();
+    }
+    EXPECT_GT(northings, 0) << "the left edge is labelled";
+    const double spacing = NiceStep(p.canvas()->mapping().pixelsPerMetre(), 90);
+    const GridBox view = p.canvas()->mapping().Visible();
+    for (double n : GridLineValues(view.minNorth, view.maxNorth, spacing)) {
+      const double y = p.canvas()->mapping().ToScreen(0, n).y - 3;
+      levelWithTheBar += y > marks[0].top && y < marks[0].bottom;
+    }
+  }
+  EXPECT_GT(levelWithTheBar, 0) << "some northing line ran level with the scale bar";
+}
+
 // Points were 2-pixel dots, lost at a glance; now each is a round dot of
 // kDotSide pixels at every zoom, and its line number shows beside it once
 // the view holds few enough points.
