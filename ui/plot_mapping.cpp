@@ -54,6 +54,29 @@ std::string Fixed(double value, int decimals) {
 
 }  // namespace
 
+std::vector<RunPoint> PlacedPoints(const std::vector<RunPoint>& points) {
+  std::size_t count = 0;
+  for (const RunPoint& p : points) count += p.converted && Finite(p) ? 1 : 0;
+  std::vector<RunPoint> placed;
+  placed.reserve(count);
+  for (const RunPoint& p : points) {
+    if (p.converted && Finite(p)) placed.push_back(p);
+  }
+  return placed;
+}
+
+std::vector<std::string> NotPlacedList(const std::vector<LineReport>& reports, std::int64_t leftOut) {
+  std::vector<std::string> list;
+  list.reserve(reports.size() + 1);
+  for (const LineReport& report : reports) {
+    list.push_back("Line " + std::to_string(report.line) + ": " + report.reason);
+  }
+  if (leftOut > 0) {
+    list.push_back("and " + std::to_string(leftOut) + (leftOut == 1 ? " more line" : " more lines"));
+  }
+  return list;
+}
+
 GridBox BoundsOf(const std::vector<RunPoint>& points) {
   GridBox box;
   for (const RunPoint& p : points) {
@@ -255,6 +278,85 @@ std::vector<std::size_t> Decimate(const std::vector<RunPoint>& points, double ce
   std::sort(kept.begin(), kept.end());
   kept.erase(std::unique(kept.begin(), kept.end()), kept.end());
   return kept;
+}
+
+bool Overlaps(const ScreenRect& a, const ScreenRect& b) {
+  return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}
+
+bool LabelFits(const ScreenRect& label, double width, double height, const std::vector<ScreenRect>& keepClear) {
+  if (label.left < 0 || label.top < 0 || label.right > width || label.bottom > height) return false;
+  for (const ScreenRect& box : keepClear) {
+    if (Overlaps(label, box)) return false;
+  }
+  return true;
+}
+
+ScaleBarPlace PlaceScaleBar(double height, double barPixels, double textHeight) {
+  ScaleBarPlace place;
+  place.left = 16;
+  place.base = height - textHeight - 14;
+  place.box = ScreenRect{place.left - 6, place.base - textHeight - 10, place.left + barPixels + 6, place.base + 8};
+  return place;
+}
+
+NorthMarkPlace PlaceNorthMark(double width, double textHeight) {
+  NorthMarkPlace place;
+  place.cx = width - 28;
+  place.top = 14;
+  place.box = ScreenRect{place.cx - 9, place.top - 1, place.cx + 9, place.top + 23 + textHeight};
+  return place;
+}
+
+int DigitsOf(std::int64_t line) {
+  int digits = line < 0 ? 2 : 1;
+  for (std::int64_t rest = line / 10; rest != 0; rest /= 10) ++digits;
+  return digits;
+}
+
+std::vector<PointLabel> PlacePointLabels(const std::vector<RunPoint>& points,
+                                         const std::vector<std::size_t>& eastOrder, const PlotMapping& mapping,
+                                         double digitWidth, double textAscent, double textDescent,
+                                         const std::vector<ScreenRect>& keepClear, std::size_t most) {
+  std::vector<PointLabel> labels;
+  const GridBox view = mapping.Visible();
+  std::vector<std::size_t> inView;
+  auto first = std::lower_bound(eastOrder.begin(), eastOrder.end(), view.minEast,
+                                [&](std::size_t i, double east) { return points[i].east < east; });
+  for (auto it = first; it != eastOrder.end() && points[*it].east <= view.maxEast; ++it) {
+    const RunPoint& p = points[*it];
+    if (p.north < view.minNorth || p.north > view.maxNorth) continue;
+    if (inView.size() == most) return labels;  // too many to name
+    inView.push_back(*it);
+  }
+  // The earlier lines have the first claim on the room.
+  std::sort(inView.begin(), inView.end());
+  const double half = kDotSide / 2 + 1;
+  for (std::size_t i : inView) {
+    const RunPoint& p = points[i];
+    const ScreenPoint s = mapping.ToScreen(p.east, p.north);
+    const double centreX = std::floor(s.x), centreY = std::floor(s.y);
+    const double textWidth = DigitsOf(p.line) * digitWidth;
+    // Up and right of the dot, else up and left, else down and right.
+    const double spots[3][2] = {{centreX + half + 1, centreY - half},
+                                {centreX - half - 1 - textWidth, centreY - half},
+                                {centreX + half + 1, centreY + half + textAscent}};
+    for (const auto& spot : spots) {
+      const ScreenRect box{spot[0] - 1, spot[1] - textAscent - 1, spot[0] + textWidth + 1, spot[1] + textDescent + 1};
+      if (!LabelFits(box, mapping.width(), mapping.height(), keepClear)) continue;
+      bool clear = true;
+      for (const PointLabel& placed : labels) {
+        if (Overlaps(box, placed.box)) {
+          clear = false;
+          break;
+        }
+      }
+      if (!clear) continue;
+      labels.push_back(PointLabel{i, spot[0], spot[1], box});
+      break;
+    }
+  }
+  return labels;
 }
 
 }  // namespace zomerak

@@ -1,8 +1,9 @@
 // The arithmetic of the points plot, without any window: the grid-to-screen
 // mapping at equal scale with north up, zooming about a screen point and
 // panning, the "nice" values of grid lines and their labels, the length of
-// the scale bar, the point nearest the mouse, and the thinning of a large
-// run to what can be seen while the view moves.
+// the scale bar, the point nearest the mouse, the thinning of a large run
+// to what can be seen while the view moves, where the labels go, and the
+// list of the lines that have no place on the plot.
 //
 // Grid coordinates are metres (east, north) of the TO map system; screen
 // coordinates are pixels from the top-left corner of the drawing, y down.
@@ -13,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "datafiles/line_report.h"
 #include "datafiles/run_points.h"
 
 namespace zomerak {
@@ -22,6 +24,16 @@ struct GridBox {
   double minEast = 0, maxEast = 0, minNorth = 0, maxNorth = 0;
   bool empty = true;
 };
+
+// The points the plot places: those converted, with finite east and north,
+// in input order. A point written with a field too wide for it is in the
+// output file as asterisks and has no place; the run's report lists it.
+std::vector<RunPoint> PlacedPoints(const std::vector<RunPoint>& points);
+
+// The list beside the plot of the lines it does not place: "Line 7: " and
+// the reason, in the run's order, then "and 12 more lines" when the report
+// left some out (leftOut > 0).
+std::vector<std::string> NotPlacedList(const std::vector<LineReport>& reports, std::int64_t leftOut);
 
 // The box of the points whose east and north are finite numbers (a failed
 // point may hold none); empty when there is none.
@@ -120,5 +132,60 @@ std::optional<std::size_t> NearestPointByEast(const std::vector<RunPoint>& point
 // Returns indices into points in increasing order; points without finite
 // coordinates are left out. cellMetres > 0.
 std::vector<std::size_t> Decimate(const std::vector<RunPoint>& points, double cellMetres);
+
+// A rectangle of the drawing, pixels; right >= left, bottom >= top.
+struct ScreenRect {
+  double left = 0, top = 0, right = 0, bottom = 0;
+};
+
+// Whether a and b share more than an edge.
+bool Overlaps(const ScreenRect& a, const ScreenRect& b);
+
+// Whether a label's box lies wholly inside a width x height drawing and
+// clear of every box in keepClear.
+bool LabelFits(const ScreenRect& label, double width, double height, const std::vector<ScreenRect>& keepClear);
+
+// Where the scale bar goes in a drawing height pixels high: its backing box,
+// and the bar's left end and baseline. barPixels: the bar's length;
+// textHeight: the height of a line of its caption.
+struct ScaleBarPlace {
+  ScreenRect box;
+  double left = 0, base = 0;
+};
+ScaleBarPlace PlaceScaleBar(double height, double barPixels, double textHeight);
+
+// The north mark's box in the top-right corner of a drawing width pixels
+// wide, its "N" below the arrow; cx is the arrow's middle.
+struct NorthMarkPlace {
+  ScreenRect box;
+  double cx = 0, top = 0;
+};
+NorthMarkPlace PlaceNorthMark(double width, double textHeight);
+
+// The side of the square drawn for a point, pixels: large enough to be seen
+// alone at any zoom, odd so that it centres on its pixel.
+inline constexpr int kDotSide = 5;
+
+// A point's label: its input line number, drawn with its baseline-left
+// corner at (x, y) beside the point's dot.
+struct PointLabel {
+  std::size_t index = 0;  // into points
+  double x = 0, y = 0;
+  ScreenRect box;
+};
+
+// The labels for the points in view when the view holds at most `most`
+// points (none when it holds more: zoomed out, the numbers would bury the
+// points). Each label sits up and right of its dot, clear of the drawing's
+// edges, of keepClear and of the labels placed before it; a point whose
+// label finds no room goes unlabelled. eastOrder is EastOrder(points);
+// digitWidth and textAscent, textDescent are the font's, pixels.
+std::vector<PointLabel> PlacePointLabels(const std::vector<RunPoint>& points,
+                                         const std::vector<std::size_t>& eastOrder, const PlotMapping& mapping,
+                                         double digitWidth, double textAscent, double textDescent,
+                                         const std::vector<ScreenRect>& keepClear, std::size_t most);
+
+// The number of decimal digits of line (1 for 0; a minus sign counts one).
+int DigitsOf(std::int64_t line);
 
 }  // namespace zomerak

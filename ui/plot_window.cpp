@@ -4,6 +4,7 @@
 #include <QHBoxLayout>
 #include <QImage>
 #include <QLabel>
+#include <QListWidget>
 #include <QLocale>
 #include <QMouseEvent>
 #include <QPainter>
@@ -29,22 +30,27 @@ constexpr double kWheelStep = 1.25;       // zoom of one wheel notch
 constexpr double kThinnedCellPixels = 2;  // one point a cell while moving
 constexpr std::size_t kThinFrom = 100000; // smaller runs are drawn whole even while moving
 constexpr int kSettleMs = 150;            // still this long: the full set is drawn
+constexpr std::size_t kMostLabelled = 300; // more points in view go unlabelled
+constexpr int kListWidth = 260;           // the list of lines not placed, pixels
 
 const QColor kConvertedColour(20, 60, 150);
-const QColor kFailedColour(220, 0, 0);
+const QColor kPointLabelColour(0, 40, 110);
 const QColor kGridColour(215, 215, 215);
 const QColor kLabelColour(90, 90, 90);
 const QColor kBacking(255, 255, 255, 200);
 
-// Sets a square of pixels (side, top-left at x, y) in image, clipped.
-void Dot(QImage& image, int x, int y, int side, QRgb colour) {
+// Sets a round dot of kDotSide pixels across, centred on pixel (x, y), in
+// image, clipped: the square without its corners.
+void Dot(QImage& image, int x, int y, QRgb colour) {
+  constexpr int half = kDotSide / 2;
   const int w = image.width();
   const int h = image.height();
-  for (int dy = 0; dy < side; ++dy) {
+  for (int dy = -half; dy <= half; ++dy) {
     const int row = y + dy;
     if (row < 0 || row >= h) continue;
+    const int reach = dy == -half || dy == half ? half - 1 : half;
     auto* line = reinterpret_cast<QRgb*>(image.scanLine(row));
-    for (int dx = 0; dx < side; ++dx) {
+    for (int dx = -reach; dx <= reach; ++dx) {
       const int column = x + dx;
       if (column >= 0 && column < w) line[column] = colour;
     }
@@ -71,15 +77,26 @@ PlotCanvas::PlotCanvas(std::vector<RunPoint> points, QWidget* parent)
 void PlotCanvas::FitAll() {
   mapping_ = PlotMapping::Fit(bounds_, width(), height(), kFitMargin);
   fitted_ = true;
+  RefreshHover();
   update();
 }
 
 QString PlotCanvas::hoverText() const {
   if (!hovered_ || *hovered_ >= points_.size()) return {};
   const RunPoint& p = points_[*hovered_];
-  QString text = QStringLiteral("Line %1:  E %2  N %3").arg(p.line).arg(Metres(p.east), Metres(p.north));
-  if (!p.converted) text += QStringLiteral("  (not converted)");
-  return text;
+  return QStringLiteral("Line %1:  E %2  N %3").arg(p.line).arg(Metres(p.east), Metres(p.north));
+}
+
+std::vector<ScreenRect> PlotCanvas::marks() const {
+  const QFontMetricsF metrics(font());
+  const double bar = ScaleBarMetres(mapping_.pixelsPerMetre(), kScaleBarMaxPixels) * mapping_.pixelsPerMetre();
+  return {PlaceScaleBar(height(), bar, metrics.height()).box, PlaceNorthMark(width(), metrics.height()).box};
+}
+
+std::vector<PointLabel> PlotCanvas::pointLabels() const {
+  const QFontMetricsF metrics(font());
+  return PlacePointLabels(points_, eastOrder_, mapping_, metrics.horizontalAdvance(QLatin1Char('0')),
+                          metrics.ascent(), metrics.descent(), marks(), kMostLabelled);
 }
 
 void PlotCanvas::resizeEvent(QResizeEvent* event) {
@@ -89,6 +106,7 @@ void PlotCanvas::resizeEvent(QResizeEvent* event) {
     FitAll();
   } else {
     mapping_.Resize(width(), height());
+    RefreshHover();
   }
 }
 
@@ -120,6 +138,7 @@ void PlotCanvas::wheelEvent(QWheelEvent* event) {
   const QPointF at = event->position();
   mapping_.ZoomAt(at.x(), at.y(), std::pow(kWheelStep, notches));
   fitted_ = true;
+  UpdateHover(at);
   StartMoving();
   settle_.start();
   update();
@@ -136,6 +155,7 @@ void PlotCanvas::mousePressEvent(QMouseEvent* event) {
 
 void PlotCanvas::mouseMoveEvent(QMouseEvent* event) {
   const QPointF at = event->position();
+  mouse_ = at;
   if (dragging_) {
     mapping_.PanBy(at.x() - lastDrag_.x(), at.y() - lastDrag_.y());
     lastDrag_ = at;
@@ -156,6 +176,7 @@ void PlotCanvas::mouseReleaseEvent(QMouseEvent* event) {
 
 void PlotCanvas::leaveEvent(QEvent* event) {
   QWidget::leaveEvent(event);
+  mouse_.reset();
   if (hovered_) {
     hovered_.reset();
     emit hoverChanged(QString());
@@ -163,7 +184,17 @@ void PlotCanvas::leaveEvent(QEvent* event) {
   }
 }
 
+void PlotCanvas::RefreshHover() {
+  if (mouse_) {
+    UpdateHover(*mouse_);
+  } else if (hovered_) {
+    hovered_.reset();
+    emit hoverChanged(QString());
+  }
+}
+
 void PlotCanvas::UpdateHover(const QPointF& at) {
+  mouse_ = at;
   const auto nearest = NearestPointByEast(points_, eastOrder_, mapping_, at.x(), at.y(), kHoverRadius);
   if (nearest == hovered_) return;
   hovered_ = nearest;
@@ -179,6 +210,7 @@ void PlotCanvas::paintEvent(QPaintEvent*) {
   // of them.
   DrawGrid(painter);
   DrawPoints(painter);
+  DrawPointLabels(painter);
   DrawLabels(painter);
   DrawScaleBarAndNorth(painter);
   if (bounds_.empty) {
@@ -201,69 +233,59 @@ void PlotCanvas::DrawGrid(QPainter& painter) const {
   }
 }
 
-namespace {
 
-// A text on a pale backing, readable over dense points.
-void Label(QPainter& painter, const QPointF& baseLeft, const QString& text) {
-  const QFontMetricsF metrics(painter.font());
-  const QRectF box(baseLeft.x() - 2, baseLeft.y() - metrics.ascent() - 1, metrics.horizontalAdvance(text) + 4,
-                   metrics.height() + 2);
-  painter.fillRect(box, kBacking);
-  painter.drawText(baseLeft, text);
-}
-
-}  // namespace
-
-void PlotCanvas::DrawLabels(QPainter& painter) const {
+std::vector<PlotCanvas::GridLabelPlace> PlotCanvas::gridLabels() const {
+  std::vector<GridLabelPlace> labels;
   const double step = NiceStep(mapping_.pixelsPerMetre(), kGridMinPixels);
   const GridBox view = mapping_.Visible();
-  const QFontMetricsF metrics(painter.font());
-  painter.setPen(kLabelColour);
-  // Eastings along the bottom edge, northings along the left edge; a label
-  // that would run off the drawing is left out.
+  const QFontMetricsF metrics(font());
+  const std::vector<ScreenRect> keepClear = marks();
+  // A label that would run off the drawing or under the scale bar or north
+  // mark is left out.
+  auto place = [&](const QPointF& baseLeft, const QString& text) {
+    const ScreenRect box{baseLeft.x() - 2, baseLeft.y() - metrics.ascent() - 1,
+                         baseLeft.x() + metrics.horizontalAdvance(text) + 2, baseLeft.y() + metrics.descent() + 1};
+    if (LabelFits(box, width(), height(), keepClear)) labels.push_back(GridLabelPlace{baseLeft, text, box});
+  };
   for (double e : GridLineValues(view.minEast, view.maxEast, step)) {
-    const double x = mapping_.ToScreen(e, 0).x;
-    const QString label = FromLatin1(GridLabel(e, step));
-    if (x + 3 + metrics.horizontalAdvance(label) > width()) continue;
-    Label(painter, QPointF(x + 3, height() - 4), label);
+    place(QPointF(mapping_.ToScreen(e, 0).x + 3, height() - 4), FromLatin1(GridLabel(e, step)));
   }
   for (double n : GridLineValues(view.minNorth, view.maxNorth, step)) {
-    const double y = mapping_.ToScreen(0, n).y;
-    if (y - 3 - metrics.ascent() < 0) continue;
-    Label(painter, QPointF(3, y - 3), FromLatin1(GridLabel(n, step)));
+    place(QPointF(3, mapping_.ToScreen(0, n).y - 3), FromLatin1(GridLabel(n, step)));
+  }
+  return labels;
+}
+
+void PlotCanvas::DrawLabels(QPainter& painter) const {
+  painter.setPen(kLabelColour);
+  for (const GridLabelPlace& label : gridLabels()) {
+    const ScreenRect& b = label.box;
+    painter.fillRect(QRectF(b.left, b.top, b.right - b.left, b.bottom - b.top), kBacking);
+    painter.drawText(label.baseLeft, label.text);
   }
 }
 
 void PlotCanvas::DrawPoints(QPainter& painter) const {
   QImage layer(size(), QImage::Format_ARGB32_Premultiplied);
   layer.fill(Qt::transparent);
-  const QRgb converted = kConvertedColour.rgba();
-  const QRgb failed = kFailedColour.rgba();
+  const QRgb colour = kConvertedColour.rgba();
   const bool thin = moving_ && !thinned_.empty();
   const std::size_t count = thin ? thinned_.size() : points_.size();
   // One pass over the run with the mapping written out (x = e * s + ex,
-  // y = ey - n * s); the red points are kept for the end, on top of the
-  // others, where they are not hidden.
+  // y = ey - n * s).
   const double scale = mapping_.pixelsPerMetre();
   const double offsetX = width() / 2.0 - mapping_.centre().east * scale;
   const double offsetY = height() / 2.0 + mapping_.centre().north * scale;
   const double right = width() + 4.0;
   const double bottom = height() + 4.0;
-  std::vector<QPoint> red;
   for (std::size_t k = 0; k < count; ++k) {
     const RunPoint& p = points_[thin ? thinned_[k] : k];
     const double x = p.east * scale + offsetX;
     const double y = offsetY - p.north * scale;
     // Also false for a point without finite coordinates.
     if (!(x >= -4 && y >= -4 && x <= right && y <= bottom)) continue;
-    const QPoint at(static_cast<int>(std::floor(x)), static_cast<int>(std::floor(y)));
-    if (p.converted) {
-      Dot(layer, at.x() - 1, at.y() - 1, 2, converted);
-    } else {
-      red.push_back(at);
-    }
+    Dot(layer, static_cast<int>(std::floor(x)), static_cast<int>(std::floor(y)), colour);
   }
-  for (const QPoint& at : red) Dot(layer, at.x() - 2, at.y() - 2, 4, failed);
   painter.drawImage(0, 0, layer);
   if (hovered_ && *hovered_ < points_.size()) {
     const RunPoint& p = points_[*hovered_];
@@ -276,15 +298,26 @@ void PlotCanvas::DrawPoints(QPainter& painter) const {
   }
 }
 
+void PlotCanvas::DrawPointLabels(QPainter& painter) const {
+  if (moving_) return;
+  painter.setPen(kPointLabelColour);
+  for (const PointLabel& label : pointLabels()) {
+    const ScreenRect& b = label.box;
+    painter.fillRect(QRectF(b.left, b.top, b.right - b.left, b.bottom - b.top), kBacking);
+    painter.drawText(QPointF(label.x, label.y), QString::number(points_[label.index].line));
+  }
+}
+
 void PlotCanvas::DrawScaleBarAndNorth(QPainter& painter) const {
   if (bounds_.empty) return;
   const double metres = ScaleBarMetres(mapping_.pixelsPerMetre(), kScaleBarMaxPixels);
   const double length = metres * mapping_.pixelsPerMetre();
-  const QFontMetrics metrics = painter.fontMetrics();
-  const double left = 16;
-  const double base = height() - metrics.height() - 14;
-  const QRectF box(left - 6, base - metrics.height() - 10, length + 12, metrics.height() + 18);
-  painter.fillRect(box, kBacking);
+  const QFontMetricsF metrics(font());
+  const ScaleBarPlace bar = PlaceScaleBar(height(), length, metrics.height());
+  const double left = bar.left;
+  const double base = bar.base;
+  painter.fillRect(QRectF(bar.box.left, bar.box.top, bar.box.right - bar.box.left, bar.box.bottom - bar.box.top),
+                   kBacking);
   painter.setPen(QPen(Qt::black, 2));
   painter.drawLine(QPointF(left, base), QPointF(left + length, base));
   painter.drawLine(QPointF(left, base - 5), QPointF(left, base + 5));
@@ -293,8 +326,9 @@ void PlotCanvas::DrawScaleBarAndNorth(QPainter& painter) const {
   painter.drawText(QPointF(left, base - 7), FromLatin1(ScaleBarText(metres)));
 
   // North mark in the top-right corner: grid north is straight up.
-  const double cx = width() - 28;
-  const double top = 14;
+  const NorthMarkPlace north = PlaceNorthMark(width(), metrics.height());
+  const double cx = north.cx;
+  const double top = north.top;
   QPainterPath arrow;
   arrow.moveTo(cx, top);
   arrow.lineTo(cx - 8, top + 22);
@@ -309,14 +343,11 @@ void PlotCanvas::DrawScaleBarAndNorth(QPainter& painter) const {
   painter.drawText(letter, Qt::AlignCenter, QStringLiteral("N"));
 }
 
-PlotWindow::PlotWindow(std::vector<RunPoint> points, QWidget* parent) : QWidget(parent, Qt::Window) {
+PlotWindow::PlotWindow(const RunPoints& run, QWidget* parent) : QWidget(parent, Qt::Window) {
   setObjectName(QStringLiteral("PlotWindow"));
   setWindowTitle(QString::fromLatin1(kPlotWindowTitle));
-  std::size_t failed = 0;
-  for (const RunPoint& p : points) failed += p.converted ? 0 : 1;
-  const std::size_t total = points.size();
-
-  canvas_ = new PlotCanvas(std::move(points), this);
+  canvas_ = new PlotCanvas(PlacedPoints(run.points()), this);
+  const std::size_t total = canvas_->points().size();
   hover_ = new QLabel(this);
   hover_->setObjectName(QStringLiteral("HoverLabel"));
   hover_->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -324,14 +355,21 @@ PlotWindow::PlotWindow(std::vector<RunPoint> points, QWidget* parent) : QWidget(
   counts_->setObjectName(QStringLiteral("CountsLabel"));
   const QLocale numbers(QLocale::English);  // 1,000,000: grouped, as a count reads
   const QString count = numbers.toString(static_cast<qulonglong>(total));
-  QString counts = count + (total == 1 ? QStringLiteral(" point") : QStringLiteral(" points"));
-  if (failed != 0) {
-    counts += QStringLiteral(", %1 not converted (red)").arg(numbers.toString(static_cast<qulonglong>(failed)));
+  counts_->setText(count + (total == 1 ? QStringLiteral(" point") : QStringLiteral(" points")));
+  notPlacedTitle_ = new QLabel(QStringLiteral("Lines not placed:"), this);
+  notPlaced_ = new QListWidget(this);
+  notPlaced_->setObjectName(QStringLiteral("NotPlacedList"));
+  for (const std::string& line : NotPlacedList(run.reports(), run.reportsLeftOut())) {
+    notPlaced_->addItem(FromLatin1(line));
   }
-  counts_->setText(counts);
+  notPlaced_->setFixedWidth(kListWidth);
+  notPlaced_->setWordWrap(true);  // a reason is read whole, without scrolling
+  notPlaced_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  notPlacedTitle_->setVisible(notPlaced_->count() != 0);
+  notPlaced_->setVisible(notPlaced_->count() != 0);
   fit_ = new QPushButton(QStringLiteral("&Fit"), this);
   fit_->setObjectName(QStringLiteral("FitButton"));
-  fit_->setToolTip(QStringLiteral("Show every point"));
+  fit_->setToolTip(QStringLiteral("Show every point placed"));
   save_ = new QPushButton(QStringLiteral("&Save image..."), this);
   save_->setObjectName(QStringLiteral("SaveImageButton"));
   connect(fit_, &QPushButton::clicked, canvas_, &PlotCanvas::FitAll);
@@ -344,9 +382,15 @@ PlotWindow::PlotWindow(std::vector<RunPoint> points, QWidget* parent) : QWidget(
   bottom->addWidget(hover_, 1);
   bottom->addWidget(fit_);
   bottom->addWidget(save_);
+  auto* side = new QVBoxLayout;
+  side->addWidget(notPlacedTitle_);
+  side->addWidget(notPlaced_, 1);
+  auto* top = new QHBoxLayout;
+  top->addWidget(canvas_, 1);
+  top->addLayout(side);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(6, 6, 6, 6);
-  layout->addWidget(canvas_, 1);
+  layout->addLayout(top, 1);
   layout->addLayout(bottom);
   resize(760, 600);
   KeepWindowPlace(*this, QStringLiteral("PlotWindow"));
@@ -368,7 +412,7 @@ void PlotWindow::AskAndSave() {
 }
 
 PlotWindow* ShowPointsWindow(const RunPoints& points, QWidget* parent, PlotWindow* replacing) {
-  auto* window = new PlotWindow(points.points(), parent);
+  auto* window = new PlotWindow(points, parent);
   window->setAttribute(Qt::WA_DeleteOnClose);
   const QByteArray place =
       replacing != nullptr && replacing->isVisible() ? replacing->saveGeometry() : QByteArray();

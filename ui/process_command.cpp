@@ -238,6 +238,8 @@ std::optional<ProcessResult> RunProcessCommand(int index, Store& store,
     if (keepReports) engine.rejects = &allReports;
     result = ProcessFile(store, engine);
   }
+  // The plot lists the lines it does not place from the run's report.
+  if (auto* kept = dynamic_cast<RunPoints*>(services.points)) kept->KeepReports(result->reports, result->reportsLeftOut);
   if (services.editor != nullptr && result->outcome != RunOutcome::Cancelled) {
     const bool kept = keepReports && allReports.Flush() == 0;
     RunSummaryDialog summary(*result, JoinPath(store.OutputFolder, store.OutputFileName), *services.editor,

@@ -1,7 +1,8 @@
 // The arithmetic of the points plot: the equal-scale, north-up mapping
 // between grid metres and screen pixels, zoom and pan, grid-line values and
-// labels, the scale bar, the point under the mouse and the thinning of a
-// large run. Expected values are worked by hand from the definitions.
+// labels, the scale bar, the point under the mouse, the thinning of a
+// large run, the points placed and the lines listed instead, and where the
+// labels go. Expected values are worked by hand from the definitions.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,6 +12,7 @@
 #include <set>
 #include <tuple>
 
+#include "datafiles/run_state.h"
 #include "ui/plot_mapping.h"
 
 namespace zomerak::testing {
@@ -311,6 +313,133 @@ TEST(PlotThinning, BoundsLeaveOutPointsWithoutCoordinates) {
   EXPECT_EQ(box.maxNorth, 100);
   EXPECT_TRUE(BoundsOf({}).empty);
   EXPECT_TRUE(Decimate({}, 1).empty());
+}
+
+
+// A run whose point on line 3 was too wide for its field (its "position"
+// some 5000 km off) and whose point on line 5 holds no coordinates.
+std::vector<RunPoint> RunWithAFarFailure() {
+  return {{1, 500000, 6000000, true},
+          {2, 501000, 6000500, true},
+          {3, 5500000, -2000000, false},
+          {4, 500500, 6000250, true},
+          {5, std::numeric_limits<double>::quiet_NaN(), 6000000, true}};
+}
+
+TEST(PlotPlacing, OnlyConvertedPointsArePlacedAndFitted) {
+  const std::vector<RunPoint> placed = PlacedPoints(RunWithAFarFailure());
+  std::vector<std::int64_t> lines;
+  for (const RunPoint& p : placed) lines.push_back(p.line);
+  EXPECT_EQ(lines, (std::vector<std::int64_t>{1, 2, 4})) << "in input order, converted and finite only";
+  // The fit is that of the block alone: 0.9 pixels a metre, as kFitted.
+  const PlotMapping fitted = PlotMapping::Fit(BoundsOf(placed), 1000, 600, 50);
+  EXPECT_NEAR(fitted.pixelsPerMetre(), 0.9, 1e-12);
+  EXPECT_NEAR(fitted.centre().east, 500500, 1e-6);
+  EXPECT_NEAR(fitted.centre().north, 6000250, 1e-6);
+  EXPECT_TRUE(PlacedPoints({{1, 0, 0, false}}).empty());
+}
+
+TEST(PlotPlacing, TheLinesNotPlacedAreListedWithTheirReasons) {
+  const std::vector<LineReport> two{{3, std::string(kTooWide)}, {9, std::string(kUnsolvedReason)}};
+  struct Case {
+    const char* source;
+    std::vector<LineReport> reports;
+    std::int64_t leftOut;
+    std::vector<std::string> list;
+  } cases[] = {
+      {"a clean run lists nothing", {}, 0, {}},
+      {"each line with its number and reason, in order",
+       two,
+       0,
+       {"Line 3: failed: a value is too wide for its field (written as *)",
+        "Line 9: unsolved: E,N cannot be solved to latitude and longitude (not written)"}},
+      {"one left out of the report", {{3, "failed: x"}}, 1, {"Line 3: failed: x", "and 1 more line"}},
+      {"many left out", {{3, "failed: x"}}, 12, {"Line 3: failed: x", "and 12 more lines"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.source);
+    EXPECT_EQ(NotPlacedList(c.reports, c.leftOut), c.list);
+  }
+}
+
+TEST(PlotLabels, GridLabelsStayClearOfTheScaleBarAndNorthMark) {
+  // A 400 x 300 drawing, a 100 px bar, text 15 px high: the bar's box runs
+  // from x 10 to 122 and y 246 to 279; the north mark's from 363 to 381
+  // across, 13 to 52 down.
+  const ScaleBarPlace bar = PlaceScaleBar(300, 100, 15);
+  const NorthMarkPlace north = PlaceNorthMark(400, 15);
+  EXPECT_EQ(bar.box.left, 10);
+  EXPECT_EQ(bar.box.right, 122);
+  EXPECT_EQ(bar.box.top, 246);
+  EXPECT_EQ(bar.box.bottom, 279);
+  const std::vector<ScreenRect> marks{bar.box, north.box};
+  struct Case {
+    const char* source;
+    ScreenRect label;
+    bool fits;
+  } cases[] = {
+      {"a northing label at the left edge above the bar", {1, 200, 60, 215}, true},
+      {"a northing label level with the bar", {1, 250, 60, 265}, false},
+      {"a northing label touching the bar's top edge", {1, 231, 60, 246}, true},
+      {"a northing label reaching one pixel into the bar", {1, 232, 60, 247}, false},
+      {"an easting label below the bar", {130, 282, 190, 297}, true},
+      {"a label under the north mark", {350, 20, 370, 35}, false},
+      {"a label off the right edge", {380, 100, 401, 115}, false},
+      {"a label above the top", {100, -1, 150, 14}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.source);
+    EXPECT_EQ(LabelFits(c.label, 400, 300, marks), c.fits);
+  }
+}
+
+TEST(PlotLabels, DigitsOfALineNumber) {
+  const std::pair<std::int64_t, int> cases[] = {{0, 1}, {7, 1}, {10, 2}, {999, 3}, {1000000, 7}, {-12, 3}};
+  for (const auto& [line, digits] : cases) EXPECT_EQ(DigitsOf(line), digits) << line;
+}
+
+// Points labelled in a 400 x 300 drawing at one pixel a metre, the grid's
+// (0, 0) at the top-left corner: east is x, north is -y.
+struct LabelRun {
+  std::vector<RunPoint> points;
+  PlotMapping mapping{1, GridPoint{200, -150}, 400, 300};
+  std::vector<std::size_t> order;
+  explicit LabelRun(std::vector<RunPoint> p) : points(std::move(p)), order(EastOrder(points)) {}
+  std::vector<PointLabel> Place(const std::vector<ScreenRect>& keepClear, std::size_t most) const {
+    return PlacePointLabels(points, order, mapping, 7, 11, 3, keepClear, most);
+  }
+};
+
+TEST(PlotLabels, PointsAreNamedOnlyWhenFewAreInViewAndNoLabelHidesAnother) {
+  // Line 1 in the open; line 2 at the right edge (its label goes left);
+  // line 3 eight pixels right of line 1 (above it, either side, its label
+  // would cover line 1's, so it goes below); line 40
+  // just under the kept-clear box; line 5 out of view.
+  const LabelRun run({{1, 100, -100, true},
+                      {2, 398, -100, true},
+                      {3, 108, -100, true},
+                      {40, 200, -226, true},
+                      {5, 1000, -100, true}});
+  const std::vector<ScreenRect> keepClear{{150, 180, 300, 220}};
+  const std::vector<PointLabel> labels = run.Place(keepClear, 4);
+  std::vector<std::int64_t> named;
+  for (const PointLabel& l : labels) named.push_back(run.points[l.index].line);
+  EXPECT_EQ(named, (std::vector<std::int64_t>{1, 2, 3, 40}));
+  for (std::size_t i = 0; i < labels.size(); ++i) {
+    const PointLabel& l = labels[i];
+    SCOPED_TRACE("line " + std::to_string(run.points[l.index].line));
+    EXPECT_TRUE(LabelFits(l.box, 400, 300, keepClear));
+    EXPECT_EQ(l.box.right - l.box.left, DigitsOf(run.points[l.index].line) * 7 + 2);
+    for (std::size_t j = 0; j < i; ++j) EXPECT_FALSE(Overlaps(l.box, labels[j].box));
+  }
+  ASSERT_EQ(labels.size(), 4u);
+  EXPECT_GT(labels[0].x, 100) << "line 1: right of its dot";
+  EXPECT_LT(labels[0].y, 100) << "line 1: above it";
+  EXPECT_LT(labels[1].box.right, 398) << "line 2: left of its dot, at the edge";
+  EXPECT_GT(labels[2].y, 100) << "line 3: below, the room above taken by line 1";
+  EXPECT_GT(labels[3].y, 226) << "line 40: below, the room above kept clear";
+
+  EXPECT_TRUE(run.Place(keepClear, 3).empty()) << "four points in view, three may be named";
 }
 
 }  // namespace

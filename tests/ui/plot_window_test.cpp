@@ -1,12 +1,14 @@
 // The plot of a run's points driven through its window: what it draws where,
-// the point under the mouse, zoom with the wheel, pan with a drag, the
-// picture written to a PNG file, and the Process menu item that opens it.
+// the lines it lists instead, the point under the mouse, zoom with the
+// wheel, pan with a drag, the points' labels, the picture written to a PNG
+// file, and the Process menu item that opens it.
 #include <gtest/gtest.h>
 
 #include <QAction>
 #include <QApplication>
 #include <QImage>
 #include <QLabel>
+#include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -17,6 +19,7 @@
 #include <QWindow>
 #include <fstream>
 
+#include "datafiles/run_state.h"
 #include "ui/main_window.h"
 #include "ui/plot_window.h"
 #include "modal_script.h"
@@ -26,8 +29,9 @@
 namespace zomerak::testing {
 namespace {
 
-// A small run: a square of converted points 1 km a side, one point in the
-// middle that failed, and a point that was not solved in its corner.
+// A small run: a square of converted points 1 km a side, a point in the
+// middle and one some 9000 km off written too wide for their fields, and a
+// point that was not solved (given to the plot not at all).
 RunPoints SmallRun() {
   RunPoints run;
   run.Add(3, 500000, 6000000, true);
@@ -35,6 +39,8 @@ RunPoints SmallRun() {
   run.Add(5, 501000, 6001000, true);
   run.Add(6, 500000, 6001000, true);
   run.Add(7, 500500, 6000500, false);
+  run.Add(8, 9500000, -3000000, false);
+  run.KeepReports({{7, std::string(kTooWide)}, {8, std::string(kTooWide)}, {9, std::string(kUnsolvedReason)}}, 0);
   return run;
 }
 
@@ -57,29 +63,49 @@ struct Plot {
   }
 };
 
-bool Reddish(const QColor& c) { return c.red() > 180 && c.green() < 60 && c.blue() < 60; }
 bool Bluish(const QColor& c) { return c.blue() > 120 && c.red() < 60; }
 
-TEST(PlotWindow, DrawsEveryPointInsideTheWindowFailedOnesInRed) {
+// Fault fixed: points not converted were drawn where their numbers put
+// them, and the first view fitted them too, so that the converted points
+// ran into one dot. Now only the converted points are placed and fitted;
+// the others are listed with their line numbers and reasons.
+TEST(PlotWindow, PlacesAndFitsTheConvertedPointsAndListsTheOthers) {
   Plot p(SmallRun());
   EXPECT_EQ(p.window->windowTitle().toStdString(), kPlotWindowTitle);
-  EXPECT_EQ(p.window->findChild<QLabel*>("CountsLabel")->text().toStdString(),
-            "5 points, 1 not converted (red)");
+  EXPECT_EQ(p.window->findChild<QLabel*>("CountsLabel")->text().toStdString(), "4 points");
+  std::vector<std::int64_t> lines;
+  for (const RunPoint& point : p.canvas()->points()) lines.push_back(point.line);
+  EXPECT_EQ(lines, (std::vector<std::int64_t>{3, 4, 5, 6}));
   const QImage image = p.canvas()->grab().toImage();
   for (const RunPoint& point : p.canvas()->points()) {
     SCOPED_TRACE("line " + std::to_string(point.line));
     const QPoint at = p.At(point.east, point.north);
     EXPECT_TRUE(p.canvas()->rect().contains(at));
     const QColor c = image.pixelColor(at);
-    if (point.converted) {
-      EXPECT_TRUE(Bluish(c)) << c.name().toStdString();
-    } else {
-      EXPECT_TRUE(Reddish(c)) << c.name().toStdString();
-    }
+    EXPECT_TRUE(Bluish(c)) << c.name().toStdString();
   }
-  // Equal scale, north up: the square stays square on the screen.
+  EXPECT_FALSE(Bluish(p.PixelAt(image, 500500, 6000500))) << "line 7 is not placed";
+  // Equal scale, north up: the square stays square on the screen, and it
+  // fills the drawing but for its margins.
   const QPoint sw = p.At(500000, 6000000), ne = p.At(501000, 6001000);
   EXPECT_EQ(ne.x() - sw.x(), sw.y() - ne.y());
+  EXPECT_GT(ne.x() - sw.x(), std::min(p.canvas()->width(), p.canvas()->height()) - 2 * 64 - 2);
+
+  auto* list = p.window->findChild<QListWidget*>("NotPlacedList");
+  ASSERT_NE(list, nullptr);
+  EXPECT_TRUE(list->isVisible());
+  std::vector<std::string> listed;
+  for (int i = 0; i < list->count(); ++i) listed.push_back(list->item(i)->text().toStdString());
+  EXPECT_EQ(listed, (std::vector<std::string>{
+                        "Line 7: failed: a value is too wide for its field (written as *)",
+                        "Line 8: failed: a value is too wide for its field (written as *)",
+                        "Line 9: unsolved: E,N cannot be solved to latitude and longitude (not written)"}));
+
+  // A clean run has no list.
+  RunPoints clean;
+  clean.Add(1, 0, 0, true);
+  Plot q(clean);
+  EXPECT_FALSE(q.window->findChild<QListWidget*>("NotPlacedList")->isVisible());
 }
 
 TEST(PlotWindow, ThePointUnderTheMouseIsNamedWithItsLineAndCoordinates) {
@@ -91,8 +117,8 @@ TEST(PlotWindow, ThePointUnderTheMouseIsNamedWithItsLineAndCoordinates) {
     const char* text;
   } cases[] = {
       {"on a converted point", 501000, 6001000, 0, "Line 5:  E 501000.000  N 6001000.000"},
-      {"three pixels beside the failed one", 500500, 6000500, 3,
-       "Line 7:  E 500500.000  N 6000500.000  (not converted)"},
+      {"three pixels beside another", 500000, 6000000, 3, "Line 3:  E 500000.000  N 6000000.000"},
+      {"where the point not placed would be", 500500, 6000500, 0, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.source);
@@ -105,6 +131,102 @@ TEST(PlotWindow, ThePointUnderTheMouseIsNamedWithItsLineAndCoordinates) {
   QTest::mouseMove(p.canvas(), middle);
   EXPECT_FALSE(p.canvas()->hovered().has_value());
   EXPECT_TRUE(p.window->findChild<QLabel*>("HoverLabel")->text().isEmpty());
+}
+
+void Wheel(PlotCanvas* canvas, QPointF at, int notches) {
+  QWheelEvent wheel(at, canvas->mapToGlobal(at), QPoint(), QPoint(0, 120 * notches), Qt::NoButton,
+                    Qt::NoModifier, Qt::NoScrollPhase, false);
+  QApplication::sendEvent(canvas, &wheel);
+}
+
+// Fault fixed: after a zoom the text still named the point that had been
+// under the mouse before it. The wheel zooms about the mouse, so the point
+// moves away from it (zooming in) or towards it (zooming out).
+TEST(PlotWindow, TheHoverTextFollowsAZoomAndAFit) {
+  struct Case {
+    const char* source;
+    int dx;       // pixels right of line 5 the mouse rests
+    int notches;  // then the wheel turns
+    const char* before;
+    const char* after;
+  } cases[] = {
+      {"zoomed in, the point moves from under the mouse", 5, 4, "Line 5:  E 501000.000  N 6001000.000", ""},
+      {"zoomed out, the point comes under the mouse", 9, -4, "", "Line 5:  E 501000.000  N 6001000.000"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.source);
+    Plot p(SmallRun());
+    const QPoint mouse = p.At(501000, 6001000) + QPoint(c.dx, 0);
+    QTest::mouseMove(p.canvas(), mouse);
+    EXPECT_EQ(p.canvas()->hoverText().toStdString(), c.before);
+    Wheel(p.canvas(), QPointF(mouse) + QPointF(0.5, 0.5), c.notches);
+    EXPECT_EQ(p.canvas()->hoverText().toStdString(), c.after);
+    EXPECT_EQ(p.window->findChild<QLabel*>("HoverLabel")->text().toStdString(), c.after);
+    // "Fit" puts the view back, and the text with it.
+    QTest::mouseClick(p.window->findChild<QPushButton*>("FitButton"), Qt::LeftButton);
+    EXPECT_EQ(p.canvas()->hoverText().toStdString(), c.before);
+  }
+}
+
+// Fault fixed: a northing label at the left edge was drawn where the scale
+// bar then covered it. Zooming step by step brings northing lines level
+// with the bar; their labels are left out, and no label lies under the bar
+// or the north mark.
+TEST(PlotWindow, GridLabelsStayClearOfTheScaleBarAndNorthMark) {
+  Plot p(SmallRun());
+  int levelWithTheBar = 0;
+  for (int turn = 0; turn < 24; ++turn) {
+    SCOPED_TRACE(turn);
+    Wheel(p.canvas(), QPointF(p.canvas()->width() / 2.0, p.canvas()->height() / 2.0 + 7), turn < 12 ? 1 : -1);
+    const std::vector<ScreenRect> marks = p.canvas()->marks();
+    const auto labels = p.canvas()->gridLabels();
+    int northings = 0;
+    for (const auto& label : labels) {
+      northings += label.baseLeft.x() == 3;
+      EXPECT_TRUE(LabelFits(label.box, p.canvas()->width(), p.canvas()->height(), marks))
+          << label.text.toStdString();
+    }
+    EXPECT_GT(northings, 0) << "the left edge is labelled";
+    const double spacing = NiceStep(p.canvas()->mapping().pixelsPerMetre(), 90);
+    const GridBox view = p.canvas()->mapping().Visible();
+    for (double n : GridLineValues(view.minNorth, view.maxNorth, spacing)) {
+      const double y = p.canvas()->mapping().ToScreen(0, n).y - 3;
+      levelWithTheBar += y > marks[0].top && y < marks[0].bottom;
+    }
+  }
+  EXPECT_GT(levelWithTheBar, 0) << "some northing line ran level with the scale bar";
+}
+
+// Points were 2-pixel dots, lost at a glance; now each is a round dot of
+// kDotSide pixels at every zoom, and its line number shows beside it once
+// the view holds few enough points.
+TEST(PlotWindow, DotsShowAtAnyZoomAndNumbersWhenZoomedIn) {
+  // 2500 points 10 m apart in a 500 m square, and line 100001 alone 2 km off.
+  RunPoints run;
+  std::int64_t line = 1;
+  for (int i = 0; i < 50; ++i) {
+    for (int j = 0; j < 50; ++j) run.Add(line++, 400000 + 10 * i, 5000000 + 10 * j, true);
+  }
+  run.Add(100001, 402000, 5000000, true);
+  Plot p(run);
+  EXPECT_TRUE(p.canvas()->pointLabels().empty()) << "2501 points in view: none named";
+  for (int notches : {0, -30, 60}) {
+    SCOPED_TRACE(notches);
+    // The wheel turns over the point itself, which so stays in view.
+    const ScreenPoint lone = p.canvas()->mapping().ToScreen(402000, 5000000);
+    if (notches != 0) Wheel(p.canvas(), QPointF(lone.x, lone.y), notches);
+    const QImage image = p.canvas()->grab().toImage();
+    const QPoint at = p.At(402000, 5000000);
+    for (QPoint off : {QPoint(0, 0), QPoint(2, 0), QPoint(-2, 0), QPoint(0, 2), QPoint(0, -2), QPoint(1, 1)}) {
+      EXPECT_TRUE(Bluish(image.pixelColor(at + off))) << off.x() << "," << off.y();
+    }
+  }
+  // Zoomed in on the lone point: it is named, clear of the scale bar and
+  // north mark.
+  const std::vector<PointLabel> labels = p.canvas()->pointLabels();
+  ASSERT_EQ(labels.size(), 1u);
+  EXPECT_EQ(p.canvas()->points()[labels[0].index].line, 100001);
+  EXPECT_TRUE(LabelFits(labels[0].box, p.canvas()->width(), p.canvas()->height(), p.canvas()->marks()));
 }
 
 TEST(PlotWindow, TheWheelZoomsAboutTheMouseAndADragPans) {
@@ -141,7 +263,7 @@ TEST(PlotWindow, TheWheelZoomsAboutTheMouseAndADragPans) {
 
 TEST(PlotWindow, ALargeRunDrawsAThinnedSetWhileMovingAndEveryPointWhenStill) {
   // 1,000,000 points on a 1000 x 1000 lattice a metre apart, the last one
-  // failed: while a drag goes on the red one still shows.
+  // not converted: while a drag goes on the corners still show.
   RunPoints run;
   std::int64_t line = 1;
   for (int i = 0; i < 1000; ++i) {
@@ -149,16 +271,16 @@ TEST(PlotWindow, ALargeRunDrawsAThinnedSetWhileMovingAndEveryPointWhenStill) {
   }
   Plot p(run);
   EXPECT_EQ(p.window->findChild<QLabel*>("CountsLabel")->text().toStdString(),
-            "1,000,000 points, 1 not converted (red)");
+            "999,999 points");
   QTest::mousePress(p.canvas(), Qt::LeftButton, {}, QPoint(100, 100));
   ASSERT_TRUE(p.canvas()->moving());
   const QImage moving = p.canvas()->grab().toImage();
-  EXPECT_TRUE(Reddish(p.PixelAt(moving, 300999, 7000999)));
+  EXPECT_TRUE(Bluish(p.PixelAt(moving, 300000, 7000999)));
   EXPECT_TRUE(Bluish(p.PixelAt(moving, 300000, 7000000)));
   QTest::mouseRelease(p.canvas(), Qt::LeftButton, {}, QPoint(100, 100));
   EXPECT_FALSE(p.canvas()->moving());
   const QImage still = p.canvas()->grab().toImage();
-  EXPECT_TRUE(Reddish(p.PixelAt(still, 300999, 7000999)));
+  EXPECT_TRUE(Bluish(p.PixelAt(still, 300000, 7000999)));
   EXPECT_TRUE(Bluish(p.PixelAt(still, 300500, 7000500)));
 }
 
@@ -170,17 +292,17 @@ TEST(PlotWindow, SaveImageWritesThePictureAsPng) {
   QImage saved;
   ASSERT_TRUE(saved.load(path, "PNG"));
   EXPECT_EQ(saved.size(), p.canvas()->size() * p.canvas()->devicePixelRatio());
-  EXPECT_TRUE(Reddish(p.PixelAt(saved, 500500, 6000500)));
+  EXPECT_TRUE(Bluish(p.PixelAt(saved, 500000, 6000000)));
   EXPECT_FALSE(p.window->SaveImage(dir.filePath("no such folder/points.png")));
 }
 
 TEST(PlotWindow, ALonePointIsCountedInTheSingular) {
   RunPoints one;
-  one.Add(5, 500000, 6000000, false);
+  one.Add(5, 500000, 6000000, true);
   Plot p(one);
-  EXPECT_EQ(p.window->findChild<QLabel*>("CountsLabel")->text().toStdString(), "1 point, 1 not converted (red)");
+  EXPECT_EQ(p.window->findChild<QLabel*>("CountsLabel")->text().toStdString(), "1 point");
   const QImage image = p.canvas()->grab().toImage();
-  EXPECT_TRUE(Reddish(p.PixelAt(image, 500000, 6000000)));
+  EXPECT_TRUE(Bluish(p.PixelAt(image, 500000, 6000000)));
 }
 
 TEST(PlotWindow, AnEmptyRunShowsNoPointsAndSaysSo) {
@@ -203,12 +325,12 @@ TEST(PlotWindow, ShowPointsIsOfferedOnceARunHasPoints) {
   item->trigger();
   QPointer<PlotWindow> plot = window.plotWindow();  // a window of its own, no child of the main window
   ASSERT_NE(plot, nullptr);
-  EXPECT_EQ(plot->canvas()->points().size(), 5u);
+  EXPECT_EQ(plot->canvas()->points().size(), 4u);
   // The window keeps its own copy: a later run does not change it.
   window.lastRunPoints().Clear();
   window.UpdateShowPoints();
   EXPECT_FALSE(item->isEnabled());
-  EXPECT_EQ(plot->canvas()->points().size(), 5u);
+  EXPECT_EQ(plot->canvas()->points().size(), 4u);
   delete plot.data();
 }
 
@@ -249,7 +371,8 @@ TEST(PlotWindow, ShowPointsBringsOnePlotToTheFrontUsableBesideTheSummary) {
     }
   };
 
-  convert("two.txt", "P1, -31.5730, 115.5000, 12.5\r\nP2, -31.5800, 115.5130, 10.0\r\n", "two.out.txt");
+  convert("two.txt", "Station, Latitude, Longitude, Height\r\nP1, -31.5730, 115.5000, 12.5\r\nP2, -31.5800, 115.5130, 10.0\r\n",
+          "two.out.txt");
   QPointer<PlotWindow> plot;
   int fitClicks = 0;
   script.Then("RunSummary", [&](QDialog& summary) {
@@ -264,6 +387,12 @@ TEST(PlotWindow, ShowPointsBringsOnePlotToTheFrontUsableBesideTheSummary) {
     EXPECT_TRUE(plot->isVisible());
     EXPECT_EQ(QApplication::activeWindow(), plot.data());
     EXPECT_EQ(plot->canvas()->points().size(), 2u);
+    // The run's report reaches the plot's list.
+    auto* list = plot->findChild<QListWidget*>(QStringLiteral("NotPlacedList"));
+    EXPECT_EQ(list->count(), 1);
+    if (list->count() == 1) {
+      EXPECT_EQ(list->item(0)->text().toStdString(), "Line 1: " + std::string(kNoNumber));
+    }
     auto* fit = plot->findChild<QPushButton*>(QStringLiteral("FitButton"));
     QObject::connect(fit, &QPushButton::clicked, [&fitClicks] { ++fitClicks; });
     ClickAsTheUser(fit);
