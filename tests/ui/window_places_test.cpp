@@ -78,7 +78,11 @@ const WindowKind kWindowKinds[] = {
      }},
     {"TextEditor",
      [](Parts& p) { return std::make_unique<TextEditorWindow>(p.textFile(), p.services.messages); }},
-    {"Plot", [](Parts&) { return std::make_unique<PlotWindow>(std::vector<RunPoint>{}); }},
+    {"Plot",
+     [](Parts&) {
+       static const RunPoints noRun;
+       return std::make_unique<PlotWindow>(noRun);
+     }},
     {"RunSummary",
      [](Parts& p) {
        return std::make_unique<RunSummaryDialog>(p.result, "/data/out.PTS", p.services.editor, nullptr);
