@@ -540,7 +540,7 @@ FileClash StreamClash(const Store& store, const FileArguments& f) {
     return !a.empty() && !b.empty() && SameFilePath(a, b);
   };
   if (same(input, output)) return FileClash::OutputIsInput;
-  if (store.OutputFileType == kPointsFile && store.InputFileType != kPointsFile && !outStream) {
+  if (NeedsSideFile(store) && !outStream) {
     const std::string side = JoinPath(store.OutputFolder, SideFileName(store.OutputFileName));
     if (same(side, input)) return FileClash::SideFileIsInput;
     if (same(side, output)) return FileClash::SideFileIsOutput;
@@ -554,7 +554,7 @@ void OpenRejects(LineReportFile& file, const std::string& path, const Store& sto
   for (const std::string& p : f.paths) {
     if (p != kStreamPath) runFiles.push_back(p);
   }
-  if (f.paths[1] != kStreamPath && store.OutputFileType == kPointsFile && store.InputFileType != kPointsFile) {
+  if (f.paths[1] != kStreamPath && NeedsSideFile(store)) {
     runFiles.push_back(JoinPath(store.OutputFolder, SideFileName(store.OutputFileName)));
   }
   for (const std::string& p : runFiles) {
@@ -578,7 +578,7 @@ std::string RunFile(std::span<const std::string> arguments, ToolContext& context
   f.to = ResolveMapSystem("--to", *f.toText, store);
   if (f.toZone) CheckZoneOfTo("file", *f.toZone, *f.to, store);
   SetMasks(store, f);
-  if (outStream && store.OutputFileType == kPointsFile && store.InputFileType != kPointsFile) {
+  if (outStream && NeedsSideFile(store)) {
     throw ToolError{kExitUsage, "file: a pts output from another type needs a .STR side file named after "
                                 "the output file: give OUTPUT a file name instead of -"};
   }

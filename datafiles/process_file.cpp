@@ -109,6 +109,10 @@ bool ConvertedNothing(const ProcessResult& r) {
   return r.outcome == RunOutcome::Completed && r.pointsWritten == 0 && r.pointsFailed + r.linesNotPoints > 0;
 }
 
+bool NeedsSideFile(const Store& store) {
+  return store.OutputFileType == kPointsFile && store.InputFileType != kPointsFile;
+}
+
 std::string SideFileName(std::string_view outputFileName) {
   const std::size_t dot = outputFileName.find('.');
   std::string name(dot == std::string_view::npos || dot == 0 ? outputFileName : outputFileName.substr(0, dot));
@@ -206,7 +210,7 @@ FileClash FindFileClash(const Store& store) {
   const std::string input = JoinPath(store.InputFolder, store.InputFileName);
   const std::string output = JoinPath(store.OutputFolder, store.OutputFileName);
   if (SameFilePath(input, output)) return FileClash::OutputIsInput;
-  if (store.OutputFileType == kPointsFile && store.InputFileType != kPointsFile) {
+  if (NeedsSideFile(store)) {
     const std::string side = JoinPath(store.OutputFolder, SideFileName(store.OutputFileName));
     if (SameFilePath(side, input)) return FileClash::SideFileIsInput;
     if (SameFilePath(side, output)) return FileClash::SideFileIsOutput;
@@ -378,9 +382,6 @@ void NoteWriterFailure(const RunFiles& files, FileFailure& failure) {
   }
 }
 
-bool NeedsSideFile(const Store& store) {
-  return store.OutputFileType == kPointsFile && store.InputFileType != kPointsFile;
-}
 
 // Why the run cannot start although its files may open: a side file that
 // standard output cannot have, or an output or side file whose creation

@@ -116,6 +116,10 @@ inline constexpr const char* kEngineErrorTitle = "ZOMERAK Error";
 // arithmetic faults, unsolvable points) is handled line by line.
 ProcessResult ProcessFile(Store& store, const EngineServices& services);
 
+// Whether the run writes a string side file: a points-file output made from
+// another type.
+bool NeedsSideFile(const Store& store);
+
 // The name of the string side file of a points-file output: the output name
 // cut before its first "." (unless that is its first character) + ".STR".
 std::string SideFileName(std::string_view outputFileName);

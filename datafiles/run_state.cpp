@@ -116,10 +116,7 @@ void SolveFromGrid(LineContext& line) {
   Store& s = line.store;
   const InverseOutcome outcome = GridToGeo(s.FromPoint, s.FromSystem, line.messages);
   s.StopRequested = outcome.stopRequested ? kTrue16 : kFalse16;
-  if (!outcome.solved) {
-    ++line.run.pointsUnsolved;
-    line.unsolved = true;
-  }
+  if (!outcome.solved) line.unsolved = true;
 }
 
 void SolveFromXyz(LineContext& line) {

@@ -82,7 +82,6 @@ struct RunState {
   NumberPattern threeDecimals;  // "#.000"
   NumberPattern sevenDecimals;  // "#.0000000"
 
-  std::int64_t pointsUnsolved = 0;  // GridToGeo gave up on the point
   std::string failureText;          // the current line's reason when it names a field (FailField)
 };
 

@@ -4,13 +4,12 @@
 #include <system_error>
 
 #include "conversion/file_system.h"
-#include "conversion/file_types.h"
 #include "datafiles/process_file.h"
 
 namespace zomerak {
 
 std::optional<std::string> SideFileOfAnotherOutput(const Store& store) {
-  if (store.OutputFileType != kPointsFile || store.InputFileType == kPointsFile) return std::nullopt;
+  if (!NeedsSideFile(store)) return std::nullopt;
   std::string side = SideFileName(store.OutputFileName);
   std::error_code e;
   // A link is the file it points to, as the run replaces it.
