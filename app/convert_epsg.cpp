@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "core/projections.h"
 #include "app/convert_command.h"
 #include "conversion/config_file.h"
 #include "conversion/file_system.h"

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <string>
 
+#include "core/projections.h"
 #include "app/convert_command.h"
 #include "conversion/config_damage.h"
 #include "conversion/number_format.h"

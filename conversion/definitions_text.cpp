@@ -1,6 +1,7 @@
 // Reader of the definitions source text. The fields of a block are gathered
 // first and checked when the block ends, so that they may come in any order
 // and the projection decides which of them a map system must have.
+#include "core/projections.h"
 #include "conversion/definitions_text.h"
 
 #include "conversion/config_file.h"

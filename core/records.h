@@ -137,19 +137,6 @@ struct PointRecord {
   double z;
 };
 
-inline constexpr int kProjectionCount = 9;
-
-// The caption of projection code 1..9 as the map-system editor shows it;
-// null for any other code.
-inline constexpr const char* ProjectionCaption(int code) {
-  constexpr const char* kCaptions[kProjectionCount] = {
-      "Transverse Mercator", "Mercator",          "Lambert Conic 1 parallel",
-      "Lambert Conic 2 parallels", "Stereographic", "Gnomic",
-      "Skew Orthomorphic",   "Cassini-Soldner",   "New Zealand Map Grid",
-  };
-  return code >= 1 && code <= kProjectionCount ? kCaptions[code - 1] : nullptr;
-}
-
 inline constexpr int kTableSize = 30;
 // Tables indexed 1..30 by their users: entry i lives at [i - 1].
 using SpheroidTable = std::array<Spheroid, kTableSize>;

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "core/projections.h"
 #include "conversion/number_format.h"
 #include "ui/qt_text.h"
 #include "ui/window_places.h"

@@ -23,6 +23,7 @@
 #include <optional>
 #include <utility>
 
+#include "core/projections.h"
 #include "conversion/busy_pointer.h"
 #include "conversion/store.h"
 #include "core/message_service.h"
@@ -102,7 +103,7 @@ class MapParamForm : public QDialog {
   QComboBox* spheroids_;
   std::array<QLineEdit*, kLastMapField + 1> fields_{};
   std::array<QLabel*, kLastMapField + 1> labels_{};
-  std::array<QRadioButton*, 10> projections_{};
+  std::array<QRadioButton*, kProjectionCount + 1> projections_{};  // by code; [0] unused
   QButtonGroup* projectionGroup_;
   std::array<QRadioButton*, 2> zoneButtons_{};
   QButtonGroup* zoneGroup_;
