@@ -25,6 +25,7 @@
 #include "core/inverse.h"
 #include "core/map_system_setup.h"
 #include "core/projection.h"
+#include "core/projections.h"
 #include "datafiles/engine_services.h"
 #include "datafiles/line_files.h"
 #include "datafiles/line_report.h"
@@ -349,7 +350,7 @@ void PrepareConversion(Store& store, const FileArguments& f, MessageService& mes
   store.ToSystemIndex = static_cast<std::int16_t>(*f.to);
   const MapSystem& fromEntry = store.MapSystems[static_cast<std::size_t>(*f.from - 1)];
   std::int16_t zone = 0;
-  const bool zoned = fromEntry.projection == kTransverseMercator && fromEntry.autoZone != 0;
+  const bool zoned = UsesZones(fromEntry);
   if (zoned) {
     if (f.zone) {
       try {

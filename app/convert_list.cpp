@@ -91,10 +91,10 @@ std::string MapSystems(const Store& store) {
     AddNumber(line, ShownAngle(m.lambertLatitude1, degrees));
     AddNumber(line, ShownAngle(m.lambertLatitude2, degrees));
     AddNumber(line, ShownAngle(m.rotation, degrees));
-    if (m.projection == kTransverseMercator && m.autoZone != 0) {
+    if (UsesZones(m)) {
       AddField(line, "automatic, width " + NumberText(m.zoneWidth) + ", zone 1 at " + NumberText(m.zone0Longitude));
     } else {
-      AddField(line, m.projection == kTransverseMercator ? "fixed" : "none");
+      AddField(line, HasZones(m.projection) ? "fixed" : "none");
     }
     out += line;
     out += '\n';

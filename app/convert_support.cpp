@@ -17,6 +17,7 @@
 #include "conversion/file_system.h"
 #include "conversion/number_format.h"
 #include "conversion/settings.h"
+#include "core/projections.h"
 
 namespace zomerak::convert {
 namespace {
@@ -243,7 +244,7 @@ int SoundMapSystem(std::string_view option, int index, const Store& store) {
 
 void CheckZoneOfTo(std::string_view command, int zone, int to, const Store& store) {
   const MapSystem& m = store.MapSystems[static_cast<std::size_t>(to - 1)];
-  if (m.projection != kTransverseMercator || m.autoZone == 0) {
+  if (!UsesZones(m)) {
     throw ToolError{kExitUsage, std::string(command) + ": --to-zone needs a TO map system with "
                                 "automatic Transverse Mercator zones; map system " +
                                     std::to_string(to) + " has none"};

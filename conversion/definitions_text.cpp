@@ -1,12 +1,12 @@
 // Reader of the definitions source text. The fields of a block are gathered
 // first and checked when the block ends, so that they may come in any order
 // and the projection decides which of them a map system must have.
-#include "core/projections.h"
 #include "conversion/definitions_text.h"
 
 #include "conversion/config_file.h"
 #include "conversion/field_limits.h"
 #include "conversion/settings.h"
+#include "core/projections.h"
 
 #include <charconv>
 #include <cmath>
@@ -186,12 +186,12 @@ Bool16 YesNo(const Field& f, const std::string& key) {
 }
 
 std::int16_t ProjectionCode(const Field& f, const std::string& key) {
-  for (int code = 1; code <= kProjectionCount; ++code) {
-    if (f.value == ProjectionCaption(code)) return static_cast<std::int16_t>(code);
+  for (const ProjectionRow& row : Projections()) {
+    if (f.value == row.caption) return static_cast<std::int16_t>(row.code);
   }
   std::string all;
-  for (int code = 1; code <= kProjectionCount; ++code) {
-    all += std::string(all.empty() ? "" : ", ") + ProjectionCaption(code);
+  for (const ProjectionRow& row : Projections()) {
+    all += std::string(all.empty() ? "" : ", ") + row.caption;
   }
   throw DefinitionsError(f.line, key, "unknown projection \"" + f.value + "\" (one of: " + all + ")");
 }
@@ -238,21 +238,6 @@ SpheroidDefinition ReadSpheroid(Block& b) {
   return d;
 }
 
-// Which stored fields each projection uses (besides the false origin).
-struct ProjectionFields {
-  bool scaleFactor, originLatitude, parallels, rotation, zones;
-};
-ProjectionFields FieldsOf(std::int16_t projection) {
-  switch (projection) {
-    case kTransverseMercator: return {true, true, false, false, true};
-    case kMercator: return {true, false, false, false, false};
-    case kLambertConic2: return {false, true, true, false, false};
-    case kSkewOrthomorphic: return {true, true, false, true, false};
-    case kNewZealandMapGrid: return {false, true, false, false, false};
-    default: return {true, true, false, false, false};  // 3, 5, 6, 8
-  }
-}
-
 MapSystemDefinition ReadMapSystem(Block& b, const std::map<std::string, int>& spheroidByName) {
   MapSystemDefinition d{};
   d.map = BlankMapSystem();
@@ -270,7 +255,8 @@ MapSystemDefinition ReadMapSystem(Block& b, const std::map<std::string, int>& sp
   }
   m.spheroidIndex = static_cast<std::int16_t>(it->second);
 
-  const ProjectionFields uses = FieldsOf(m.projection);
+  // The code came from a caption of the table, so its row exists.
+  const ProjectionFields& uses = FindProjection(m.projection)->fields;
   m.falseEasting = Number(b.Get("falseEasting"), "falseEasting");
   m.falseNorthing = Number(b.Get("falseNorthing"), "falseNorthing");
   m.originLongitude = PackedAngle(b.Get("originLongitude"), "originLongitude", 360);

@@ -17,6 +17,7 @@
 #include "core/inverse.h"
 #include "core/map_system_setup.h"
 #include "core/projection.h"
+#include "core/projections.h"
 
 namespace zomerak {
 namespace {
@@ -56,7 +57,7 @@ void Commit(const Working& w, Store& s) {
   s.WestLongitudes = w.west;
 }
 
-bool ZonedTm(const MapSystem& m) { return m.projection == kTransverseMercator && m.autoZone != 0; }
+bool ZonedTm(const MapSystem& m) { return UsesZones(m); }
 
 // Copies table entry `entry` into system and prepares it, unless it is the
 // entry already prepared there.

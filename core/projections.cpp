@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "core/records.h"
+
 namespace zomerak {
 namespace {
 
@@ -65,5 +67,12 @@ const ProjectionRow* ProjectionOfEpsgMethod(int method) {
   }
   return nullptr;
 }
+
+bool HasZones(int projection) {
+  const ProjectionRow* row = FindProjection(projection);
+  return row != nullptr && row->fields.zones;
+}
+
+bool UsesZones(const MapSystem& map) { return HasZones(map.projection) && map.autoZone != 0; }
 
 }  // namespace zomerak

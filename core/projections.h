@@ -11,6 +11,8 @@
 
 namespace zomerak {
 
+struct MapSystem;
+
 // The projection codes, as a map system stores them (records.h keeps the
 // stored field as a 16-bit integer: the configuration file's layout).
 enum class Projection : std::int16_t {
@@ -71,5 +73,13 @@ const char* ProjectionCaption(int code);
 
 // The row of an EPSG method code; null for a method no projection takes.
 const ProjectionRow* ProjectionOfEpsgMethod(int method);
+
+// True for a projection code whose projection has zones (a zone rule to
+// choose, automatic or fixed); false for a code of no projection.
+bool HasZones(int projection);
+
+// True when map's central meridian follows each point's zone: its projection
+// has zones and its autoZone is set (stored or prepared, either serves).
+bool UsesZones(const MapSystem& map);
 
 }  // namespace zomerak

@@ -5,6 +5,7 @@
 #include "conversion/store.h"
 #include "core/angles.h"
 #include "core/projection.h"
+#include "core/projections.h"
 #include "core/records.h"
 #include "datafiles/text_helpers.h"
 #include "datafiles/ukooa_file.h"
@@ -154,9 +155,15 @@ std::string ToSystemName(const LineContext& line) {
   return std::string(to.icon.data(), to.icon.size()) + " : " + std::string(to.name.data(), to.name.size());
 }
 
+// The TO system's row of the projection table; null for a code of no
+// projection, which has none of the projection's lines.
+const ProjectionRow* ToProjection(const LineContext& line) {
+  return FindProjection(line.store.ToSystem.projection);
+}
+
 std::string TmZone(const LineContext& line) {
-  const MapSystem& to = line.store.ToSystem;
-  return to.projection == kTransverseMercator ? ZoneLine(to) : std::string();
+  const ProjectionRow* row = ToProjection(line);
+  return row != nullptr && row->fields.zones ? ZoneLine(line.store.ToSystem) : std::string();
 }
 
 std::string LengthUnit(const LineContext& line) { return UnitLine(line.store); }
@@ -165,20 +172,24 @@ std::string AngleUnit(const LineContext&) { return "1 DEGREES"; }
 
 // One standard parallel (the origin latitude) or two.
 std::string StandardParallels(const LineContext& line) {
-  const MapSystem& stored = StoredToSystem(line.store);
-  switch (line.store.ToSystem.projection) {
-    case kLambertConic1: return Dms(stored.originLatitude, true);
-    case kLambertConic2: return Dms(stored.lambertLatitude1, true) + Dms(stored.lambertLatitude2, true);
-    default: return {};
+  const ProjectionRow* row = ToProjection(line);
+  if (row == nullptr) return {};
+  switch (row->ukooa.parallels) {
+    case UkooaParallels::None: return {};
+    case UkooaParallels::Origin: return Dms(StoredToSystem(line.store).originLatitude, true);
+    case UkooaParallels::TwoParallels: {
+      const MapSystem& stored = StoredToSystem(line.store);
+      return Dms(stored.lambertLatitude1, true) + Dms(stored.lambertLatitude2, true);
+    }
   }
+  return {};
 }
 
 // The working central meridian, -180..180 degrees with "E" or "W".
 std::string CentralMeridian(const LineContext& line) {
+  const ProjectionRow* row = ToProjection(line);
+  if (row == nullptr || !row->ukooa.centralMeridian) return {};
   const MapSystem& to = line.store.ToSystem;
-  if (to.projection != kTransverseMercator && to.projection != kLambertConic1 && to.projection != kLambertConic2) {
-    return {};
-  }
   return DmsLongitude(DegToDms(SignedDegrees(to.originLongitude), kDmsDecimals));
 }
 
@@ -191,14 +202,20 @@ std::string FalseOrigin(const LineContext& line) {
 
 std::string ScaleFactor(const LineContext& line) { return Fitted(line.store.ToSystem.scaleFactor, kGeneral, 12); }
 
+// The skew slots belong to the projections with an initial line.
+bool HasInitialLine(const LineContext& line) {
+  const ProjectionRow* row = ToProjection(line);
+  return row != nullptr && row->fields.rotation;
+}
+
 std::string SkewOriginLatitude(const LineContext& line) {
-  if (line.store.ToSystem.projection != kSkewOrthomorphic) return {};
+  if (!HasInitialLine(line)) return {};
   return Dms(StoredToSystem(line.store).originLatitude, true);
 }
 
 // The skew grid's rotation in DDDD MM SS.SSS, without a hemisphere letter.
 std::string SkewRotation(const LineContext& line) {
-  if (line.store.ToSystem.projection != kSkewOrthomorphic) return {};
+  if (!HasInitialLine(line)) return {};
   std::string v = Dms(StoredToSystem(line.store).rotation, false, 4);
   v.pop_back();  // the letter "E"
   return v;
@@ -220,18 +237,18 @@ constexpr HeaderSlot kHeaderSlots[] = {
     {25, FromToShift},         // as slot 21
     {26, HeightKind},          // "GEOIDAL HEIGHTS" or "SPHEROIDAL HEIGHTS"
     {27, ToSystemName},        // icon " : " name
-    {28, TmZone},              // "ZONE NO:" zone "  HEMISPHERE:" NORTH or SOUTH; Transverse Mercator only
+    {28, TmZone},              // "ZONE NO:" zone "  HEMISPHERE:" NORTH or SOUTH; zoned projections only
     {29, LengthUnit},          // code and name of the output unit, 17 blanks, its length in metres
     {30, LengthUnit},          // as slot 29
     {31, AngleUnit},           // "1 DEGREES"
-    {32, StandardParallels},   // latitudes D M S N/S; Lambert only
-    {33, CentralMeridian},     // D M S E/W; Transverse Mercator and Lambert only
+    {32, StandardParallels},   // latitudes D M S N/S; conics only
+    {33, CentralMeridian},     // D M S E/W; projections whose row says so
     {34, Origin},              // latitude and longitude, D M S N/S E/W
     {35, FalseOrigin},         // easting (11) "E", northing (11) "N"
     {36, ScaleFactor},         // general format (12)
     {37, Origin},              // as slot 34
-    {38, SkewOriginLatitude},  // D M S N/S; skew orthomorphic only
-    {39, SkewRotation},        // DDDD M S; skew orthomorphic only
+    {38, SkewOriginLatitude},  // D M S N/S; projections with an initial line only
+    {39, SkewRotation},        // DDDD M S; projections with an initial line only
 };
 
 }  // namespace

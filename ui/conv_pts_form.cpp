@@ -20,6 +20,7 @@
 #include "core/fault.h"
 #include "core/map_system_setup.h"
 #include "core/projection.h"
+#include "core/projections.h"
 #include "ui/list_controls.h"
 #include "ui/editor_fields.h"
 #include "ui/qt_text.h"
@@ -30,7 +31,7 @@ namespace zomerak {
 
 namespace {
 
-bool IsZoned(const MapSystem& m) { return m.projection == kTransverseMercator && m.autoZone != 0; }
+bool IsZoned(const MapSystem& m) { return UsesZones(m); }
 
 const MapSystem& Entry(const Store& store, int position) {
   return store.MapSystems.at(static_cast<std::size_t>(position));

@@ -15,8 +15,6 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QSignalBlocker>
-#include <QTimer>
-#include <QWheelEvent>
 #include <cmath>
 #include <string_view>
 #include <vector>
@@ -31,6 +29,7 @@
 #include "ui/editor_fields.h"
 #include "ui/list_controls.h"
 #include "ui/manual_clipboard.h"
+#include "ui/manual_lists.h"
 #include "ui/qt_text.h"
 #include "ui/window_places.h"
 
@@ -99,30 +98,6 @@ QLabel* BorderedLabel(QWidget* parent, const QString& name, Qt::Alignment alignm
   return label;
 }
 
-// A map-system list that tells whether the choice it reports was stepped to
-// with a key or the wheel (the user may be passing through) or picked from
-// its open list (the user means it).
-class SteppedList : public QComboBox {
- public:
-  explicit SteppedList(QWidget* parent) : QComboBox(parent) {}
-  bool stepping() const { return stepping_; }
-
- protected:
-  void keyPressEvent(QKeyEvent* event) override {
-    stepping_ = true;
-    QComboBox::keyPressEvent(event);
-    stepping_ = false;
-  }
-  void wheelEvent(QWheelEvent* event) override {
-    stepping_ = true;
-    QComboBox::wheelEvent(event);
-    stepping_ = false;
-  }
-
- private:
-  bool stepping_ = false;
-};
-
 }  // namespace
 
 ManualLayout ManualLayoutFor(int screenHeight) {
@@ -147,14 +122,9 @@ ManualForm::ManualForm(Store& store, UiServices& services, QWidget* parent)
   OpenManualSession(session_, store_);
   inputMode_ = kGeographicInput;
   BuildControls();
-  ComboList from(*fromList_);
-  ComboList to(*toList_);
+  lists_->Fill();
   ComboList units(*unitList_);
-  FillMapSystemList(store_, from);
-  FillMapSystemList(store_, to);
   FillUnitList(units);
-  fromList_->setCurrentIndex(store_.FromSystemIndex - 1);
-  toList_->setCurrentIndex(store_.ToSystemIndex - 1);
   unitList_->setCurrentIndex(0);
   LayOut();
   Fill(OpeningInput(store_));
@@ -180,15 +150,12 @@ ManualForm::ManualForm(Store& store, UiServices& services, QWidget* parent)
 void ManualForm::BuildControls() {
   auto* fromCaption = new QLabel(QStringLiteral("&From:"), this);
   fromCaption->setObjectName(QStringLiteral("Label1(35)"));
-  auto* fromList = new SteppedList(this);
-  fromList_ = fromList;
-  fromList_->setObjectName(QStringLiteral("FromMapList"));
+  lists_ = new ManualSystemLists(store_, this, [this] { Compute(); });
+  fromList_ = lists_->from();
   fromCaption->setBuddy(fromList_);
   auto* toCaption = new QLabel(QStringLiteral("&To:"), this);
   toCaption->setObjectName(QStringLiteral("Label1(36)"));
-  auto* toList = new SteppedList(this);
-  toList_ = toList;
-  toList_->setObjectName(QStringLiteral("ToMapList"));
+  toList_ = lists_->to();
   toCaption->setBuddy(toList_);
   auto* unitCaption = new QLabel(QStringLiteral("Length &Unit:"), this);
   unitCaption->setObjectName(QStringLiteral("Label1(37)"));
@@ -315,19 +282,6 @@ void ManualForm::BuildControls() {
       menu->exec(texts_[i]->mapToGlobal(at));
       delete menu;
     });
-  }
-  settle_ = new QTimer(this);
-  settle_->setSingleShot(true);
-  settle_->setInterval(kListSettleMs);
-  connect(settle_, &QTimer::timeout, this, [this] {
-    if (store_.FormReady) {
-      Compute();
-    } else {
-      settle_->start();  // another computation is under way; this one follows it
-    }
-  });
-  for (SteppedList* list : {fromList, toList}) {
-    connect(list, &QComboBox::activated, this, [this, list] { ListChosen(list->stepping()); });
   }
   connect(unitList_, &QComboBox::activated, this, [this] {
     SetInputMode(kGeographicInput);
@@ -547,13 +501,14 @@ void SetTextQuietly(QLineEdit& field, const QString& text) {
 }  // namespace
 
 bool ManualForm::Compute() {
-  settle_->stop();
+  lists_->StopWaiting();
   // A grid point typed in one system's zone means nothing in another's: a
   // newly chosen FROM system starts from the zone the Conversion Parameters
   // dialog proposes for it.
   const int fromPosition = fromList_->currentIndex();
   const QString zoneTyped = texts_[8]->text();
-  if (inputMode_ == kGridInput && shownFrom_ >= 0 && fromPosition != shownFrom_ && fromPosition >= 0 &&
+  const int shownFrom = lists_->shownFrom();
+  if (inputMode_ == kGridInput && shownFrom >= 0 && fromPosition != shownFrom && fromPosition >= 0 &&
       fromPosition < kTableSize) {
     SetTextQuietly(*texts_[8], FromLatin1(ProposedZoneText(store_.MapSystems[fromPosition])));
   }
@@ -563,7 +518,7 @@ bool ManualForm::Compute() {
   // need it: the store, the lists and the zone the dialog proposed.
   auto refuse = [&] {
     PutBack(before, store_, session_);
-    RestoreLists();
+    lists_->RestoreShown();
     if (texts_[8]->text() != zoneTyped) SetTextQuietly(*texts_[8], zoneTyped);
   };
 
@@ -595,31 +550,13 @@ bool ManualForm::Compute() {
     return false;
   }
   Show(*output);
-  shownFrom_ = input.fromListPosition;
-  shownTo_ = input.toListPosition;
+  lists_->MarkShown(input.fromListPosition, input.toListPosition);
   return true;
 }
 
-void ManualForm::RestoreLists() {
-  if (shownFrom_ < 0) return;  // nothing shown yet: no system to go back to
-  fromList_->setCurrentIndex(shownFrom_);
-  toList_->setCurrentIndex(shownTo_);
-}
+bool ManualForm::listChoicePending() const { return lists_->choicePending(); }
 
-void ManualForm::ListChosen(bool stepped) {
-  if (!store_.FormReady) return;
-  if (stepped) {
-    settle_->start();
-  } else {
-    Compute();
-  }
-}
-
-bool ManualForm::listChoicePending() const { return settle_->isActive(); }
-
-void ManualForm::SettleListChoice() {
-  if (settle_->isActive()) Compute();
-}
+void ManualForm::SettleListChoice() { lists_->Settle(); }
 
 void ManualForm::Show(const ManualOutput& output) {
   // The dialog's own writes must not count as typing.
@@ -710,13 +647,10 @@ void ManualForm::Swap() {
   for (std::size_t i = 0; i < typed.size(); ++i) typed[i] = texts_[i]->text();
   const std::int16_t modeBefore = inputMode_;
   // The TO point as shown, carried into the FROM fields of the TO system.
-  const int fromPosition = fromList_->currentIndex();
-  const int toPosition = toList_->currentIndex();
   store_.FormReady = kFalse16;
   for (int r = 0; r < 8; ++r) texts_[r]->setText(labels_[24 + r]->text());
   if (!labels_[34]->isHidden()) texts_[8]->setText(labels_[34]->text());
-  fromList_->setCurrentIndex(toPosition);
-  toList_->setCurrentIndex(fromPosition);
+  lists_->Exchange();
   store_.FormReady = kTrue16;
   SetInputMode(kGeographicInput);
   if (Compute()) return;

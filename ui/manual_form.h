@@ -17,9 +17,10 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
-class QTimer;
 
 namespace zomerak {
+
+class ManualSystemLists;
 
 // The one message of a grid point the inverse cannot solve, and of a point
 // whose lengths are too large to show; the fields keep what they showed.
@@ -83,8 +84,6 @@ class ManualForm : public QDialog {
   // failed, after its one message, with the lists back at the systems of
   // the values shown and the store as it was.
   bool Compute();
-  void ListChosen(bool stepped);
-  void RestoreLists();
   void Show(const ManualOutput& output);
   void ReexpressHeight();
   void SetInputMode(std::int16_t mode);
@@ -100,11 +99,8 @@ class ManualForm : public QDialog {
   // the Conversion Parameters dialog sets it for file runs.
   std::int16_t shownUnit_ = 0;
   ManualLayout layout_;
-  // List positions of the systems the shown values were computed in; -1
-  // until a computation has been shown.
-  int shownFrom_ = -1;
-  int shownTo_ = -1;
-  QTimer* settle_;
+  // FromMapList and ToMapList, with the systems of the values shown.
+  ManualSystemLists* lists_;
 
   QComboBox* fromList_;
   QComboBox* toList_;

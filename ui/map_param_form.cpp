@@ -75,18 +75,10 @@ double MapSystem::* MapFieldMember(int field) {
 }
 
 std::array<bool, 4> ProjectionFieldPattern(int projection) {
-  switch (projection) {
-    case kLambertConic2: return {false, false, true, true};
-    case kSkewOrthomorphic: return {true, true, false, false};
-    case kNewZealandMapGrid: return {false, false, false, false};
-    case kTransverseMercator:
-    case kMercator:
-    case kLambertConic1:
-    case kStereographic:
-    case kGnomic:
-    case kCassiniSoldner: return {true, false, false, false};
-    default: return {true, true, true, true};
-  }
+  const ProjectionRow* row = FindProjection(projection);
+  if (row == nullptr) return {true, true, true, true};
+  const ProjectionFields& uses = row->fields;
+  return {uses.scaleFactor, uses.rotation, uses.parallels, uses.parallels};
 }
 
 MapParamForm::MapParamForm(Store& store, MessageService& messages, QWidget* parent)
@@ -111,13 +103,13 @@ MapParamForm::MapParamForm(Store& store, MessageService& messages, QWidget* pare
   projectionFrame->setObjectName(QStringLiteral("Frame1"));
   auto* projectionLayout = new QVBoxLayout(projectionFrame);
   projectionGroup_ = new QButtonGroup(this);
-  for (int i = 1; i <= kProjectionCount; ++i) {
-    auto* b = new QRadioButton(QString::fromLatin1(ProjectionCaption(i)),
-                               projectionFrame);
-    b->setObjectName(IndexedName("Option1", i));
-    projectionGroup_->addButton(b, i);
+  for (const ProjectionRow& row : Projections()) {
+    const int code = static_cast<int>(row.code);
+    auto* b = new QRadioButton(QString::fromLatin1(row.caption), projectionFrame);
+    b->setObjectName(IndexedName("Option1", code));
+    projectionGroup_->addButton(b, code);
     projectionLayout->addWidget(b);
-    projections_[static_cast<std::size_t>(i)] = b;
+    projections_.at(static_cast<std::size_t>(code)) = b;
   }
   connect(projectionGroup_, &QButtonGroup::idClicked, this, &MapParamForm::ProjectionClicked);
 
@@ -288,7 +280,8 @@ void MapParamForm::ApplyProjectionFields() {
 }
 
 void MapParamForm::ApplyZoneFields() {
-  if (entry_.projection != kTransverseMercator) {
+  const ProjectionRow* row = FindProjection(entry_.projection);
+  if (row == nullptr || !row->fields.zones) {
     zoneFrame_->setVisible(false);
     return;
   }

@@ -10,7 +10,7 @@
 // Only numbers the user typed are stored back.
 //
 // Entries a damaged configuration file may hold are shown without changing
-// them: a projection code outside 1..9 marks no projection button and shows
+// them: a code of no projection marks no projection button and shows
 // all four projection fields (and no zone frame), and is kept until a button
 // is clicked; a spheroid index outside 1..30 selects no spheroid (the list
 // says "(no spheroid of the table)") and is kept until one is picked.
@@ -49,8 +49,10 @@ inline constexpr int kLastMapField = 11;
 double MapSystem::* MapFieldMember(int field);
 
 // Which of scale factor (Text1(6)), rotation (7), Lambert latitude 1 (8) and
-// 2 (9) a projection shows. A projection code outside 1..9 shows all four,
-// so that every stored number of such an entry can be seen and changed.
+// 2 (9) a projection shows: {scaleFactor, rotation, lambertLatitude1,
+// lambertLatitude2}, from the fields its row of the projection table uses.
+// A code of no projection shows all four, so that every stored number of
+// such an entry can be seen and changed.
 std::array<bool, 4> ProjectionFieldPattern(int projection);
 
 class MapParamForm : public QDialog {

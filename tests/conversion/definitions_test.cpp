@@ -19,6 +19,7 @@
 #include "core/angles.h"
 #include "core/map_system_setup.h"
 #include "core/projection.h"
+#include "core/projections.h"
 #include "support/file_bytes.h"
 #include "support/recording_messages.h"
 
@@ -536,6 +537,73 @@ TEST(DefinitionsReader, ReportsAMissingEntry) {
   const std::string unnumbered = Broken("spheroid 30\n", "spheroid 29\n");
   if (const std::optional<DefinitionsError> e = FaultOf(unnumbered)) {
     EXPECT_EQ(e->line(), LineOf(unnumbered, "spheroid 29\n  name               = Everest 1937"));
+  }
+}
+
+// Every row of the projection table decides which fields a map system's
+// block must give: a block of each projection with exactly its row's fields
+// reads, any one of them left out is reported missing, and a field of
+// another projection is reported as not used.
+struct BlockField {
+  const char* key;
+  const char* value;
+  bool (*usedBy)(const ProjectionFields&);
+};
+const BlockField kOptionalFields[] = {
+    {"scaleFactor", "1", [](const ProjectionFields& f) { return f.scaleFactor; }},
+    {"originLatitude", "-23.30", [](const ProjectionFields& f) { return f.originLatitude; }},
+    {"latitude1", "-18", [](const ProjectionFields& f) { return f.parallels; }},
+    {"latitude2", "-36", [](const ProjectionFields& f) { return f.parallels; }},
+    {"rotation", "45", [](const ProjectionFields& f) { return f.rotation; }},
+    {"autoZone", "yes", [](const ProjectionFields& f) { return f.zones; }},
+    {"zoneWidth", "6", [](const ProjectionFields& f) { return f.zones; }},
+    {"zone0Longitude", "-177", [](const ProjectionFields& f) { return f.zones; }},
+};
+
+// The shipped text with map system 30 replaced by a block of row's
+// projection holding the fields it uses, less leftOut, plus extra.
+std::string WithLastSystemAs(const ProjectionRow& row, const std::string& leftOut, const std::string& extra) {
+  std::string block = "mapsystem 30\n  name = Test system\n  icon = TEST\n  epsg = none\n  projection = " +
+                      std::string(row.caption) + "\n  spheroid = Bessel 1841 / Tokyo (Japan)\n" +
+                      "  falseEasting = 1000\n  falseNorthing = 2000\n  originLongitude = 132\n";
+  for (const BlockField& f : kOptionalFields) {
+    if (f.usedBy(row.fields) && leftOut != f.key) block += "  " + std::string(f.key) + " = " + f.value + "\n";
+  }
+  block += extra + "end\n";
+  std::string text = SourceText();
+  const std::size_t start = text.find("mapsystem 30\n");
+  const std::size_t end = text.find("end\n", start);
+  if (start == std::string::npos || end == std::string::npos) {
+    ADD_FAILURE() << "the source no longer holds map system 30";
+    return text;
+  }
+  text.replace(start, end + 4 - start, block);
+  return text;
+}
+
+TEST(DefinitionsReader, ReadsTheFieldsOfEachProjectionsRow) {
+  for (const ProjectionRow& row : Projections()) {
+    SCOPED_TRACE(row.caption);
+    const Definitions d = ParseDefinitions(WithLastSystemAs(row, "", ""));
+    const MapSystem& m = d.mapSystems[kTableSize - 1].map;
+    EXPECT_EQ(m.projection, static_cast<std::int16_t>(row.code));
+    EXPECT_EQ(m.falseEasting, 1000);
+    EXPECT_EQ(m.originLongitude, 132);
+    EXPECT_EQ(m.lambertLatitude1, row.fields.parallels ? -18 : 0);
+    EXPECT_EQ(m.rotation, row.fields.rotation ? 45 : 0);
+    EXPECT_EQ(m.originLatitude, row.fields.originLatitude ? -23.30 : 0);
+    EXPECT_EQ(m.zoneWidth, row.fields.zones ? 6 : 0);
+    for (const BlockField& f : kOptionalFields) {
+      SCOPED_TRACE(f.key);
+      const std::string text = f.usedBy(row.fields) ? WithLastSystemAs(row, f.key, "")
+                                                    : WithLastSystemAs(row, "", "  " + std::string(f.key) +
+                                                                                    " = " + f.value + "\n");
+      if (const std::optional<DefinitionsError> e = FaultOf(text)) {
+        EXPECT_EQ(e->field(), f.key) << e->what();
+        const std::string expected = f.usedBy(row.fields) ? "missing from mapsystem 30" : "not used by a ";
+        EXPECT_NE(std::string(e->what()).find(expected), std::string::npos) << e->what();
+      }
+    }
   }
 }
 

@@ -11,6 +11,7 @@
 #include "conversion/settings.h"
 #include "core/angles.h"
 #include "core/projection.h"
+#include "core/projections.h"
 #include "datafiles/text_data_file.h"
 #include "datafiles/text_helpers.h"
 #include "datafiles/ukooa_file.h"
@@ -440,6 +441,32 @@ TEST_F(UkooaHeader, LambertAndSkewSlots) {
   EXPECT_EQ(Value(38), "  4 0 0.000N");
   EXPECT_EQ(Value(39), "  4530 0.000");  // worked example: rotation 45 30
   EXPECT_EQ(Value(33), "");
+}
+
+// The projection slots read the TO projection's row of the projection table:
+// the zone for zoned projections, the standard parallels and the central
+// meridian as its UKOOA description says, the skew slots for projections
+// with an initial line. Each row is tried on the same stored numbers.
+TEST_F(UkooaHeader, ProjectionSlotsFollowTheProjectionTable) {
+  store.MapSystems[kLambertTwo - 1].rotation = 45.3;
+  Use(kLocalGrid, kLambertTwo);
+  store.ToSystem.zoneWidth = 6;
+  store.ToSystem.zone0Longitude = -177;
+  for (const ProjectionRow& row : Projections()) {
+    SCOPED_TRACE(row.caption);
+    store.ToSystem.projection = static_cast<std::int16_t>(row.code);
+    EXPECT_EQ(Value(28), row.fields.zones ? "ZONE NO:53  HEMISPHERE:SOUTH" : "");
+    const char* parallels = "";
+    switch (row.ukooa.parallels) {
+      case UkooaParallels::None: break;
+      case UkooaParallels::Origin: parallels = " 32 0 0.000S"; break;
+      case UkooaParallels::TwoParallels: parallels = " 28 0 0.000S 36 0 0.000S"; break;
+    }
+    EXPECT_EQ(Value(32), parallels);
+    EXPECT_EQ(Value(33), row.ukooa.centralMeridian ? "135 0 0.000E" : "");
+    EXPECT_EQ(Value(38), row.fields.rotation ? " 32 0 0.000S" : "");
+    EXPECT_EQ(Value(39), row.fields.rotation ? "  4530 0.000" : "");
+  }
 }
 
 TEST_F(UkooaHeader, BlockFromTheTable) {

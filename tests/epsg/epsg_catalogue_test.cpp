@@ -14,6 +14,9 @@
 #include "core/angles.h"
 #include "core/map_system_setup.h"
 #include "core/projection.h"
+#include "core/projections.h"
+#include "epsg/method_mapping.h"
+#include "epsg/proj_objects.h"
 #include "support/recording_messages.h"
 
 namespace zomerak::epsg {
@@ -93,6 +96,10 @@ const RecordCase kRecordCases[] = {
      0, 0, 0, kCheckLimit, false},
     {27200, "EPSG:27200 NZGD49 / New Zealand Map Grid 9811", 9, 1, 2510000, 6023150, -41, 173, 0, 0, 0,
      kCheckLimit, false},
+    {3577, "EPSG:3577 GDA94 / Australian Albers, Albers Equal Area 9822", 10, 1, 0, 0, 0, 132, -18, -36, 0,
+     kCheckLimit, false},
+    {5070, "EPSG:5070 NAD83 / Conus Albers, 9822", 10, 1, 0, 0, 23, -96, 29.3, 45.3, 0, kCheckLimit, false},
+    {3005, "EPSG:3005 NAD83 / BC Albers, 9822", 10, 1, 1000000, 0, 45, -126, 50, 58.3, 0, kCheckLimit, false},
 };
 
 class RecordTest : public ::testing::TestWithParam<RecordCase> {};
@@ -400,7 +407,88 @@ TEST(Search, NothingForAGeographicCodeOrNoWords) {
   EXPECT_TRUE(Shared().Search("   ").empty());
 }
 
+// A method is listed as ours by its name in PROJ's list of systems.
+TEST(Search, ListsAlbersAsSupported) {
+  for (const char* code : {"3577", "5070", "3005"}) {
+    SCOPED_TRACE(code);
+    const auto rows = Shared().Search(code);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].method, "Albers Equal Area");
+    EXPECT_TRUE(rows[0].supported);
+    EXPECT_EQ(rows[0].status, "ok");
+  }
+}
+
 TEST(Search, KeepsToTheLimit) { EXPECT_EQ(Shared().Search("UTM", 7).size(), 7u); }
+
+// The method mapping on its own, before any check against PROJ: the
+// parameters of a system's conversion as PROJ's dataset gives them, in our
+// fields (angles packed DDD.MMSS, lengths metres).
+struct MappingCase {
+  int code;
+  const char* source;
+  int method;
+  std::int16_t projection;
+  double falseEasting, falseNorthing;
+  double originLatitude, originLongitude;
+  double lambertLatitude1, lambertLatitude2;
+};
+const MappingCase kMappingCases[] = {
+    {3577, "EPSG:3577 GDA94 / Australian Albers", 9822, 10, 0, 0, 0, 132, -18, -36},
+    {5070, "EPSG:5070 NAD83 / Conus Albers", 9822, 10, 0, 0, 23, -96, 29.3, 45.3},
+    {3005, "EPSG:3005 NAD83 / BC Albers", 9822, 10, 1000000, 0, 45, -126, 50, 58.3},
+    {2154, "EPSG:2154 RGF93 v1 / Lambert-93, the other method with a false origin and two parallels", 9802, 4,
+     700000, 6600000, 46.3, 3, 49, 44},
+};
+
+TEST(MethodMapping, FalseOriginAndTwoStandardParallels) {
+  PJ_CONTEXT* ctx = proj_context_create();
+  for (const MappingCase& c : kMappingCases) {
+    SCOPED_TRACE(c.source);
+    PjPtr crs(proj_create_from_database(ctx, "EPSG", std::to_string(c.code).c_str(), PJ_CATEGORY_CRS, 0, nullptr));
+    ASSERT_TRUE(crs);
+    PjPtr conversion(proj_crs_get_coordoperation(ctx, crs.get()));
+    ASSERT_TRUE(conversion);
+    const char* methodCode = nullptr;
+    ASSERT_TRUE(proj_coordoperation_get_method_info(ctx, conversion.get(), nullptr, nullptr, &methodCode));
+    EXPECT_EQ(ToInt(methodCode), c.method);
+    MapSystem m = BlankMapSystem();
+    m.scaleFactor = 1;
+    const MappedMethod mapped =
+        MapMethod(c.method, ReadParameters(ctx, conversion.get()), MethodSetting{0, 6378137, 298.257222101}, m);
+    EXPECT_EQ(mapped.refusal, "");
+    EXPECT_EQ(mapped.limit, kCheckLimit);
+    EXPECT_EQ(m.projection, c.projection);
+    EXPECT_EQ(m.scaleFactor, 1);
+    EXPECT_NEAR(m.falseEasting, c.falseEasting, kMm);
+    EXPECT_NEAR(m.falseNorthing, c.falseNorthing, kMm);
+    EXPECT_NEAR(m.originLatitude, c.originLatitude, kPackedTol);
+    EXPECT_NEAR(m.originLongitude, c.originLongitude, kPackedTol);
+    EXPECT_NEAR(m.lambertLatitude1, c.lambertLatitude1, kPackedTol);
+    EXPECT_NEAR(m.lambertLatitude2, c.lambertLatitude2, kPackedTol);
+    EXPECT_EQ(m.rotation, 0);
+  }
+  proj_context_destroy(ctx);
+}
+
+// Every EPSG method the projection table names is read, under the name
+// PROJ lists it by; a method no projection takes is not.
+TEST(MethodMapping, EveryMethodOfTheProjectionTableIsRead) {
+  for (const ProjectionRow& row : Projections()) {
+    for (int method : row.epsgMethods) {
+      SCOPED_TRACE(std::string(row.caption) + ", method " + std::to_string(method));
+      EXPECT_TRUE(SupportedMethod(method));
+      const char* name = SupportedMethodNameOf(method);
+      ASSERT_NE(name, nullptr);
+      EXPECT_TRUE(SupportedMethodName(name));
+    }
+  }
+  for (int method : {9820, 9819, 1024, 0}) {  // Lambert azimuthal, Krovak, Pseudo-Mercator, none
+    EXPECT_FALSE(SupportedMethod(method)) << method;
+    EXPECT_EQ(SupportedMethodNameOf(method), nullptr) << method;
+  }
+  EXPECT_FALSE(SupportedMethodName("Lambert Azimuthal Equal Area"));
+}
 
 struct IconCase {
   const char* name;

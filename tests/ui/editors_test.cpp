@@ -11,6 +11,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
 #include <cstring>
@@ -18,6 +19,7 @@
 
 #include "dialog_fixtures.h"
 #include "ui/editor_fields.h"
+#include "core/projections.h"
 
 namespace zomerak::testing {
 namespace {
@@ -381,6 +383,30 @@ TEST(MapSystemEditor, ProjectionDecidesWhichFieldsAreShown) {
     // A damaged projection is kept as it is until a button is clicked.
     e.Ok();
     EXPECT_EQ(e.store.MapSystems[8].projection, c.projection);
+  }
+}
+
+// The editor has one button per row of the projection table, captioned as
+// the row, and clicking it shows exactly the fields the row uses: a tenth
+// projection (Albers) gets its button and its fields with no code of its own.
+TEST(MapSystemEditor, EveryProjectionOfTheTableHasItsButtonAndFields) {
+  MapEditor e(1);
+  EXPECT_EQ(e.form->findChildren<QRadioButton*>(QRegularExpression(QStringLiteral("^Option1"))).size(),
+            static_cast<qsizetype>(Projections().size()));
+  for (const ProjectionRow& row : Projections()) {
+    SCOPED_TRACE(row.caption);
+    QRadioButton* button = e.projectionButton(static_cast<int>(row.code));
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->text(), QString::fromLatin1(row.caption));
+    ClickMark(button);
+    EXPECT_EQ(e.form->entry().projection, static_cast<std::int16_t>(row.code));
+    const bool shown[] = {row.fields.scaleFactor, row.fields.rotation, row.fields.parallels, row.fields.parallels};
+    for (int k = 0; k < 4; ++k) {
+      EXPECT_EQ(e.field(6 + k)->isVisible(), shown[k]) << 6 + k;
+      EXPECT_EQ(e.fieldLabel(6 + k)->isVisible(), shown[k]) << 6 + k;
+    }
+    for (int i = 2; i <= 5; ++i) EXPECT_TRUE(e.field(i)->isVisible()) << i;
+    EXPECT_EQ(e.form->zoneFrame()->isVisible(), row.fields.zones);
   }
 }
 
