@@ -8,7 +8,6 @@
 #include "core/inverse.h"
 #include "datafiles/points_file.h"
 #include "datafiles/text_helpers.h"
-#include "datafiles/ukooa_header.h"
 
 namespace zomerak {
 
@@ -127,7 +126,6 @@ void SolveFromXyz(LineContext& line) {
 }
 
 void CopyRawLine(LineContext& line) {
-  WritePendingUkooaHeader(line);
   line.output.WriteLine(line.rawLine);
   line.copied = true;
 }

@@ -69,9 +69,6 @@ struct RunState {
   std::int64_t PointCounter = 0;
   // A point number has been too wide for a format's field once; said once a run.
   bool pointNumberTooWide = false;
-  bool CreateNewHeader = false;
-  bool NewHeaderBlock = true;  // the next UKOOA header record starts a new block
-  bool headerPending = false;  // a UKOOA header block waits for the first point's zone
 
   // The number patterns, read once: LengthFormat, AngleFormat and those of
   // the UKOOA values.
@@ -94,7 +91,8 @@ struct LineContext {
   RunState& run;
   MessageService& messages;
   Clock& clock;
-  LineSink& output;             // lines copied through and header records go here
+  LineSink& output;             // lines copied through and header records go here (through the
+                                // output format's stage, when it has one)
   LineSink* sideFile = nullptr;  // the string side file of a points-file output, or none
 
   std::string_view rawLine;  // as read, without its line end

@@ -6,7 +6,7 @@
 #include "conversion/number_reader.h"
 #include "core/angles.h"
 #include "datafiles/text_helpers.h"
-#include "datafiles/ukooa_header.h"
+#include "datafiles/ukooa_output.h"
 
 namespace zomerak {
 namespace {
@@ -138,24 +138,20 @@ std::string_view UkooaClosingRecord() {
 
 void ReadUkooaLine(LineContext& line) {
   Store& s = line.store;
-  RunState& run = line.run;
   PointRecord& p = s.FromPoint;
   const std::string_view raw = line.rawLine;
   const char c = raw.empty() ? kBlank : UpperAscii(raw[0]);
+  UkooaOutput* const output = UkooaOutputOf(line);
   if (s.OutputFileType == kUkooaFile && c == kHeaderLetter) {
-    if (run.CreateNewHeader) {
-      if (run.NewHeaderBlock) {
-        StartUkooaHeader(line);
-        line.copied = true;  // the block's generated header stands in for it
-        run.NewHeaderBlock = false;
-      }
+    if (output != nullptr) {
+      output->HeaderRecord(line);
     } else {
       CopyRawLine(line);
     }
     line.LineValid = false;
     return;
   }
-  run.NewHeaderBlock = true;
+  if (output != nullptr) output->OtherRecord();
   if (kPositionLetters.find(c) == std::string_view::npos) {
     if (s.OutputFileType == kUkooaFile) CopyRawLine(line);
     line.LineValid = false;
@@ -209,7 +205,6 @@ void WriteUkooaLine(LineContext& line) {
   RunState& run = line.run;
   PointRecord& p = s.ToPoint;
   std::string& rec = line.outputLine;
-  WritePendingUkooaHeader(line);
   if (s.InputFileType == kUkooaFile) {
     rec.assign(line.rawLine.substr(0, kUkooaRecordWidth));
     rec.resize(kUkooaRecordWidth, kBlank);

@@ -251,26 +251,6 @@ std::string UkooaHeaderValue(int slot, LineContext& line) {
   return v;
 }
 
-void StartUkooaHeader(LineContext& line) {
-  const MapSystem& to = line.store.ToSystem;
-  if (to.projection == kTransverseMercator && to.autoZone != 0) {
-    line.run.headerPending = true;
-  } else {
-    WriteUkooaHeader(line);
-  }
-}
-
-void WritePendingUkooaHeader(LineContext& line) {
-  if (!line.run.headerPending) return;
-  line.run.headerPending = false;
-  WriteUkooaHeader(line);
-}
-
-void FinishUkooaOutput(LineContext& line) {
-  WritePendingUkooaHeader(line);
-  line.output.WriteLine(UkooaClosingRecord());
-}
-
 void WriteUkooaHeader(LineContext& line) {
   for (int i = 1; i <= kUkooaHeaderEntries; ++i) {
     const FixedText<kUkooaHeaderWidth>& entry = line.store.UkooaHeaderTable[i - 1];

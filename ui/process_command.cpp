@@ -190,7 +190,7 @@ std::optional<ProcessResult> RunProcessCommand(int index, Store& store,
   } settingsBack{store, store};
 
   if (index >= kFirstFileTypeItem && index <= kLastFileTypeItem) {
-    const auto type = static_cast<std::int16_t>(index - (kFirstFileTypeItem - 1));
+    const std::int16_t type = FileTypeRows()[static_cast<std::size_t>(index - kFirstFileTypeItem)].code;
     store.InputFileType = type;
     store.OutputFileType = type;
   } else if (index == kMixedFileFormatItem) {
