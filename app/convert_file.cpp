@@ -637,7 +637,10 @@ std::string RunFile(std::span<const std::string> arguments, ToolContext& context
   if (outStream) services.outputDescriptor = STDOUT_FILENO;
   if (f.rejects) services.rejects = &rejects;
   services.stopDescriptor = events.descriptor();
-  const ProcessResult r = ProcessFile(store, services);
+  // The run follows the store the arguments set, and --stop-on-unsolved.
+  RunOptions options = RunOptionsFrom(store);
+  options.unsolved = f.stopOnUnsolved ? UnsolvedPoint::Stop : UnsolvedPoint::GoOn;
+  const ProcessResult r = ProcessFile(store, options, services);
   messages.line = 0;
   const int rejectsError = rejects.Close();
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

@@ -20,8 +20,8 @@ std::string LowerPath(std::string s) {
 
 }  // namespace
 
-bool NeedsSideFile(const Store& store) {
-  return store.OutputFileType == kPointsFile && store.InputFileType != kPointsFile;
+bool NeedsSideFile(std::int16_t inputType, std::int16_t outputType) {
+  return outputType == kPointsFile && inputType != kPointsFile;
 }
 
 std::string SideFileName(std::string_view outputFileName) {
@@ -54,11 +54,11 @@ bool SameFilePath(const std::string& a, const std::string& b) {
          FolderFoldsCase(pa.parent_path().string());
 }
 
-FileClash FindFileClash(const Store& store) {
+FileClash FindFileClash(const Store& store, bool sideFile) {
   const std::string input = JoinPath(store.InputFolder, store.InputFileName);
   const std::string output = JoinPath(store.OutputFolder, store.OutputFileName);
   if (SameFilePath(input, output)) return FileClash::OutputIsInput;
-  if (NeedsSideFile(store)) {
+  if (sideFile) {
     const std::string side = JoinPath(store.OutputFolder, SideFileName(store.OutputFileName));
     if (SameFilePath(side, input)) return FileClash::SideFileIsInput;
     if (SameFilePath(side, output)) return FileClash::SideFileIsOutput;

@@ -3,6 +3,7 @@
 // writes.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -14,9 +15,10 @@ namespace zomerak {
 inline constexpr const char* kOutputIsInput = "Output file cannot be input file";
 inline constexpr const char* kTryAnotherOutput = "Try again with a different output file";
 
-// Whether the run writes a string side file: a points-file output made from
-// another type.
-bool NeedsSideFile(const Store& store);
+// Whether a run writes a string side file: a points-file output made from
+// another type; of the store's types (what the dialogs chose), or of a run's.
+bool NeedsSideFile(std::int16_t inputType, std::int16_t outputType);
+inline bool NeedsSideFile(const Store& store) { return NeedsSideFile(store.InputFileType, store.OutputFileType); }
 
 // The name of the string side file of a points-file output: the output name
 // cut before its first "." (unless that is its first character) + ".STR".
@@ -27,7 +29,10 @@ std::string SideFileName(std::string_view outputFileName);
 // the path after resolving ".", ".." and links, without regard to letter
 // case only in a folder whose file system folds it.
 enum class FileClash { None, OutputIsInput, SideFileIsInput, SideFileIsOutput };
-FileClash FindFileClash(const Store& store);
+// The store gives the folders and names; sideFile whether the run writes
+// a side file.
+FileClash FindFileClash(const Store& store, bool sideFile);
+inline FileClash FindFileClash(const Store& store) { return FindFileClash(store, NeedsSideFile(store)); }
 // The refusal of a clash, lines joined by lineBreak: the output-is-input
 // message, or which side file would replace which file.
 std::string FileClashMessage(FileClash clash, const Store& store, std::string_view lineBreak);

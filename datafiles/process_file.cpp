@@ -63,8 +63,8 @@ bool IsEndMark(std::string_view text) {
 
 // Whether the reader of the input type may copy a line that is no point to
 // the output (title, header and other records of its own format).
-bool ReaderMayCopy(const Store& s) {
-  return s.InputFileType == s.OutputFileType && FormatOf(s.InputFileType).ownRecords;
+bool ReaderMayCopy(const RunOptions& o) {
+  return o.inputFileType == o.outputFileType && FormatOf(o.inputFileType).ownRecords;
 }
 
 }  // namespace
@@ -84,12 +84,12 @@ LineOutcome ProcessLine(LineContext& line) {
   // 0, 0, or an inverse that asks whether to go on.
   const bool digits = HasDigit(line.text);
   const std::string_view noNumber = IsBlankText(line.text) ? std::string_view{} : kNoNumber;
-  if (!digits && !ReaderMayCopy(s)) {
+  if (!digits && !ReaderMayCopy(line.run.options)) {
     line.LineValid = false;
     line.notPoint = noNumber;
     return LineOutcome::NotPoint;
   }
-  const LineRoutine reader = FormatOf(s.InputFileType).reader;
+  const LineRoutine reader = FormatOf(line.run.options.inputFileType).reader;
   RunStep([&] { reader(line); });
   if (!digits && !line.copied) {
     line.LineValid = false;
@@ -99,14 +99,15 @@ LineOutcome ProcessLine(LineContext& line) {
   if (!line.LineValid) return LineOutcome::NotPoint;
   // Not a converted point: the last iterate is no position of this line.
   if (line.failure.empty() && line.unsolved) return LineOutcome::Unsolved;
+  const Bool16 geoidal = line.run.options.geoidalHeights ? kTrue16 : kFalse16;
   // A failed step leaves ToPoint as the last point left it: writing it would
   // give this line another point's position.
   if (line.failure.empty() &&
-      !RunStep([&] { TransformDatum(s.FromPoint, s.FromSystem, s.ToPoint, s.ToSystem, s.GeoidalHeights); },
-               s.FromPoint, s.ToPoint)) {
+      !RunStep([&] { TransformDatum(s.FromPoint, s.FromSystem, s.ToPoint, s.ToSystem, geoidal); }, s.FromPoint,
+               s.ToPoint)) {
     line.failure = kDatumFailed;
   }
-  if (line.failure.empty() && !s.FixedToZone && !RunStep([&] {
+  if (line.failure.empty() && !line.run.options.fixedToZone && !RunStep([&] {
         ZoneFromLongitude(s.ToSystem, s.ToPoint.longitude);
       })) {
     line.failure = kZoneFailed;
@@ -116,7 +117,7 @@ LineOutcome ProcessLine(LineContext& line) {
   }
   if (!line.failure.empty()) return LineOutcome::Failed;
   line.outputLine.clear();
-  const LineRoutine writer = FormatOf(s.OutputFileType).writer;
+  const LineRoutine writer = FormatOf(line.run.options.outputFileType).writer;
   RunStep([&] { writer(line); });
   line.output.WriteLine(line.outputLine);
   return line.failure.empty() ? LineOutcome::Written : LineOutcome::WrittenFailed;
@@ -202,12 +203,12 @@ void NoteWriterFailure(const RunFiles& files, FileFailure& failure) {
 // Why the run cannot start although its files may open: a side file that
 // standard output cannot have, or an output or side file whose creation
 // would empty a file the run needs. Nothing when it can start.
-std::optional<std::string> RefusalBeforeOpening(const Store& store, const EngineServices& services) {
+std::optional<std::string> RefusalBeforeOpening(const Store& store, bool sideFile, const EngineServices& services) {
   const bool inputAdopted = services.inputDescriptor >= 0;
   const bool outputAdopted = services.outputDescriptor >= 0;
-  if (outputAdopted && NeedsSideFile(store)) return std::string(kNoSideFileForStream);
+  if (outputAdopted && sideFile) return std::string(kNoSideFileForStream);
   if (!inputAdopted && !outputAdopted) {
-    if (const FileClash clash = FindFileClash(store); clash != FileClash::None) {
+    if (const FileClash clash = FindFileClash(store, sideFile); clash != FileClash::None) {
       return FileClashMessage(clash, store, store.CrLf);
     }
   }
@@ -217,7 +218,8 @@ std::optional<std::string> RefusalBeforeOpening(const Store& store, const Engine
 // Opens the input and creates the output and the side file (or takes the
 // descriptors given instead). On failure closes what it opened and gives
 // the message to show.
-std::optional<std::string> OpenRunFiles(RunFiles& files, const Store& store, const EngineServices& services) {
+std::optional<std::string> OpenRunFiles(RunFiles& files, const Store& store, bool sideFile,
+                                        const EngineServices& services) {
   const bool inputAdopted = services.inputDescriptor >= 0;
   const bool outputAdopted = services.outputDescriptor >= 0;
   files.inputPath =
@@ -240,7 +242,7 @@ std::optional<std::string> OpenRunFiles(RunFiles& files, const Store& store, con
   constexpr const char* kCannotCreateSide = "Cannot create Creating .STR OUTPUT file:";
   files.outputPath =
       outputAdopted ? std::string(kStandardOutputName) : JoinPath(store.OutputFolder, store.OutputFileName);
-  if (NeedsSideFile(store)) files.sidePath = JoinPath(store.OutputFolder, SideFileName(store.OutputFileName));
+  if (sideFile) files.sidePath = JoinPath(store.OutputFolder, SideFileName(store.OutputFileName));
   const auto refuse = [&](int e, const char* what, const std::string& path) {
     files.input.Close();
     return FileMessage(store, e, what, path);
@@ -314,7 +316,7 @@ std::string_view ShortLineReason(std::string_view text) {
 std::string_view NotPointReason(const LineContext& line) {
   if (!line.notPoint.empty()) return line.notPoint;
   if (!HasDigit(line.text)) return {};  // spacing only: a blank line
-  if (FormatOf(line.store.InputFileType).ownRecords) return {};
+  if (FormatOf(line.run.options.inputFileType).ownRecords) return {};
   return kNotLaidOut;
 }
 
@@ -449,12 +451,13 @@ std::string FailureMessage(const Store& store, const FileFailure& failure, std::
 
 }  // namespace
 
-ProcessResult ProcessFile(Store& store, const EngineServices& services) {
+ProcessResult ProcessFile(Store& store, const RunOptions& options, const EngineServices& services) {
   ProcessResult result;
   MessageService& messages = services.messages;
   store.CancelFlag = kFalse16;
   store.StopRequested = kFalse16;
-  RunState run = StartRun(store);
+  RunState run = StartRun(options);
+  const bool sideFile = NeedsSideFile(options.inputFileType, options.outputFileType);
 
   const auto cancel = [&](std::string message) {
     messages.Notice(message, kEngineErrorTitle, MessageIcon::Warning);
@@ -463,17 +466,17 @@ ProcessResult ProcessFile(Store& store, const EngineServices& services) {
     result.message = std::move(message);
     return result;
   };
-  if (std::optional<std::string> refusal = RefusalBeforeOpening(store, services)) {
+  if (std::optional<std::string> refusal = RefusalBeforeOpening(store, sideFile, services)) {
     return cancel(std::move(*refusal));
   }
   RunFiles files;
-  if (std::optional<std::string> refusal = OpenRunFiles(files, store, services)) {
+  if (std::optional<std::string> refusal = OpenRunFiles(files, store, sideFile, services)) {
     return cancel(std::move(*refusal));
   }
   store.CancelFlag = kFalse16;
 
   // An output format with a stage has every output line pass through it.
-  const FileFormat& output = FormatOf(store.OutputFileType);
+  const FileFormat& output = FormatOf(options.outputFileType);
   const std::unique_ptr<OutputStage> stage =
       output.outputStage != nullptr ? output.outputStage(files.output) : nullptr;
   LineSink& outputSink = stage != nullptr ? static_cast<LineSink&>(*stage) : files.output;

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "conversion/run_options.h"
 #include "conversion/store.h"
 #include "core/message_service.h"
 #include "datafiles/engine_services.h"
@@ -61,14 +62,17 @@ inline constexpr const char* kEngineErrorTitle = "ZOMERAK Error";
 // existing output file is replaced when the run ends, see OutputFile, and a
 // failed run replaces nothing; a run whose output or side file would
 // be its input, or whose side file would be its output, is refused as a
-// Cancelled run with FileClashMessage shown and nothing opened) with the file types, field masks, units,
-// height convention and the prepared FromSystem and ToSystem of the store.
+// Cancelled run with FileClashMessage shown and nothing opened) with the
+// file types, field masks, units, height convention, angle form, fixed zone
+// and policy for unsolved points of options (RunOptionsFrom the store when
+// the run was asked for: the run never reads them from the store) and the
+// prepared FromSystem and ToSystem of the store.
 // Failures to open or create a file are shown (messages) and give Cancelled
 // with CancelFlag set; a failure to read or write during the run stops it,
 // is shown naming the file and the system's reason, closes the files and
 // gives Failed, also with CancelFlag set. Everything else (bad numbers,
 // arithmetic faults, unsolvable points) is handled line by line.
-ProcessResult ProcessFile(Store& store, const EngineServices& services);
+ProcessResult ProcessFile(Store& store, const RunOptions& options, const EngineServices& services);
 
 // What became of one line given to ProcessLine.
 enum class LineOutcome {

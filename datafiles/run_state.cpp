@@ -11,13 +11,14 @@
 
 namespace zomerak {
 
-RunState StartRun(const Store& store) {
+RunState StartRun(const RunOptions& options) {
   RunState run;
+  run.options = options;
   run.PointName.reserve(64);
   run.RestOfLine.reserve(256);
-  run.lengthPattern = ParsePattern(store.LengthFormat);
-  run.anglePattern = ParsePattern(store.AngleFormat);
-  run.decimalDegrees = store.DecimalDegrees != 0;
+  run.lengthPattern = ParsePattern(options.lengthFormat);
+  run.anglePattern = ParsePattern(options.angleFormat);
+  run.decimalDegrees = options.decimalDegrees;
   run.oneDecimal = ParsePattern("#.0");
   run.threeDecimals = ParsePattern("#.000");
   run.sevenDecimals = ParsePattern("#.0000000");
@@ -72,7 +73,7 @@ void FailNumber(LineContext& line, std::string_view field, FieldStatus status, I
 // number in input units to metres; false, with the line failed, when the
 // product overflows.
 bool FieldMetres(LineContext& line, double number, double& metres) {
-  const double v = number * line.store.MetresPerUnit;
+  const double v = number * line.run.options.metresPerUnit;
   if (!std::isfinite(v)) {
     FailLine(line, kUnreadableValue);
     return false;
@@ -114,7 +115,13 @@ bool ReadHeightField(LineContext& line, std::string_view text, ItemSeparator sep
 void SolveFromGrid(LineContext& line) {
   Store& s = line.store;
   const InverseOutcome outcome = GridToGeo(s.FromPoint, s.FromSystem, line.messages);
-  s.StopRequested = outcome.stopRequested ? kTrue16 : kFalse16;
+  bool stop = false;
+  switch (line.run.options.unsolved) {
+    case UnsolvedPoint::Ask: stop = outcome.stopRequested; break;
+    case UnsolvedPoint::GoOn: stop = false; break;
+    case UnsolvedPoint::Stop: stop = !outcome.solved; break;
+  }
+  s.StopRequested = stop ? kTrue16 : kFalse16;
   if (!outcome.solved) line.unsolved = true;
 }
 
@@ -137,7 +144,7 @@ std::string_view NumberText(NumberBuffer& buffer, double value, const NumberPatt
 }
 
 std::string_view LengthText(NumberBuffer& buffer, double metres, const LineContext& line) {
-  return NumberText(buffer, metres * line.store.UnitsPerMetre, line.run.lengthPattern);
+  return NumberText(buffer, metres * line.run.options.unitsPerMetre, line.run.lengthPattern);
 }
 
 namespace {
@@ -179,7 +186,7 @@ void AppendFittedNumber(std::string& out, double value, const NumberPattern& pat
 }
 
 void AppendLengthField(std::string& out, double metres, int width, LineContext& line) {
-  AppendFittedNumber(out, metres * line.store.UnitsPerMetre, line.run.lengthPattern, width, line);
+  AppendFittedNumber(out, metres * line.run.options.unitsPerMetre, line.run.lengthPattern, width, line);
 }
 
 void AdvancePointCounter(RunState& run) { ++run.PointCounter; }

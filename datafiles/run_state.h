@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "conversion/number_format.h"
+#include "conversion/run_options.h"
 #include "conversion/store.h"
 #include "core/fault.h"
 #include "core/message_service.h"
@@ -61,6 +62,7 @@ inline constexpr std::size_t kUkooaRecordWidth = 80;
 
 // Run state, made when a run starts and dropped when it ends.
 struct RunState {
+  RunOptions options;      // what the run was started with
   std::string PointName;   // of the current line; a reader that does not set it keeps the last
   std::string RestOfLine;  // text carried from the input line to the output line
   std::int16_t CoastCode = -2;
@@ -82,8 +84,8 @@ struct RunState {
   std::string failureText;          // the current line's reason when it names a field (FailField)
 };
 
-// A fresh run state for the store's current patterns.
-RunState StartRun(const Store& store);
+// A fresh run state for options, with their number patterns read.
+RunState StartRun(const RunOptions& options);
 
 // The line being converted, with everything a reader or writer may reach.
 struct LineContext {
@@ -160,7 +162,9 @@ bool ReadPositionField(LineContext& line, std::string_view text, std::string_vie
 bool ReadHeightField(LineContext& line, std::string_view text, ItemSeparator separator, bool noHeightMarker,
                      double& metres);
 
-// GridToGeo on FromPoint in FromSystem, counting the points it cannot solve.
+// GridToGeo on FromPoint in FromSystem, counting the points it cannot
+// solve; one it cannot solve stops the run (StopRequested) as the run's
+// options say: by the answer to its question, never, or always.
 void SolveFromGrid(LineContext& line);
 // XyzToGeo on FromPoint in FromSystem.
 void SolveFromXyz(LineContext& line);
@@ -168,7 +172,8 @@ void SolveFromXyz(LineContext& line);
 // value formatted with pattern into buffer; empty text when the value cannot
 // be shown (not finite), so that a fixed-width field is then left blank.
 std::string_view NumberText(NumberBuffer& buffer, double value, const NumberPattern& pattern);
-// metres x UnitsPerMetre with LengthFormat, or empty text as NumberText.
+// metres x the run's units per metre with its length format, or empty text
+// as NumberText.
 std::string_view LengthText(NumberBuffer& buffer, double metres, const LineContext& line);
 
 // value with pattern, right-aligned in width characters. A text too wide
@@ -179,7 +184,8 @@ bool AppendFitted(std::string& out, double value, const NumberPattern& pattern, 
 // AppendFitted for a field of a point: a field of asterisks fails the point
 // (line.failure says so), so that a field never shows a cut number.
 void AppendFittedNumber(std::string& out, double value, const NumberPattern& pattern, int width, LineContext& line);
-// metres x UnitsPerMetre with LengthFormat, as AppendFittedNumber.
+// metres x the run's units per metre with its length format, as
+// AppendFittedNumber.
 void AppendLengthField(std::string& out, double metres, int width, LineContext& line);
 
 // PointCounter + 1.

@@ -142,7 +142,7 @@ void ReadUkooaLine(LineContext& line) {
   const std::string_view raw = line.rawLine;
   const char c = raw.empty() ? kBlank : UpperAscii(raw[0]);
   UkooaOutput* const output = UkooaOutputOf(line);
-  if (s.OutputFileType == kUkooaFile && c == kHeaderLetter) {
+  if (line.run.options.outputFileType == kUkooaFile && c == kHeaderLetter) {
     if (output != nullptr) {
       output->HeaderRecord(line);
     } else {
@@ -153,7 +153,7 @@ void ReadUkooaLine(LineContext& line) {
   }
   if (output != nullptr) output->OtherRecord();
   if (kPositionLetters.find(c) == std::string_view::npos) {
-    if (s.OutputFileType == kUkooaFile) CopyRawLine(line);
+    if (line.run.options.outputFileType == kUkooaFile) CopyRawLine(line);
     line.LineValid = false;
     return;
   }
@@ -161,7 +161,7 @@ void ReadUkooaLine(LineContext& line) {
   // longitude 0 it would look converted.
   if (const std::string_view why = MissingCoordinates(raw); !why.empty()) {
     line.notPoint = why;
-    if (s.OutputFileType == kUkooaFile) CopyRawLine(line);
+    if (line.run.options.outputFileType == kUkooaFile) CopyRawLine(line);
     line.LineValid = false;
     return;
   }
@@ -205,7 +205,7 @@ void WriteUkooaLine(LineContext& line) {
   RunState& run = line.run;
   PointRecord& p = s.ToPoint;
   std::string& rec = line.outputLine;
-  if (s.InputFileType == kUkooaFile) {
+  if (line.run.options.inputFileType == kUkooaFile) {
     rec.assign(line.rawLine.substr(0, kUkooaRecordWidth));
     rec.resize(kUkooaRecordWidth, kBlank);
   } else {
@@ -246,7 +246,7 @@ void WriteUkooaLine(LineContext& line) {
     AppendFormatDms(t, DegToDms(p.longitude * DegPerRad, kSecondsDecimals), kSecondsDecimals, 3, false);
     PutColumns(rec, kLongitudeColumns.first, std::string_view(t).substr(0, kLongitudeDmsWidth));
   });
-  const double unit = s.UnitsPerMetre;
+  const double unit = line.run.options.unitsPerMetre;
   PutNumber(rec, kEastColumns, p.east * unit, line);
   PutNumber(rec, kNorthColumns, p.north * unit, line);
   PutNumber(rec, kHeightColumns, p.height * unit, line);

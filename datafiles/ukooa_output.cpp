@@ -27,7 +27,7 @@ void UkooaOutput::WriteLine(std::string_view text) {
 void UkooaOutput::Start(LineContext& line) {
   line_ = &line;
   const Store& store = line.store;
-  if (store.InputFileType == kUkooaFile) {
+  if (line.run.options.inputFileType == kUkooaFile) {
     std::string question(kNewHeaderQuestion);
     question += store.CrLf;
     question += kNewHeaderQuestionEnd;

@@ -236,7 +236,7 @@ std::optional<ProcessResult> RunProcessCommand(int index, Store& store,
     EngineServices engine{services.messages, services.progress, services.events, services.clock, nullptr,
                           services.points};
     if (keepReports) engine.rejects = &allReports;
-    result = ProcessFile(store, engine);
+    result = ProcessFile(store, RunOptionsFrom(store), engine);
   }
   // The plot lists the lines it does not place from the run's report.
   if (auto* kept = dynamic_cast<RunPoints*>(services.points)) kept->KeepReports(result->reports, result->reportsLeftOut);

@@ -100,7 +100,7 @@ std::string DesktopBytes(const fs::path& folder, const std::string& input) {
   NoProgress progress;
   NoPendingEvents events;
   SystemClock clock;
-  ProcessFile(s, EngineServices{quiet, progress, events, clock});
+  ProcessFile(s, RunOptionsFrom(s), EngineServices{quiet, progress, events, clock});
   return ReadFile(folder / s.OutputFileName);
 }
 

@@ -159,7 +159,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   SetupMapSystem(store.FromSystem, store.Spheroids, messages);
   SetupMapSystem(store.ToSystem, store.Spheroids, messages);
 
-  RunState run = StartRun(store);
+  RunState run = StartRun(RunOptionsFrom(store));
   FixedClock clock;
   StringLines out;
   StringLines side;
