@@ -63,8 +63,8 @@ bool IsEndMark(std::string_view text) {
 
 // Whether the reader of the input type may copy a line that is no point to
 // the output (title, header and other records of its own format).
-bool ReaderMayCopy(const RunOptions& o) {
-  return o.inputFileType == o.outputFileType && FormatOf(o.inputFileType).ownRecords;
+bool ReaderMayCopy(const RunState& run) {
+  return run.options.inputFileType == run.options.outputFileType && run.inputFormat->ownRecords;
 }
 
 }  // namespace
@@ -84,12 +84,12 @@ LineOutcome ProcessLine(LineContext& line) {
   // 0, 0, or an inverse that asks whether to go on.
   const bool digits = HasDigit(line.text);
   const std::string_view noNumber = IsBlankText(line.text) ? std::string_view{} : kNoNumber;
-  if (!digits && !ReaderMayCopy(line.run.options)) {
+  if (!digits && !ReaderMayCopy(line.run)) {
     line.LineValid = false;
     line.notPoint = noNumber;
     return LineOutcome::NotPoint;
   }
-  const LineRoutine reader = FormatOf(line.run.options.inputFileType).reader;
+  const LineRoutine reader = line.run.inputFormat->reader;
   RunStep([&] { reader(line); });
   if (!digits && !line.copied) {
     line.LineValid = false;
@@ -117,7 +117,7 @@ LineOutcome ProcessLine(LineContext& line) {
   }
   if (!line.failure.empty()) return LineOutcome::Failed;
   line.outputLine.clear();
-  const LineRoutine writer = FormatOf(line.run.options.outputFileType).writer;
+  const LineRoutine writer = line.run.outputFormat->writer;
   RunStep([&] { writer(line); });
   line.output.WriteLine(line.outputLine);
   return line.failure.empty() ? LineOutcome::Written : LineOutcome::WrittenFailed;
@@ -316,7 +316,7 @@ std::string_view ShortLineReason(std::string_view text) {
 std::string_view NotPointReason(const LineContext& line) {
   if (!line.notPoint.empty()) return line.notPoint;
   if (!HasDigit(line.text)) return {};  // spacing only: a blank line
-  if (FormatOf(line.run.options.inputFileType).ownRecords) return {};
+  if (line.run.inputFormat->ownRecords) return {};
   return kNotLaidOut;
 }
 
@@ -476,7 +476,7 @@ ProcessResult ProcessFile(Store& store, const RunOptions& options, const EngineS
   store.CancelFlag = kFalse16;
 
   // An output format with a stage has every output line pass through it.
-  const FileFormat& output = FormatOf(options.outputFileType);
+  const FileFormat& output = *run.outputFormat;
   const std::unique_ptr<OutputStage> stage =
       output.outputStage != nullptr ? output.outputStage(files.output) : nullptr;
   LineSink& outputSink = stage != nullptr ? static_cast<LineSink&>(*stage) : files.output;

@@ -6,6 +6,7 @@
 #include "conversion/datum.h"
 #include "conversion/number_reader.h"
 #include "core/inverse.h"
+#include "datafiles/file_formats.h"
 #include "datafiles/points_file.h"
 #include "datafiles/text_helpers.h"
 
@@ -14,6 +15,8 @@ namespace zomerak {
 RunState StartRun(const RunOptions& options) {
   RunState run;
   run.options = options;
+  run.inputFormat = &FormatOf(options.inputFileType);
+  run.outputFormat = &FormatOf(options.outputFileType);
   run.PointName.reserve(64);
   run.RestOfLine.reserve(256);
   run.lengthPattern = ParsePattern(options.lengthFormat);

@@ -60,9 +60,14 @@ bool RunStep(Step&& step, Targets&... targets) {
 // Lengths of the fixed texts of the UKOOA records.
 inline constexpr std::size_t kUkooaRecordWidth = 80;
 
+struct FileFormat;
+
 // Run state, made when a run starts and dropped when it ends.
 struct RunState {
   RunOptions options;      // what the run was started with
+  // The rows of file_formats.h of its input and output types, looked up once.
+  const FileFormat* inputFormat = nullptr;
+  const FileFormat* outputFormat = nullptr;
   std::string PointName;   // of the current line; a reader that does not set it keeps the last
   std::string RestOfLine;  // text carried from the input line to the output line
   std::int16_t CoastCode = -2;
@@ -84,7 +89,8 @@ struct RunState {
   std::string failureText;          // the current line's reason when it names a field (FailField)
 };
 
-// A fresh run state for options, with their number patterns read.
+// A fresh run state for options, with their number patterns read and the
+// formats of their file types found.
 RunState StartRun(const RunOptions& options);
 
 // The line being converted, with everything a reader or writer may reach.
