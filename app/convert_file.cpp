@@ -173,19 +173,18 @@ std::string_view FileHelp() {
 // How many of the lines not converted as points stderr lists.
 constexpr std::size_t kListedLines = 20;
 
-using TypeName = FileTypeText;
 constexpr std::uint16_t kPositionBits = kLatLonField | kEastNorthField | kXyzField;
 
 // The mask given, else the type's preset, else the default layout.
-std::uint16_t MaskOf(const std::optional<std::uint16_t>& given, const TypeName& type) {
-  return given.value_or(FieldMaskPreset(type.code).value_or(kDefaultFieldMask));
+std::uint16_t MaskOf(const std::optional<std::uint16_t>& given, const FileTypeText& type) {
+  return given.value_or(type.presetMask.value_or(kDefaultFieldMask));
 }
 
 constexpr std::array<std::string_view, kUnitCount> kUnitOptions = {"metres", "feet", "yards", "chains"};
 
-const TypeName& TypeOf(std::string_view option, std::string_view text) {
+const FileTypeText& TypeOf(std::string_view option, std::string_view text) {
   std::string names;
-  for (const TypeName& t : FileTypeRows()) {
+  for (const FileTypeText& t : FileTypeRows()) {
     if (t.name == text) return t;
     if (!names.empty()) names += ", ";
     names += t.name;
@@ -206,8 +205,8 @@ struct FileArguments {
   std::optional<int> from, to;                  // resolved once the configuration is read
   std::optional<int> toZone;
   bool lineFeedOnly = false;
-  const TypeName* inType = nullptr;
-  const TypeName* outType = nullptr;
+  const FileTypeText* inType = nullptr;
+  const FileTypeText* outType = nullptr;
   std::int16_t inUnit = kUnitMetres, outUnit = kUnitMetres;
   bool geoidal = false;
   std::optional<std::string> zone;

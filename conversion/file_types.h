@@ -40,7 +40,7 @@ struct FileTypeText {
 };
 
 // Every type, in menu order, each code once.
-inline constexpr std::array<FileTypeText, 6> kFileTypes = {{
+inline constexpr auto kFileTypes = std::to_array<FileTypeText>({
     {kPointsFile, "pts", ".PTS", "Varnoth Points File", "&Varnoth Points File", "&Varnoth PTS File",
      kEastNorthField | kHeightField | kRestField, "points file",
      "  pts  easting, northing, height and a code, separated by commas; a pts\n"
@@ -72,7 +72,7 @@ inline constexpr std::array<FileTypeText, 6> kFileTypes = {{
      kEastNorthField | kHeightField, "XYZ points file",
      "  xyz  easting, northing and height, separated by blanks:\n"
      "           323956.958  5847333.149    12.500\n"},
-}};
+});
 inline constexpr int kFileTypeCount = static_cast<int>(kFileTypes.size());
 
 inline std::span<const FileTypeText> FileTypeRows() { return kFileTypes; }

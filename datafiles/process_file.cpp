@@ -5,7 +5,6 @@
 #include <optional>
 
 #include "conversion/datum.h"
-#include "conversion/file_types.h"
 #include "core/projection.h"
 #include "datafiles/file_formats.h"
 #include "datafiles/line_files.h"
