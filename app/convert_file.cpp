@@ -35,7 +35,7 @@
 namespace zomerak::convert {
 namespace {
 
-constexpr std::string_view kFileHelp =
+constexpr std::string_view kFileHelpStart =
     "usage: zomerak-convert [--config FILE] [--length-decimals N] [--seconds-decimals N]\n"
     "                       [--angles packed|degrees]\n"
     "         file --from SYSTEM --to SYSTEM --in-type T --out-type T\n"
@@ -56,10 +56,9 @@ constexpr std::string_view kFileHelp =
     "\n"
     "  --from SYSTEM, --to SYSTEM  the map systems: an index 1..30 or a part of\n"
     "                  one entry's name (\"list\" shows them), or EPSG:CODE for a\n"
-    "                  projected system of the EPSG dataset, for this run only\n"
-    "  --in-type T, --out-type T  pts (points file), cst (coast file), txt (text\n"
-    "                  data file), uko (UKOOA P1/90), fld (field file), xyz (XYZ\n"
-    "                  points file); their lines are shown below\n"
+    "                  projected system of the EPSG dataset, for this run only\n";
+// Then "--in-type T, --out-type T" with every type's name and kind.
+constexpr std::string_view kFileHelpOptions =
     "  --in-unit U, --out-unit U  metres (default), feet, yards or chains, under\n"
     "                  the configuration's definition of the foot\n"
     "  --geoidal       heights are geoidal: they keep their value\n"
@@ -85,27 +84,10 @@ constexpr std::string_view kFileHelp =
     "  --rejects FILE  write every line not converted as a point to FILE, one\n"
     "                  a line: its number, a tab and the reason\n"
     "\n"
-    "Lines of each type (columns counted from 1; lengths in the unit chosen):\n"
-    "  txt  the items of the mask, separated by commas: name, latitude, longitude,\n"
-    "       easting, northing, height, X, Y, Z, rest of line as written (input\n"
-    "       lines hold X, Y, Z before the height); angles packed DDD.MMSS, south\n"
-    "       and west negative, longitudes written in -180..180 (decimal degrees\n"
-    "       with --angles degrees):\n"
-    "         P1, -37.301500000, 145.003000000,    12.500, fence corner\n"
-    "  pts  easting, northing, height and a code, separated by commas; a pts\n"
-    "       output from another type gets a .STR side file beside it:\n"
-    "          323956.958,  5847333.149,    12.500, 0\n"
-    "  cst  easting, northing and a pen code (-2..2), separated by blanks:\n"
-    "            323956.958  5847333.149  -2\n"
-    "  uko  UKOOA P1/90 80-column records: the H header records, then positions\n"
-    "       with latitude in columns 26-35, longitude 36-46, easting 47-55,\n"
-    "       northing 56-64, height 65-70, and an EOF record:\n"
-    "         S           0   11      1373015.00S145 030.00E 323957.05847333.1  12.5   070657\n"
-    "  fld  point records with code 2 in columns 1-2, the name in 4-23, easting\n"
-    "       24-35, northing 36-48, height 49-57; other records are copied:\n"
-    "          2 P1                    323956.958  5847333.149   12.500\n"
-    "  xyz  easting, northing and height, separated by blanks:\n"
-    "           323956.958  5847333.149    12.500\n"
+    "Lines of each type (columns counted from 1; lengths in the unit chosen):\n";
+// Then every type's lines, the text data file's first: its layout names the
+// items the others are described by.
+constexpr std::string_view kFileHelpEnd =
     "\n"
     "A run that would write its output or its string side file (the .STR file\n"
     "of a pts output from another type) over its input, or its side file over\n"
@@ -136,36 +118,79 @@ constexpr std::string_view kFileHelp =
     "summary says the rest was not read (a second Ctrl-C ends the tool at\n"
     "once).\n";
 
+constexpr std::size_t kHelpWidth = 78;        // the longest line of an option's text
+constexpr std::size_t kHelpTextColumn = 18;    // where its continuation lines start
+
+// An option's text after its head, broken between words into lines of at
+// most kHelpWidth characters, the later ones indented to kHelpTextColumn.
+std::string WrappedItem(std::string_view head, std::string_view text) {
+  std::string out(head);
+  std::size_t lineLength = head.size();
+  bool lineStart = true;
+  while (!text.empty()) {
+    const std::size_t blank = text.find(' ');
+    const std::string_view word = text.substr(0, blank);
+    text = blank == std::string_view::npos ? std::string_view{} : text.substr(blank + 1);
+    if (!lineStart && lineLength + 1 + word.size() > kHelpWidth) {
+      out += '\n';
+      out.append(kHelpTextColumn, ' ');
+      lineLength = kHelpTextColumn;
+      lineStart = true;
+    }
+    if (!lineStart) {
+      out += ' ';
+      ++lineLength;
+    }
+    out += word;
+    lineLength += word.size();
+    lineStart = false;
+  }
+  out += '\n';
+  return out;
+}
+
+// The help: the types as the table of file types lists them.
+std::string_view FileHelp() {
+  static const std::string help = [] {
+    std::string h(kFileHelpStart);
+    std::string types;
+    for (const FileTypeText& t : FileTypeRows()) {
+      if (!types.empty()) types += ", ";
+      types += std::string(t.name) + " (" + std::string(t.kind) + ")";
+    }
+    types += "; their lines are shown below";
+    h += WrappedItem("  --in-type T, --out-type T  ", types);
+    h += kFileHelpOptions;
+    h += FileTypeInfo(kTextFile).linesHelp;
+    for (const FileTypeText& t : FileTypeRows()) {
+      if (t.code != kTextFile) h += t.linesHelp;
+    }
+    h += kFileHelpEnd;
+    return h;
+  }();
+  return help;
+}
+
 // How many of the lines not converted as points stderr lists.
 constexpr std::size_t kListedLines = 20;
 
-struct TypeName {
-  std::string_view name;
-  std::int16_t type;
-};
-constexpr std::array<TypeName, 6> kTypes = {{
-    {"pts", kPointsFile},
-    {"cst", kCoastFile},
-    {"txt", kTextFile},
-    {"uko", kUkooaFile},
-    {"fld", kFieldFile},
-    {"xyz", kXyzPointsFile},
-}};
 constexpr std::uint16_t kPositionBits = kLatLonField | kEastNorthField | kXyzField;
 
 // The mask given, else the type's preset, else the default layout.
-std::uint16_t MaskOf(const std::optional<std::uint16_t>& given, const TypeName& type) {
-  return given.value_or(FieldMaskPreset(type.type).value_or(kDefaultFieldMask));
+std::uint16_t MaskOf(const std::optional<std::uint16_t>& given, const FileTypeText& type) {
+  return given.value_or(type.presetMask.value_or(kDefaultFieldMask));
 }
 
 constexpr std::array<std::string_view, kUnitCount> kUnitOptions = {"metres", "feet", "yards", "chains"};
 
-const TypeName& TypeOf(std::string_view option, std::string_view text) {
-  for (const TypeName& t : kTypes) {
+const FileTypeText& TypeOf(std::string_view option, std::string_view text) {
+  std::string names;
+  for (const FileTypeText& t : FileTypeRows()) {
     if (t.name == text) return t;
+    if (!names.empty()) names += ", ";
+    names += t.name;
   }
-  throw ToolError{kExitUsage, std::string(option) + ": \"" + std::string(text) +
-                                  "\" is not one of pts, cst, txt, uko, fld, xyz"};
+  throw ToolError{kExitUsage, std::string(option) + ": \"" + std::string(text) + "\" is not one of " + names};
 }
 
 std::int16_t UnitOf(std::string_view option, std::string_view text) {
@@ -181,8 +206,8 @@ struct FileArguments {
   std::optional<int> from, to;                  // resolved once the configuration is read
   std::optional<int> toZone;
   bool lineFeedOnly = false;
-  const TypeName* inType = nullptr;
-  const TypeName* outType = nullptr;
+  const FileTypeText* inType = nullptr;
+  const FileTypeText* outType = nullptr;
   std::int16_t inUnit = kUnitMetres, outUnit = kUnitMetres;
   bool geoidal = false;
   std::optional<std::string> zone;
@@ -242,7 +267,7 @@ FileArguments Parse(std::span<const std::string> args) {
     throw ToolError{kExitUsage, "file: give the file types with --in-type and --out-type"};
   }
   if (f.paths.size() != 2) throw ToolError{kExitUsage, "file: give exactly one INPUT and one OUTPUT file"};
-  if (f.inType->type == kTextFile && f.inMask && (*f.inMask & kPositionBits) == 0) {
+  if (f.inType->code == kTextFile && f.inMask && (*f.inMask & kPositionBits) == 0) {
     throw ToolError{kExitUsage, "--in-mask: " + std::to_string(*f.inMask) +
                                     " holds no position: add 2 (latitude and longitude), 4 (easting and "
                                     "northing) or 8 (X Y Z)"};
@@ -337,7 +362,7 @@ std::uint16_t InputMask(const FileArguments& f) {
 // FROM zone: every type but the text data file reads them (UKOOA records
 // may hold them alone), and a text data file when its mask says so.
 bool GridInput(const FileArguments& f) {
-  return f.inType->type != kTextFile || (InputMask(f) & kEastNorthField) != 0;
+  return f.inType->code != kTextFile || (InputMask(f) & kEastNorthField) != 0;
 }
 
 // The Conversion Parameters dialog's "Ok": unit factors, heights, both
@@ -383,8 +408,8 @@ void PrepareConversion(Store& store, const FileArguments& f, MessageService& mes
 
 // The desktop's field masks: the preset of each type where it has one.
 void SetMasks(Store& store, const FileArguments& f) {
-  store.InputFileType = f.inType->type;
-  store.OutputFileType = f.outType->type;
+  store.InputFileType = f.inType->code;
+  store.OutputFileType = f.outType->code;
   store.InputFieldMask = InputMask(f);
   store.OutputFieldMask = MaskOf(f.outMask, *f.outType);
 }
@@ -612,7 +637,10 @@ std::string RunFile(std::span<const std::string> arguments, ToolContext& context
   if (outStream) services.outputDescriptor = STDOUT_FILENO;
   if (f.rejects) services.rejects = &rejects;
   services.stopDescriptor = events.descriptor();
-  const ProcessResult r = ProcessFile(store, services);
+  // The run follows the store the arguments set, and --stop-on-unsolved.
+  RunOptions options = RunOptionsFrom(store);
+  options.unsolved = f.stopOnUnsolved ? UnsolvedPoint::Stop : UnsolvedPoint::GoOn;
+  const ProcessResult r = ProcessFile(store, options, services);
   messages.line = 0;
   const int rejectsError = rejects.Close();
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -637,7 +665,7 @@ std::string RunFile(std::span<const std::string> arguments, ToolContext& context
 }  // namespace
 
 Command FileCommand() {
-  return Command{"file", "convert a data file between map systems and formats", kFileHelp, RunFile};
+  return Command{"file", "convert a data file between map systems and formats", FileHelp(), RunFile};
 }
 
 }  // namespace zomerak::convert

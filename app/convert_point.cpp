@@ -286,7 +286,8 @@ std::string RunPoint(std::span<const std::string> arguments, ToolContext& contex
   OpenManualSession(session, store);
   NoBusyPointer busy;
   QuestionWatch messages(context.messages());
-  const std::optional<ManualOutput> out = ComputeManualPoint(p.input, session, store, messages, busy);
+  const std::optional<ManualOutput> out =
+      ComputeManualPoint(p.input, RunOptionsFrom(store), session, store, messages, busy);
   // ComputeManualPoint has told why on stderr.
   if (!out) throw ToolError{kExitPoints, ""};
   const bool solved = !messages.asked();

@@ -114,7 +114,7 @@ void BM_ProcessFileXyzAgd66ToGda2020(benchmark::State& state) {
   SystemClock clock;
   std::int64_t points = 0, unsolved = 0;
   for (auto _ : state) {
-    const ProcessResult r = ProcessFile(store, EngineServices{messages, progress, events, clock});
+    const ProcessResult r = ProcessFile(store, RunOptionsFrom(store), EngineServices{messages, progress, events, clock});
     points += r.pointsWritten;
     unsolved += r.pointsUnsolved;
   }
@@ -128,7 +128,7 @@ BENCHMARK(BM_ProcessFileXyzAgd66ToGda2020)->Unit(benchmark::kMillisecond)->MinTi
 // One line through ProcessLine, without the files: the engine's per-point cost.
 void BM_ProcessLineXyz(benchmark::State& state) {
   Store store = BenchStore();
-  RunState run = StartRun(store);
+  RunState run = StartRun(RunOptionsFrom(store));
   SilentMessages messages;
   SystemClock clock;
   StringLines sink;

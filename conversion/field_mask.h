@@ -1,12 +1,9 @@
 // The field masks: which items a data line holds (InputFieldMask,
-// OutputFieldMask), the mask each file type always uses, and the layout a
-// text data file gets when nothing better is known.
+// OutputFieldMask), and the layout a text data file gets when nothing better
+// is known. The mask each file type always uses is its row's (file_types.h).
 #pragma once
 
 #include <cstdint>
-#include <optional>
-
-#include "conversion/file_types.h"
 
 namespace zomerak {
 
@@ -27,20 +24,5 @@ inline constexpr std::uint16_t kAllFields =
 // Name, latitude and longitude, height, rest of line (51): the layout of a
 // text data file when the user has chosen none.
 inline constexpr std::uint16_t kDefaultFieldMask = kNameField | kLatLonField | kHeightField | kRestField;
-
-// The mask a file type fixes whatever the user chose: grid, height and rest
-// of line for points files (52), grid alone for coast files (4), name, grid
-// and height for field files (21), grid and height for XYZ points files (20);
-// nothing for the text data file, UKOOA and unknown types, whose layout the
-// user chooses.
-constexpr std::optional<std::uint16_t> FieldMaskPreset(std::int16_t fileType) {
-  switch (fileType) {
-    case kPointsFile: return kEastNorthField | kHeightField | kRestField;
-    case kCoastFile: return kEastNorthField;
-    case kFieldFile: return kNameField | kEastNorthField | kHeightField;
-    case kXyzPointsFile: return kEastNorthField | kHeightField;
-    default: return std::nullopt;
-  }
-}
 
 }  // namespace zomerak

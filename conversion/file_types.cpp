@@ -1,27 +1,21 @@
 #include "conversion/file_types.h"
 
-#include <array>
-
 namespace zomerak {
 
-namespace {
+bool IsFileType(std::int16_t fileType) {
+  for (const FileTypeText& row : kFileTypes) {
+    if (row.code == fileType) return true;
+  }
+  return false;
+}
 
-// Indexed by FileType code; entry 0 stands for every unknown code.
-constexpr std::array<FileTypeText, 7> kFileTypes = {{
-    {".TXT", "Text File"},
-    {".PTS", "Varnoth Points File"},
-    {".CST", "Selvan Coast File"},
-    {".TXT", "Text File"},
-    {".UKO", "UKOOA Data File"},
-    {".FLD", "Varnoth Field File"},
-    {".PTS", "XYZ Points File"},
-}};
-
-}  // namespace
-
-FileTypeText FileTypeInfo(std::int16_t fileType) {
-  if (fileType < kPointsFile || fileType > kXyzPointsFile) return kFileTypes[0];
-  return kFileTypes[static_cast<std::size_t>(fileType)];
+const FileTypeText& FileTypeInfo(std::int16_t fileType) {
+  const FileTypeText* text = nullptr;
+  for (const FileTypeText& row : kFileTypes) {
+    if (row.code == fileType) return row;
+    if (row.code == kTextFile) text = &row;
+  }
+  return *text;
 }
 
 }  // namespace zomerak

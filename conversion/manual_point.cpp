@@ -335,8 +335,8 @@ std::string FaultNotice(StepName step, const ArithmeticFault& fault) {
 
 }  // namespace
 
-std::optional<ManualOutput> ComputeManualPoint(const ManualInput& input, ManualSession& session,
-                                               Store& store, MessageService& messages,
+std::optional<ManualOutput> ComputeManualPoint(const ManualInput& input, const RunOptions& options,
+                                               ManualSession& session, Store& store, MessageService& messages,
                                                BusyPointer& busy) {
   BusyScope busyScope(busy);
   NotReadyScope notReady(store);
@@ -345,7 +345,7 @@ std::optional<ManualOutput> ComputeManualPoint(const ManualInput& input, ManualS
     messages.Notice(kListPositionOutOfRange, "", MessageIcon::Warning);
     return std::nullopt;
   }
-  const Patterns patterns{ParsePattern(store.LengthFormat), ParsePattern(store.AngleFormat),
+  const Patterns patterns{ParsePattern(options.lengthFormat), ParsePattern(options.angleFormat),
                           ParsePattern(kScalePattern)};
   Working w = WorkingOf(store);
   StepName step = "Length unit";
@@ -364,7 +364,7 @@ std::optional<ManualOutput> ComputeManualPoint(const ManualInput& input, ManualS
     const GridFactors factors = FactorsOf(w, messages, step);
 
     step = "Formatting the results";
-    ManualOutput out = ShownColumns(w, zones, factors, patterns, store.DecimalDegrees != 0);
+    ManualOutput out = ShownColumns(w, zones, factors, patterns, options.decimalDegrees);
     Commit(w, store);
     session.SystemsPrepared = kTrue16;
     return out;

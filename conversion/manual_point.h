@@ -11,6 +11,7 @@
 #include <string>
 
 #include "conversion/busy_pointer.h"
+#include "conversion/run_options.h"
 #include "conversion/store.h"
 #include "core/message_service.h"
 #include "core/records.h"
@@ -44,11 +45,11 @@ struct ManualInput {
                                        // in this zone instead of the zone of its longitude
 };
 
-// One column of results, formatted with the store's patterns: angles with
-// AngleFormat (packed DDD.MMSS), lengths in the chosen unit with LengthFormat,
+// One column of results, formatted with the options' patterns: angles with
+// angleFormat (packed DDD.MMSS), lengths in the chosen unit with lengthFormat,
 // the zone as a plain integer (0 when no zone applies), scale and convergence
-// (packed DDD.MMSS) with "##0.000000". With the store's DecimalDegrees set,
-// latitude, longitude and convergence are decimal degrees with AngleFormat.
+// (packed DDD.MMSS) with "##0.000000". With the options' decimalDegrees set,
+// latitude, longitude and convergence are decimal degrees with angleFormat.
 struct ManualColumn {
   std::string latitude, longitude;
   std::string east, north, height;
@@ -79,7 +80,9 @@ void OpenManualSession(ManualSession& session, Store& store);
 // at FromSystemIndex and ToSystemIndex.
 ManualInput OpeningInput(const Store& store);
 
-// Converts the typed point. FromSystem and ToSystem are prepared from the
+// Converts the typed point, shown with options' angle form and number
+// patterns (its unit, heights and TO zone are the input's, chosen with the
+// point). FromSystem and ToSystem are prepared from the
 // table when their list position changed or on the session's first
 // computation, and are otherwise reused as they are (with the central
 // meridian an earlier zone left in FromSystem). Sets FromSystemIndex,
@@ -104,11 +107,11 @@ ManualInput OpeningInput(const Store& store);
 //   a point a projection cannot reach): a warning notice naming the step,
 //   the fault's number and description.
 // An impossible Lambert definition ends the program through messages
-// (ProgramEnded passes to the caller when End returns). The store's
-// LengthFormat and AngleFormat must be patterns SetPrecisionFormats built
+// (ProgramEnded passes to the caller when End returns). The options'
+// lengthFormat and angleFormat must be patterns SetPrecisionFormats built
 // (std::invalid_argument otherwise).
-std::optional<ManualOutput> ComputeManualPoint(const ManualInput& input, ManualSession& session,
-                                               Store& store, MessageService& messages,
+std::optional<ManualOutput> ComputeManualPoint(const ManualInput& input, const RunOptions& options,
+                                               ManualSession& session, Store& store, MessageService& messages,
                                                BusyPointer& busy);
 
 // The notice texts of the failures above: "TM zone " and the typed text come

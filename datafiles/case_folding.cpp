@@ -1,6 +1,6 @@
 // Whether a folder's file system treats names that differ only in letter
 // case as one name.
-#include "datafiles/process_file.h"
+#include "datafiles/file_clash.h"
 
 #ifdef __linux__
 #include <fcntl.h>

@@ -71,7 +71,7 @@ void ReadCoastLine(LineContext& line) {
       FailLine(line, kTabsNotBlanks);
       return;
     }
-    if (line.rawLine.size() > kCopiedTitleLength && s.OutputFileType == kCoastFile) CopyRawLine(line);
+    if (line.rawLine.size() > kCopiedTitleLength && line.run.options.outputFileType == kCoastFile) CopyRawLine(line);
     return;
   }
   line.run.CoastCode = code;

@@ -40,7 +40,7 @@ void ReadFieldLine(LineContext& line) {
     }
   }
   if (!line.LineValid) {
-    if (s.OutputFileType == kFieldFile) CopyRawLine(line);
+    if (line.run.options.outputFileType == kFieldFile) CopyRawLine(line);
     return;
   }
   SolveFromGrid(line);

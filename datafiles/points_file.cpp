@@ -45,7 +45,7 @@ void WritePointsLine(LineContext& line) {
   out.append(", ");
   AppendLengthField(out, p.height, 9, line);
   out.append(", ");
-  if (line.store.InputFileType == kPointsFile) {
+  if (line.run.options.inputFileType == kPointsFile) {
     out.append(line.run.RestOfLine);
   } else {
     out.push_back('0');
@@ -57,7 +57,7 @@ void WritePointsLine(LineContext& line) {
     AppendInteger(side, line.run.PointCounter);
     side.append(kSideFileFixedPart);
     side.push_back(kQuote);
-    if ((line.store.InputFieldMask & kNameField) != 0) side.append(line.run.PointName);
+    if ((line.run.options.inputFieldMask & kNameField) != 0) side.append(line.run.PointName);
     side.push_back(kQuote);
     line.sideFile->WriteLine(side);
   }

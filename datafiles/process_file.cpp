@@ -2,24 +2,15 @@
 
 #include <chrono>
 #include <cmath>
-#include <filesystem>
 #include <optional>
-#include <system_error>
 
 #include "conversion/datum.h"
-#include "conversion/file_types.h"
 #include "core/projection.h"
-#include "datafiles/coast_file.h"
-#include "datafiles/field_file.h"
+#include "datafiles/file_formats.h"
 #include "datafiles/line_files.h"
 #include "datafiles/line_report.h"
 #include "datafiles/output_file.h"
-#include "datafiles/points_file.h"
-#include "datafiles/text_data_file.h"
 #include "datafiles/text_helpers.h"
-#include "datafiles/ukooa_file.h"
-#include "datafiles/ukooa_header.h"
-#include "datafiles/xyz_file.h"
 
 namespace zomerak {
 namespace {
@@ -30,33 +21,6 @@ constexpr std::string_view kEndMark = "EOF";
 constexpr int kEventInterval = 100;  // events are processed when the counter passes this
 constexpr double kProgressPerBlock = 12800;  // 100 percent x 128-byte blocks
 constexpr std::int64_t kProgressBlock = 128;
-constexpr std::string_view kSideFileExtension = ".STR";
-constexpr std::string_view kNewHeaderQuestion = "Create new UKOOA P1/90";
-constexpr std::string_view kNewHeaderQuestionEnd = "Header Records";
-
-using LineRoutine = void (*)(LineContext&);
-
-LineRoutine ReaderOf(std::int16_t type) {
-  switch (type) {
-    case kPointsFile: return ReadPointsLine;
-    case kCoastFile: return ReadCoastLine;
-    case kUkooaFile: return ReadUkooaLine;
-    case kFieldFile: return ReadFieldLine;
-    case kXyzPointsFile: return ReadXyzLine;
-    default: return ReadTextLine;
-  }
-}
-
-LineRoutine WriterOf(std::int16_t type) {
-  switch (type) {
-    case kPointsFile: return WritePointsLine;
-    case kCoastFile: return WriteCoastLine;
-    case kUkooaFile: return WriteUkooaLine;
-    case kFieldFile: return WriteFieldLine;
-    case kXyzPointsFile: return WriteXyzLine;
-    default: return WriteTextLine;
-  }
-}
 
 // Hides the progress display however the run ends.
 class ProgressShown {
@@ -98,27 +62,11 @@ bool IsEndMark(std::string_view text) {
 
 // Whether the reader of the input type may copy a line that is no point to
 // the output (title, header and other records of its own format).
-bool ReaderMayCopy(const Store& s) {
-  if (s.InputFileType != s.OutputFileType) return false;
-  return s.InputFileType == kCoastFile || s.InputFileType == kFieldFile || s.InputFileType == kUkooaFile;
+bool ReaderMayCopy(const RunState& run) {
+  return run.options.inputFileType == run.options.outputFileType && run.inputFormat->ownRecords;
 }
 
 }  // namespace
-
-bool ConvertedNothing(const ProcessResult& r) {
-  return r.outcome == RunOutcome::Completed && r.pointsWritten == 0 && r.pointsFailed + r.linesNotPoints > 0;
-}
-
-bool NeedsSideFile(const Store& store) {
-  return store.OutputFileType == kPointsFile && store.InputFileType != kPointsFile;
-}
-
-std::string SideFileName(std::string_view outputFileName) {
-  const std::size_t dot = outputFileName.find('.');
-  std::string name(dot == std::string_view::npos || dot == 0 ? outputFileName : outputFileName.substr(0, dot));
-  name += kSideFileExtension;
-  return name;
-}
 
 LineOutcome ProcessLine(LineContext& line) {
   Store& s = line.store;
@@ -135,12 +83,12 @@ LineOutcome ProcessLine(LineContext& line) {
   // 0, 0, or an inverse that asks whether to go on.
   const bool digits = HasDigit(line.text);
   const std::string_view noNumber = IsBlankText(line.text) ? std::string_view{} : kNoNumber;
-  if (!digits && !ReaderMayCopy(s)) {
+  if (!digits && !ReaderMayCopy(line.run)) {
     line.LineValid = false;
     line.notPoint = noNumber;
     return LineOutcome::NotPoint;
   }
-  const LineRoutine reader = ReaderOf(s.InputFileType);
+  const LineRoutine reader = line.run.inputFormat->reader;
   RunStep([&] { reader(line); });
   if (!digits && !line.copied) {
     line.LineValid = false;
@@ -150,14 +98,15 @@ LineOutcome ProcessLine(LineContext& line) {
   if (!line.LineValid) return LineOutcome::NotPoint;
   // Not a converted point: the last iterate is no position of this line.
   if (line.failure.empty() && line.unsolved) return LineOutcome::Unsolved;
+  const Bool16 geoidal = line.run.options.geoidalHeights ? kTrue16 : kFalse16;
   // A failed step leaves ToPoint as the last point left it: writing it would
   // give this line another point's position.
   if (line.failure.empty() &&
-      !RunStep([&] { TransformDatum(s.FromPoint, s.FromSystem, s.ToPoint, s.ToSystem, s.GeoidalHeights); },
-               s.FromPoint, s.ToPoint)) {
+      !RunStep([&] { TransformDatum(s.FromPoint, s.FromSystem, s.ToPoint, s.ToSystem, geoidal); }, s.FromPoint,
+               s.ToPoint)) {
     line.failure = kDatumFailed;
   }
-  if (line.failure.empty() && !s.FixedToZone && !RunStep([&] {
+  if (line.failure.empty() && !line.run.options.fixedToZone && !RunStep([&] {
         ZoneFromLongitude(s.ToSystem, s.ToPoint.longitude);
       })) {
     line.failure = kZoneFailed;
@@ -167,7 +116,7 @@ LineOutcome ProcessLine(LineContext& line) {
   }
   if (!line.failure.empty()) return LineOutcome::Failed;
   line.outputLine.clear();
-  const LineRoutine writer = WriterOf(s.OutputFileType);
+  const LineRoutine writer = line.run.outputFormat->writer;
   RunStep([&] { writer(line); });
   line.output.WriteLine(line.outputLine);
   return line.failure.empty() ? LineOutcome::Written : LineOutcome::WrittenFailed;
@@ -175,175 +124,42 @@ LineOutcome ProcessLine(LineContext& line) {
 
 namespace {
 
-std::string LowerPath(std::string s) {
-  for (char& c : s)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return s;
-}
-
-}  // namespace
-
-bool SameFilePath(const std::string& a, const std::string& b) {
-  namespace fs = std::filesystem;
-  // Both there: the same file or two, whatever their names.
-  std::error_code e;
-  if (fs::exists(a, e) && fs::exists(b, e)) return fs::equivalent(a, b, e) && !e;
-  // A name not there yet would be the other file only by its path; letter
-  // case makes two names only where the folder's file system says so.
-  std::error_code ea, eb;
-  fs::path pa = fs::weakly_canonical(fs::absolute(a, ea), ea);
-  fs::path pb = fs::weakly_canonical(fs::absolute(b, eb), eb);
-  if (ea || eb) {
-    pa = fs::path(a).lexically_normal();
-    pb = fs::path(b).lexically_normal();
-  } else {
-    pa = pa.lexically_normal();
-    pb = pb.lexically_normal();
-  }
-  if (pa == pb) return true;
-  return pa.parent_path() == pb.parent_path() &&
-         LowerPath(pa.filename().string()) == LowerPath(pb.filename().string()) &&
-         FolderFoldsCase(pa.parent_path().string());
-}
-
-FileClash FindFileClash(const Store& store) {
-  const std::string input = JoinPath(store.InputFolder, store.InputFileName);
-  const std::string output = JoinPath(store.OutputFolder, store.OutputFileName);
-  if (SameFilePath(input, output)) return FileClash::OutputIsInput;
-  if (NeedsSideFile(store)) {
-    const std::string side = JoinPath(store.OutputFolder, SideFileName(store.OutputFileName));
-    if (SameFilePath(side, input)) return FileClash::SideFileIsInput;
-    if (SameFilePath(side, output)) return FileClash::SideFileIsOutput;
-  }
-  return FileClash::None;
-}
-
-std::string FileClashMessage(FileClash clash, const Store& store, std::string_view lineBreak) {
-  std::string m;
-  switch (clash) {
-    case FileClash::None: return m;
-    case FileClash::OutputIsInput: m = kOutputIsInput; break;
-    case FileClash::SideFileIsInput:
-    case FileClash::SideFileIsOutput:
-      m = "The string side file ";
-      m += SideFileName(store.OutputFileName);
-      m += clash == FileClash::SideFileIsInput ? " would replace the input file" : " would replace the output file";
-      break;
-  }
-  m += lineBreak;
-  m += lineBreak;
-  m += kTryAnotherOutput;
-  return m;
-}
-
-namespace {
-
-// The lines whose output is still in the writer's buffer: their fate is
-// known only once the buffer reaches the file. Lines that wrote nothing are
-// counted at once.
-enum class Fate : std::uint8_t { Point, FailedWritten, Copied };
-struct PendingLine {
-  std::int64_t line;
-  std::int64_t outputEnd;  // the output's linesTaken after this line
-  Fate fate;
-};
-
-class RunTally {
- public:
-  RunTally(ProcessResult& result, LineReportSink* sink) : result_(result), sink_(sink) { pending_.reserve(1024); }
-
-  void Report(std::int64_t line, std::string_view reason) {
-    if (sink_ != nullptr) sink_->Report(line, reason);
-    if (result_.reports.size() < kMaxLineReports) {
-      result_.reports.push_back(LineReport{line, std::string(reason)});
-    } else {
-      ++result_.reportsLeftOut;
-    }
-  }
-  void Skipped() { ++result_.linesSkipped; }
-  // A line no reader took as a point, named when reason is not empty.
-  void NotPoint(std::int64_t line, std::string_view text, std::string_view reason) {
-    ++result_.linesSkipped;
-    if (reason.empty()) return;
-    if (HasDigit(text)) ++result_.linesNotPoints;
-    Report(line, reason);
-  }
-  void Failed(std::int64_t line, std::string_view reason) {
-    ++result_.pointsFailed;
-    Report(line, reason);
-  }
-  void Unsolved(std::int64_t line) {
-    ++result_.pointsUnsolved;
-    Failed(line, kUnsolvedReason);
-  }
-  void Wrote(std::int64_t line, std::int64_t outputEnd, Fate fate) {
-    pending_.push_back(PendingLine{line, outputEnd, fate});
-  }
-  // Counts the lines whose output is whole in the file.
-  void Settle(std::int64_t linesInFile) {
-    while (head_ < pending_.size() && pending_[head_].outputEnd <= linesInFile) Count(pending_[head_++]);
-    // The writer flushes before it takes a line, so the newest line is
-    // nearly always still pending here: drop the counted front once it is
-    // half the list, or the list would grow by a record a line for the
-    // whole run (24 MB a million lines).
-    if (head_ == pending_.size()) {
-      pending_.clear();
-      head_ = 0;
-    } else if (head_ >= 512 && 2 * head_ >= pending_.size()) {
-      pending_.erase(pending_.begin(), pending_.begin() + static_cast<std::ptrdiff_t>(head_));
-      head_ = 0;
-    }
-  }
-  // After a write failure: the lines still pending never reached the file.
-  void Lost() {
-    for (; head_ < pending_.size(); ++head_) {
-      const PendingLine& p = pending_[head_];
-      if (p.fate == Fate::Copied) {
-        ++result_.linesSkipped;
-      } else {
-        ++result_.pointsFailed;
-      }
-      Report(p.line, kNotWritten);
-    }
-    pending_.clear();
-    head_ = 0;
-  }
-
- private:
-  void Count(const PendingLine& p) {
-    switch (p.fate) {
-      case Fate::Point: ++result_.pointsWritten; break;
-      case Fate::FailedWritten: ++result_.pointsFailed; break;
-      case Fate::Copied: ++result_.linesCopied; break;
-    }
-  }
-
-  ProcessResult& result_;
-  LineReportSink* sink_;
-  std::vector<PendingLine> pending_;
-  std::size_t head_ = 0;
-};
-
 // Counting the lines left after a stop takes at most this long: a stop
 // must end the run within a second.
 constexpr auto kCountingTime = std::chrono::milliseconds(500);
 constexpr std::int64_t kLinesBetweenClockReads = 4096;
 
-// The lines after the current one up to the end of the data (the end mark
-// included), when the run stops: counted, not converted. Nothing when the
-// input is no regular file (a pipe or a terminal may never end) or the
-// counting takes too long.
-std::optional<std::int64_t> CountLinesLeft(LineReader& input) {
+// Which lines of the rest of the input CountRestOfInput counts.
+enum class RestLines {
+  UpToEndMark,   // every line up to the end of the data, the end mark included
+  AfterEndMark,  // to the end of the input, the lines that hold anything but blanks, end marks aside
+};
+
+// Counts the lines after the current one, not converted. Nothing when the
+// input is no regular file (a pipe or a terminal may never end), or when
+// a deadline is given and the counting passes it.
+std::optional<std::int64_t> CountRestOfInput(
+    LineReader& input, RestLines which,
+    std::optional<std::chrono::steady_clock::time_point> deadline = std::nullopt) {
   if (!input.regular()) return std::nullopt;
-  const auto deadline = std::chrono::steady_clock::now() + kCountingTime;
-  std::int64_t n = 0;
+  std::int64_t read = 0;
+  std::int64_t counted = 0;
   std::string_view rest;
   while (input.Next(rest)) {
-    ++n;
-    if (IsEndMark(TrimBlanks(rest))) break;
-    if (n % kLinesBetweenClockReads == 0 && std::chrono::steady_clock::now() > deadline) return std::nullopt;
+    ++read;
+    const std::string_view text = TrimBlanks(rest);
+    const bool endMark = IsEndMark(text);
+    if (which == RestLines::UpToEndMark) {
+      ++counted;
+      if (endMark) break;
+    } else if (!text.empty() && !endMark) {
+      ++counted;
+    }
+    if (deadline && read % kLinesBetweenClockReads == 0 && std::chrono::steady_clock::now() > *deadline) {
+      return std::nullopt;
+    }
   }
-  return n;
+  return counted;
 }
 
 // The files of a run and the names its messages give them.
@@ -386,12 +202,12 @@ void NoteWriterFailure(const RunFiles& files, FileFailure& failure) {
 // Why the run cannot start although its files may open: a side file that
 // standard output cannot have, or an output or side file whose creation
 // would empty a file the run needs. Nothing when it can start.
-std::optional<std::string> RefusalBeforeOpening(const Store& store, const EngineServices& services) {
+std::optional<std::string> RefusalBeforeOpening(const Store& store, bool sideFile, const EngineServices& services) {
   const bool inputAdopted = services.inputDescriptor >= 0;
   const bool outputAdopted = services.outputDescriptor >= 0;
-  if (outputAdopted && NeedsSideFile(store)) return std::string(kNoSideFileForStream);
+  if (outputAdopted && sideFile) return std::string(kNoSideFileForStream);
   if (!inputAdopted && !outputAdopted) {
-    if (const FileClash clash = FindFileClash(store); clash != FileClash::None) {
+    if (const FileClash clash = FindFileClash(store, sideFile); clash != FileClash::None) {
       return FileClashMessage(clash, store, store.CrLf);
     }
   }
@@ -401,7 +217,8 @@ std::optional<std::string> RefusalBeforeOpening(const Store& store, const Engine
 // Opens the input and creates the output and the side file (or takes the
 // descriptors given instead). On failure closes what it opened and gives
 // the message to show.
-std::optional<std::string> OpenRunFiles(RunFiles& files, const Store& store, const EngineServices& services) {
+std::optional<std::string> OpenRunFiles(RunFiles& files, const Store& store, bool sideFile,
+                                        const EngineServices& services) {
   const bool inputAdopted = services.inputDescriptor >= 0;
   const bool outputAdopted = services.outputDescriptor >= 0;
   files.inputPath =
@@ -424,7 +241,7 @@ std::optional<std::string> OpenRunFiles(RunFiles& files, const Store& store, con
   constexpr const char* kCannotCreateSide = "Cannot create Creating .STR OUTPUT file:";
   files.outputPath =
       outputAdopted ? std::string(kStandardOutputName) : JoinPath(store.OutputFolder, store.OutputFileName);
-  if (NeedsSideFile(store)) files.sidePath = JoinPath(store.OutputFolder, SideFileName(store.OutputFileName));
+  if (sideFile) files.sidePath = JoinPath(store.OutputFolder, SideFileName(store.OutputFileName));
   const auto refuse = [&](int e, const char* what, const std::string& path) {
     files.input.Close();
     return FileMessage(store, e, what, path);
@@ -457,22 +274,6 @@ std::optional<std::string> OpenRunFiles(RunFiles& files, const Store& store, con
     files.side.Attach(fd);
   }
   return std::nullopt;
-}
-
-// A UKOOA output gets a new header: always from another format, and from a
-// UKOOA input when the user says so.
-void StartUkooaOutput(LineContext& line) {
-  const Store& store = line.store;
-  if (store.OutputFileType != kUkooaFile) return;
-  if (store.InputFileType == kUkooaFile) {
-    std::string question(kNewHeaderQuestion);
-    question += store.CrLf;
-    question += kNewHeaderQuestionEnd;
-    line.run.CreateNewHeader = line.messages.Question(question, "", MessageIcon::Information) == Answer::Yes;
-  } else {
-    line.run.CreateNewHeader = true;
-    StartUkooaHeader(line);
-  }
 }
 
 // The share of the input read, shown in whole percents when it has moved by
@@ -514,23 +315,8 @@ std::string_view ShortLineReason(std::string_view text) {
 std::string_view NotPointReason(const LineContext& line) {
   if (!line.notPoint.empty()) return line.notPoint;
   if (!HasDigit(line.text)) return {};  // spacing only: a blank line
-  const std::int16_t type = line.store.InputFileType;
-  if (type == kCoastFile || type == kFieldFile || type == kUkooaFile) return {};
+  if (line.run.inputFormat->ownRecords) return {};
   return kNotLaidOut;
-}
-
-// The lines after an end mark, up to the end of the input, that hold
-// anything but blanks (more end marks aside); -1 for an input that is no
-// regular file, which may never end.
-std::int64_t CountLinesAfterEndMark(LineReader& input) {
-  if (!input.regular()) return -1;
-  std::int64_t n = 0;
-  std::string_view rest;
-  while (input.Next(rest)) {
-    const std::string_view text = TrimBlanks(rest);
-    if (!text.empty() && !IsEndMark(text)) ++n;
-  }
-  return n;
 }
 
 // Counts and reports what became of line number, and hands a written point
@@ -600,7 +386,7 @@ bool ConvertLines(RunFiles& files, LineContext& line, const EngineServices& serv
     if (IsEndMark(text)) {
       tally.Skipped();
       result.endMarkLine = number;
-      result.linesAfterEndMark = CountLinesAfterEndMark(files.input);
+      result.linesAfterEndMark = CountRestOfInput(files.input, RestLines::AfterEndMark).value_or(-1);
       break;
     }
     if (IsDataLine(text)) {
@@ -620,19 +406,20 @@ bool ConvertLines(RunFiles& files, LineContext& line, const EngineServices& serv
 }
 
 // After the last line: a read failure noted, the lines left after a stop
-// counted, the UKOOA output closed, the files closed and every pending line
+// counted, the output format's stage finished, the files closed and every pending line
 // settled. The output and side file are put in place unless the run failed:
 // a failed run leaves the files it would have replaced as they were and
 // removes what it wrote.
-void FinishRun(RunFiles& files, LineContext& line, bool stopped, ProcessResult& result, RunTally& tally,
+void FinishRun(RunFiles& files, LineContext& line, OutputStage* stage, bool stopped, ProcessResult& result, RunTally& tally,
                FileFailure& failure) {
   failure.Note(files.input.error(), "Cannot read INPUT file:", files.inputPath);
   if (stopped && failure.error == 0) {
-    const std::optional<std::int64_t> left = CountLinesLeft(files.input);
+    const std::optional<std::int64_t> left = CountRestOfInput(
+        files.input, RestLines::UpToEndMark, std::chrono::steady_clock::now() + kCountingTime);
     result.linesNotRead = left.value_or(0);
     result.restNotRead = !left.has_value();
   }
-  if (failure.error == 0 && line.store.OutputFileType == kUkooaFile) FinishUkooaOutput(line);
+  if (failure.error == 0 && stage != nullptr) stage->Finish(line);
   files.input.Close();
   files.output.Close();
   files.side.Close();
@@ -663,12 +450,13 @@ std::string FailureMessage(const Store& store, const FileFailure& failure, std::
 
 }  // namespace
 
-ProcessResult ProcessFile(Store& store, const EngineServices& services) {
+ProcessResult ProcessFile(Store& store, const RunOptions& options, const EngineServices& services) {
   ProcessResult result;
   MessageService& messages = services.messages;
   store.CancelFlag = kFalse16;
   store.StopRequested = kFalse16;
-  RunState run = StartRun(store);
+  RunState run = StartRun(options);
+  const bool sideFile = NeedsSideFile(options.inputFileType, options.outputFileType);
 
   const auto cancel = [&](std::string message) {
     messages.Notice(message, kEngineErrorTitle, MessageIcon::Warning);
@@ -677,20 +465,25 @@ ProcessResult ProcessFile(Store& store, const EngineServices& services) {
     result.message = std::move(message);
     return result;
   };
-  if (std::optional<std::string> refusal = RefusalBeforeOpening(store, services)) {
+  if (std::optional<std::string> refusal = RefusalBeforeOpening(store, sideFile, services)) {
     return cancel(std::move(*refusal));
   }
   RunFiles files;
-  if (std::optional<std::string> refusal = OpenRunFiles(files, store, services)) {
+  if (std::optional<std::string> refusal = OpenRunFiles(files, store, sideFile, services)) {
     return cancel(std::move(*refusal));
   }
   store.CancelFlag = kFalse16;
 
-  LineContext line{store, run, messages, services.clock, files.output, files.side.isOpen() ? &files.side : nullptr,
+  // An output format with a stage has every output line pass through it.
+  const FileFormat& output = *run.outputFormat;
+  const std::unique_ptr<OutputStage> stage =
+      output.outputStage != nullptr ? output.outputStage(files.output) : nullptr;
+  LineSink& outputSink = stage != nullptr ? static_cast<LineSink&>(*stage) : files.output;
+  LineContext line{store, run, messages, services.clock, outputSink, files.side.isOpen() ? &files.side : nullptr,
                    {}, {}, true, {}, {}, false, false, {}, {}};
   line.outputLine.reserve(256);
   line.scratch.reserve(128);
-  StartUkooaOutput(line);
+  if (stage != nullptr) stage->Start(line);
 
   RunTally tally(result, services.rejects);
   FileFailure failure;
@@ -698,7 +491,7 @@ ProcessResult ProcessFile(Store& store, const EngineServices& services) {
   {
     ProgressShown shown(services.progress);
     stopped = ConvertLines(files, line, services, result, tally, failure);
-    FinishRun(files, line, stopped, result, tally, failure);
+    FinishRun(files, line, stage.get(), stopped, result, tally, failure);
   }
   if (stopped) result.outcome = RunOutcome::Stopped;
 

@@ -6,19 +6,22 @@
 #include "conversion/datum.h"
 #include "conversion/number_reader.h"
 #include "core/inverse.h"
+#include "datafiles/file_formats.h"
 #include "datafiles/points_file.h"
 #include "datafiles/text_helpers.h"
-#include "datafiles/ukooa_header.h"
 
 namespace zomerak {
 
-RunState StartRun(const Store& store) {
+RunState StartRun(const RunOptions& options) {
   RunState run;
+  run.options = options;
+  run.inputFormat = &FormatOf(options.inputFileType);
+  run.outputFormat = &FormatOf(options.outputFileType);
   run.PointName.reserve(64);
   run.RestOfLine.reserve(256);
-  run.lengthPattern = ParsePattern(store.LengthFormat);
-  run.anglePattern = ParsePattern(store.AngleFormat);
-  run.decimalDegrees = store.DecimalDegrees != 0;
+  run.lengthPattern = ParsePattern(options.lengthFormat);
+  run.anglePattern = ParsePattern(options.angleFormat);
+  run.decimalDegrees = options.decimalDegrees;
   run.oneDecimal = ParsePattern("#.0");
   run.threeDecimals = ParsePattern("#.000");
   run.sevenDecimals = ParsePattern("#.0000000");
@@ -73,7 +76,7 @@ void FailNumber(LineContext& line, std::string_view field, FieldStatus status, I
 // number in input units to metres; false, with the line failed, when the
 // product overflows.
 bool FieldMetres(LineContext& line, double number, double& metres) {
-  const double v = number * line.store.MetresPerUnit;
+  const double v = number * line.run.options.metresPerUnit;
   if (!std::isfinite(v)) {
     FailLine(line, kUnreadableValue);
     return false;
@@ -115,7 +118,13 @@ bool ReadHeightField(LineContext& line, std::string_view text, ItemSeparator sep
 void SolveFromGrid(LineContext& line) {
   Store& s = line.store;
   const InverseOutcome outcome = GridToGeo(s.FromPoint, s.FromSystem, line.messages);
-  s.StopRequested = outcome.stopRequested ? kTrue16 : kFalse16;
+  bool stop = false;
+  switch (line.run.options.unsolved) {
+    case UnsolvedPoint::Ask: stop = outcome.stopRequested; break;
+    case UnsolvedPoint::GoOn: stop = false; break;
+    case UnsolvedPoint::Stop: stop = !outcome.solved; break;
+  }
+  s.StopRequested = stop ? kTrue16 : kFalse16;
   if (!outcome.solved) line.unsolved = true;
 }
 
@@ -127,7 +136,6 @@ void SolveFromXyz(LineContext& line) {
 }
 
 void CopyRawLine(LineContext& line) {
-  WritePendingUkooaHeader(line);
   line.output.WriteLine(line.rawLine);
   line.copied = true;
 }
@@ -139,7 +147,7 @@ std::string_view NumberText(NumberBuffer& buffer, double value, const NumberPatt
 }
 
 std::string_view LengthText(NumberBuffer& buffer, double metres, const LineContext& line) {
-  return NumberText(buffer, metres * line.store.UnitsPerMetre, line.run.lengthPattern);
+  return NumberText(buffer, metres * line.run.options.unitsPerMetre, line.run.lengthPattern);
 }
 
 namespace {
@@ -181,7 +189,7 @@ void AppendFittedNumber(std::string& out, double value, const NumberPattern& pat
 }
 
 void AppendLengthField(std::string& out, double metres, int width, LineContext& line) {
-  AppendFittedNumber(out, metres * line.store.UnitsPerMetre, line.run.lengthPattern, width, line);
+  AppendFittedNumber(out, metres * line.run.options.unitsPerMetre, line.run.lengthPattern, width, line);
 }
 
 void AdvancePointCounter(RunState& run) { ++run.PointCounter; }

@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "conversion/number_format.h"
+#include "conversion/run_options.h"
 #include "conversion/store.h"
 #include "core/fault.h"
 #include "core/message_service.h"
@@ -59,8 +60,14 @@ bool RunStep(Step&& step, Targets&... targets) {
 // Lengths of the fixed texts of the UKOOA records.
 inline constexpr std::size_t kUkooaRecordWidth = 80;
 
+struct FileFormat;
+
 // Run state, made when a run starts and dropped when it ends.
 struct RunState {
+  RunOptions options;      // what the run was started with
+  // The rows of file_formats.h of its input and output types, looked up once.
+  const FileFormat* inputFormat = nullptr;
+  const FileFormat* outputFormat = nullptr;
   std::string PointName;   // of the current line; a reader that does not set it keeps the last
   std::string RestOfLine;  // text carried from the input line to the output line
   std::int16_t CoastCode = -2;
@@ -69,9 +76,6 @@ struct RunState {
   std::int64_t PointCounter = 0;
   // A point number has been too wide for a format's field once; said once a run.
   bool pointNumberTooWide = false;
-  bool CreateNewHeader = false;
-  bool NewHeaderBlock = true;  // the next UKOOA header record starts a new block
-  bool headerPending = false;  // a UKOOA header block waits for the first point's zone
 
   // The number patterns, read once: LengthFormat, AngleFormat and those of
   // the UKOOA values.
@@ -85,8 +89,9 @@ struct RunState {
   std::string failureText;          // the current line's reason when it names a field (FailField)
 };
 
-// A fresh run state for the store's current patterns.
-RunState StartRun(const Store& store);
+// A fresh run state for options, with their number patterns read and the
+// formats of their file types found.
+RunState StartRun(const RunOptions& options);
 
 // The line being converted, with everything a reader or writer may reach.
 struct LineContext {
@@ -94,7 +99,8 @@ struct LineContext {
   RunState& run;
   MessageService& messages;
   Clock& clock;
-  LineSink& output;             // lines copied through and header records go here
+  LineSink& output;             // lines copied through and header records go here (through the
+                                // output format's stage, when it has one)
   LineSink* sideFile = nullptr;  // the string side file of a points-file output, or none
 
   std::string_view rawLine;  // as read, without its line end
@@ -162,7 +168,9 @@ bool ReadPositionField(LineContext& line, std::string_view text, std::string_vie
 bool ReadHeightField(LineContext& line, std::string_view text, ItemSeparator separator, bool noHeightMarker,
                      double& metres);
 
-// GridToGeo on FromPoint in FromSystem, counting the points it cannot solve.
+// GridToGeo on FromPoint in FromSystem, counting the points it cannot
+// solve; one it cannot solve stops the run (StopRequested) as the run's
+// options say: by the answer to its question, never, or always.
 void SolveFromGrid(LineContext& line);
 // XyzToGeo on FromPoint in FromSystem.
 void SolveFromXyz(LineContext& line);
@@ -170,7 +178,8 @@ void SolveFromXyz(LineContext& line);
 // value formatted with pattern into buffer; empty text when the value cannot
 // be shown (not finite), so that a fixed-width field is then left blank.
 std::string_view NumberText(NumberBuffer& buffer, double value, const NumberPattern& pattern);
-// metres x UnitsPerMetre with LengthFormat, or empty text as NumberText.
+// metres x the run's units per metre with its length format, or empty text
+// as NumberText.
 std::string_view LengthText(NumberBuffer& buffer, double metres, const LineContext& line);
 
 // value with pattern, right-aligned in width characters. A text too wide
@@ -181,7 +190,8 @@ bool AppendFitted(std::string& out, double value, const NumberPattern& pattern, 
 // AppendFitted for a field of a point: a field of asterisks fails the point
 // (line.failure says so), so that a field never shows a cut number.
 void AppendFittedNumber(std::string& out, double value, const NumberPattern& pattern, int width, LineContext& line);
-// metres x UnitsPerMetre with LengthFormat, as AppendFittedNumber.
+// metres x the run's units per metre with its length format, as
+// AppendFittedNumber.
 void AppendLengthField(std::string& out, double metres, int width, LineContext& line);
 
 // PointCounter + 1.

@@ -84,7 +84,7 @@ void AppendAngle(std::string& out, double radians, const LineContext& line) {
 void ReadTextLine(LineContext& line) {
   Store& s = line.store;
   PointRecord& p = s.FromPoint;
-  const std::uint16_t mask = s.InputFieldMask;
+  const std::uint16_t mask = line.run.options.inputFieldMask;
   // A line of several items without a comma is no point: read as one field
   // it would put the point at 0, 0 under the last line's name.
   const int items = (Has(mask, kNameField) ? 1 : 0) + (Has(mask, kLatLonField) ? 2 : 0) +
@@ -123,7 +123,7 @@ void ReadTextLine(LineContext& line) {
 
 void WriteTextLine(LineContext& line) {
   const PointRecord& p = line.store.ToPoint;
-  const std::uint16_t mask = line.store.OutputFieldMask;
+  const std::uint16_t mask = line.run.options.outputFieldMask;
   std::string& out = line.outputLine;
   NumberBuffer b;
   if (Has(mask, kNameField)) {

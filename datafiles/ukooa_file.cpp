@@ -6,7 +6,7 @@
 #include "conversion/number_reader.h"
 #include "core/angles.h"
 #include "datafiles/text_helpers.h"
-#include "datafiles/ukooa_header.h"
+#include "datafiles/ukooa_output.h"
 
 namespace zomerak {
 namespace {
@@ -138,26 +138,22 @@ std::string_view UkooaClosingRecord() {
 
 void ReadUkooaLine(LineContext& line) {
   Store& s = line.store;
-  RunState& run = line.run;
   PointRecord& p = s.FromPoint;
   const std::string_view raw = line.rawLine;
   const char c = raw.empty() ? kBlank : UpperAscii(raw[0]);
-  if (s.OutputFileType == kUkooaFile && c == kHeaderLetter) {
-    if (run.CreateNewHeader) {
-      if (run.NewHeaderBlock) {
-        StartUkooaHeader(line);
-        line.copied = true;  // the block's generated header stands in for it
-        run.NewHeaderBlock = false;
-      }
+  UkooaOutput* const output = UkooaOutputOf(line);
+  if (line.run.options.outputFileType == kUkooaFile && c == kHeaderLetter) {
+    if (output != nullptr) {
+      output->HeaderRecord(line);
     } else {
       CopyRawLine(line);
     }
     line.LineValid = false;
     return;
   }
-  run.NewHeaderBlock = true;
+  if (output != nullptr) output->OtherRecord();
   if (kPositionLetters.find(c) == std::string_view::npos) {
-    if (s.OutputFileType == kUkooaFile) CopyRawLine(line);
+    if (line.run.options.outputFileType == kUkooaFile) CopyRawLine(line);
     line.LineValid = false;
     return;
   }
@@ -165,7 +161,7 @@ void ReadUkooaLine(LineContext& line) {
   // longitude 0 it would look converted.
   if (const std::string_view why = MissingCoordinates(raw); !why.empty()) {
     line.notPoint = why;
-    if (s.OutputFileType == kUkooaFile) CopyRawLine(line);
+    if (line.run.options.outputFileType == kUkooaFile) CopyRawLine(line);
     line.LineValid = false;
     return;
   }
@@ -209,8 +205,7 @@ void WriteUkooaLine(LineContext& line) {
   RunState& run = line.run;
   PointRecord& p = s.ToPoint;
   std::string& rec = line.outputLine;
-  WritePendingUkooaHeader(line);
-  if (s.InputFileType == kUkooaFile) {
+  if (line.run.options.inputFileType == kUkooaFile) {
     rec.assign(line.rawLine.substr(0, kUkooaRecordWidth));
     rec.resize(kUkooaRecordWidth, kBlank);
   } else {
@@ -251,7 +246,7 @@ void WriteUkooaLine(LineContext& line) {
     AppendFormatDms(t, DegToDms(p.longitude * DegPerRad, kSecondsDecimals), kSecondsDecimals, 3, false);
     PutColumns(rec, kLongitudeColumns.first, std::string_view(t).substr(0, kLongitudeDmsWidth));
   });
-  const double unit = s.UnitsPerMetre;
+  const double unit = line.run.options.unitsPerMetre;
   PutNumber(rec, kEastColumns, p.east * unit, line);
   PutNumber(rec, kNorthColumns, p.north * unit, line);
   PutNumber(rec, kHeightColumns, p.height * unit, line);

@@ -1,7 +1,8 @@
 // UKOOA P1/90 (FileType 4, ".UKO"): 80-column records. This unit reads and
 // writes the position records (identifier S, G, Q, A, T, C, V, E or Z),
 // passes header ("H") and other records through or drops them, and holds
-// the closing record. The generated header block is ukooa_header.h's.
+// the closing record. The generated header block and the closing record of
+// an output are its output stage's (ukooa_output.h).
 #pragma once
 
 #include <string_view>
@@ -13,8 +14,9 @@ namespace zomerak {
 // The closing record of every UKOOA output: "EOF", 77 blanks and character 26.
 std::string_view UkooaClosingRecord();
 
-// Header records of a UKOOA-to-UKOOA run are copied, or with CreateNewHeader
-// replaced by one generated block per run of header records. Position
+// Header records of a UKOOA-to-UKOOA run go to the output's stage
+// (UkooaOutput::HeaderRecord: copied, or one generated block per run of
+// header records); without a stage they are copied. Position
 // records give easting (columns 47-55), northing (56-64), height (65-70) in
 // input units and latitude (26-35) and longitude (36-46) as degrees, minutes,
 // seconds and hemisphere letter, or decimal grads when the field's first
@@ -38,7 +40,8 @@ void ReadUkooaLine(LineContext& line);
 // decimal, no leading zero) always rewritten. A number wider than its
 // columns is written with fewer decimals, or as asterisks when even its
 // integer part does not fit (the point then fails): never cut. A header
-// block held back for the first point is written first.
+// block held back for the first point reaches the output first, through the
+// output's stage.
 void WriteUkooaLine(LineContext& line);
 
 }  // namespace zomerak

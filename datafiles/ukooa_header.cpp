@@ -75,9 +75,9 @@ std::string OriginLine(const Store& store) {
 }
 
 // The records' length unit: the output unit.
-std::string UnitLine(const Store& store) {
-  if (!(store.UnitsPerMetre > 0)) throw StepFailure{};
-  const double u = 1 / store.UnitsPerMetre;
+std::string UnitLine(const Store& store, double unitsPerMetre) {
+  if (!(unitsPerMetre > 0)) throw StepFailure{};
+  const double u = 1 / unitsPerMetre;
   const double t = RadPerDeg;  // the tolerance of the unit test, whatever its origin
   const char* name = u < store.FootLength + t   ? "2 FEET  "
                      : u < store.YardLength + t ? "2 YARDS "
@@ -147,7 +147,7 @@ std::string FromToShift(const LineContext& line) {
 }
 
 std::string HeightKind(const LineContext& line) {
-  return line.store.GeoidalHeights != 0 ? "GEOIDAL HEIGHTS" : "SPHEROIDAL HEIGHTS";
+  return line.run.options.geoidalHeights ? "GEOIDAL HEIGHTS" : "SPHEROIDAL HEIGHTS";
 }
 
 std::string ToSystemName(const LineContext& line) {
@@ -166,7 +166,7 @@ std::string TmZone(const LineContext& line) {
   return row != nullptr && row->fields.zones ? ZoneLine(line.store.ToSystem) : std::string();
 }
 
-std::string LengthUnit(const LineContext& line) { return UnitLine(line.store); }
+std::string LengthUnit(const LineContext& line) { return UnitLine(line.store, line.run.options.unitsPerMetre); }
 
 std::string AngleUnit(const LineContext&) { return "1 DEGREES"; }
 
@@ -266,26 +266,6 @@ std::string UkooaHeaderValue(int slot, LineContext& line) {
     break;
   }
   return v;
-}
-
-void StartUkooaHeader(LineContext& line) {
-  const MapSystem& to = line.store.ToSystem;
-  if (to.projection == kTransverseMercator && to.autoZone != 0) {
-    line.run.headerPending = true;
-  } else {
-    WriteUkooaHeader(line);
-  }
-}
-
-void WritePendingUkooaHeader(LineContext& line) {
-  if (!line.run.headerPending) return;
-  line.run.headerPending = false;
-  WriteUkooaHeader(line);
-}
-
-void FinishUkooaOutput(LineContext& line) {
-  WritePendingUkooaHeader(line);
-  line.output.WriteLine(UkooaClosingRecord());
 }
 
 void WriteUkooaHeader(LineContext& line) {

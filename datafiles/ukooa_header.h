@@ -19,20 +19,9 @@ std::string UkooaHeaderValue(int slot, LineContext& line);
 // Writes the block to line.output: for each entry of UkooaHeaderTable, its
 // characters 2-33 in columns 1-32 and the value (computed when the entry's
 // first character is "2", otherwise "N/A") from column 33, 80 columns in
-// all; an empty value writes no record.
+// all; an empty value writes no record. A UKOOA output's stage
+// (ukooa_output.h) decides when.
 void WriteUkooaHeader(LineContext& line);
-
-// Starts a header block. For a TO system with automatic zones the block is
-// held back until the first point is converted (WritePendingUkooaHeader),
-// so that its zone and central meridian are those of the records; for any
-// other system it is written at once.
-void StartUkooaHeader(LineContext& line);
-// Writes a held-back header block, if any; called before any other line
-// reaches the output.
-void WritePendingUkooaHeader(LineContext& line);
-// The end of a UKOOA output: a block still held back (no point was
-// converted), then the closing record.
-void FinishUkooaOutput(LineContext& line);
 
 // The hemisphere of a Transverse Mercator TO system (prepared): "SOUTH" when
 // its origin latitude is south of the equator, or on it with a false

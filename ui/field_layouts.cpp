@@ -11,13 +11,16 @@ namespace zomerak {
 
 namespace {
 
-constexpr std::int16_t kFirstType = kPointsFile;
-constexpr std::int16_t kLastType = kXyzPointsFile;
 constexpr std::uint16_t kPositionFields = kLatLonField | kEastNorthField | kXyzField;
 
-bool KnownType(std::int16_t fileType) { return fileType >= kFirstType && fileType <= kLastType; }
+bool KnownType(std::int16_t fileType) { return IsFileType(fileType); }
 
-std::size_t Slot(std::int16_t fileType) { return static_cast<std::size_t>(fileType - kFirstType); }
+// The type's row in the table of file types.
+std::size_t Slot(std::int16_t fileType) {
+  std::size_t i = 0;
+  while (FileTypeRows()[i].code != fileType) ++i;
+  return i;
+}
 
 // "FieldLayouts/Input3": the text data file's input layout.
 QString Key(const char* side, std::int16_t fileType) {
@@ -41,8 +44,9 @@ FieldLayouts FieldLayouts::Load() {
   const QString file = WindowPlacesFile();
   if (file.isEmpty()) return layouts;
   const QSettings settings(file, QSettings::IniFormat);
-  for (std::int16_t type = kFirstType; type <= kLastType; ++type) {
-    if (FieldMaskPreset(type)) continue;
+  for (const FileTypeText& row : FileTypeRows()) {
+    const std::int16_t type = row.code;
+    if (row.presetMask) continue;
     bool ok = false;
     const uint in = settings.value(Key(kInputKey, type)).toUInt(&ok);
     if (ok && in <= kAllFields && IsInputLayout(static_cast<std::uint16_t>(in))) {
@@ -58,7 +62,8 @@ void FieldLayouts::Save() const {
   const QString file = WindowPlacesFile();
   if (file.isEmpty()) return;
   QSettings settings(file, QSettings::IniFormat);
-  for (std::int16_t type = kFirstType; type <= kLastType; ++type) {
+  for (const FileTypeText& row : FileTypeRows()) {
+    const std::int16_t type = row.code;
     if (const auto in = input_[Slot(type)]) settings.setValue(Key(kInputKey, type), *in);
     if (const auto out = output_[Slot(type)]) settings.setValue(Key(kOutputKey, type), *out);
   }

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "conversion/file_types.h"
 #include "conversion/store.h"
 
 namespace zomerak {
@@ -23,7 +24,7 @@ class FieldLayouts {
   // there is none.
   void Save() const;
 
-  // The mask of a file type (1..6) as input or as output: the type's preset
+  // The mask of a file type as input or as output: the type's preset
   // when it has one, else the one kept for it, else name, latitude and
   // longitude, height and rest of line (51).
   std::uint16_t Input(std::int16_t fileType) const;
@@ -37,7 +38,7 @@ class FieldLayouts {
   void ApplyTo(Store& store) const;
 
  private:
-  using Side = std::array<std::optional<std::uint16_t>, 6>;
+  using Side = std::array<std::optional<std::uint16_t>, kFileTypeCount>;  // in table order
   static std::uint16_t MaskOf(const Side& side, std::int16_t fileType);
   static void Keep(Side& side, std::int16_t fileType, std::uint16_t mask);
 

@@ -15,33 +15,23 @@ namespace zomerak {
 
 namespace {
 
-// Captions in both groups, indexed by file type.
-constexpr std::array<const char*, kFileTypeCount + 1> kTypeCaptions = {
-    "",
-    "&Varnoth PTS File",
-    "Selvan &CST File",
-    "Text &Data File",
-    "&UKOOA P1/90 File",
-    "Varnoth &FLD File",
-    "&X Y Z PTS File",
-};
+std::int16_t CorrectedType(std::int16_t type) { return IsFileType(type) ? type : FileTypeRows()[0].code; }
 
-std::int16_t CorrectedType(std::int16_t type) {
-  return type >= 1 && type <= kFileTypeCount ? type : static_cast<std::int16_t>(1);
-}
-
+// A group of one option per file type, with the type's caption in the
+// File Format Interchange dialog, named optionName(code).
 QGroupBox* TypeFrame(const char* caption, const char* frameName, const char* optionName,
-                     std::array<QRadioButton*, kFileTypeCount + 1>& options, QWidget* parent) {
+                     std::array<QRadioButton*, kFileTypeCount>& options, QWidget* parent) {
   auto* frame = new QGroupBox(QString::fromLatin1(caption), parent);
   frame->setObjectName(QLatin1String(frameName));
   auto* layout = new QVBoxLayout(frame);
   auto* group = new QButtonGroup(frame);
-  for (int t = 1; t <= kFileTypeCount; ++t) {
-    auto* b = new QRadioButton(QString::fromLatin1(kTypeCaptions[static_cast<std::size_t>(t)]), frame);
-    b->setObjectName(IndexedName(optionName, t));
-    group->addButton(b, t);
+  std::size_t i = 0;
+  for (const FileTypeText& type : FileTypeRows()) {
+    auto* b = new QRadioButton(QString::fromLatin1(type.formatText.data(), static_cast<qsizetype>(type.formatText.size())), frame);
+    b->setObjectName(IndexedName(optionName, type.code));
+    group->addButton(b, type.code);
     layout->addWidget(b);
-    options[static_cast<std::size_t>(t)] = b;
+    options[i++] = b;
   }
   return frame;
 }
@@ -76,12 +66,21 @@ FileXchgForm::FileXchgForm(Store& store, QWidget* parent) : QDialog(parent), sto
 }
 
 void FileXchgForm::OkClicked() {
-  for (int t = 1; t <= kFileTypeCount; ++t) {
-    if (fromOption(t)->isChecked()) store_.InputFileType = static_cast<std::int16_t>(t);
-    if (toOption(t)->isChecked()) store_.OutputFileType = static_cast<std::int16_t>(t);
+  for (const FileTypeText& type : FileTypeRows()) {
+    if (fromOption(type.code)->isChecked()) store_.InputFileType = type.code;
+    if (toOption(type.code)->isChecked()) store_.OutputFileType = type.code;
   }
   store_.CancelFlag = kFalse16;
   accept();
+}
+
+std::size_t FileXchgForm::Position(int type) {
+  std::size_t i = 0;
+  for (const FileTypeText& row : FileTypeRows()) {
+    if (row.code == type) return i;
+    ++i;
+  }
+  return i;
 }
 
 void FileXchgForm::reject() {

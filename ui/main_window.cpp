@@ -14,6 +14,8 @@
 #include <QTime>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <vector>
 
 #include "conversion/config_damage.h"
 #include "conversion/config_file.h"
@@ -46,39 +48,38 @@ struct MenuText {
   const char* groupName;  // objectName of its items: groupName(index)
   const char* caption;
   std::initializer_list<MenuItemText> items;
+  // The index from which the menu lists one item per file type, with the
+  // type's menu text, before its items of higher index; 0: none.
+  int firstFileTypeItem = 0;
 };
 
 const MenuText kMenus[] = {
     {MenuGroup::File, "MFile", "File_menu", "&File",
      {{1, "&Notepad Editor"}, {2, "-"}, {3, "E&xit"}}},
     {MenuGroup::Edit, "MEdit", "Edit_menu", "&Edit",
-     {{1, "&Spheroid Definitions"},
-      {2, "&Map System Definitions"},
-      {3, "-"},
-      {4, "&Varnoth Points File"},
-      {5, "Selva&n Coast File"},
-      {6, "&Text Data File"},
-      {7, "&UKOOA P1/90 File"},
-      {8, "Varnoth &Field File"},
-      {9, "&X Y Z Points File"}}},
+     {{1, "&Spheroid Definitions"}, {2, "&Map System Definitions"}, {3, "-"}},
+     kEditFirstDataFileItem},
     {MenuGroup::Calc, "MCalc", "Calc_menu", "&Process",
      {{1, "&Manual Input"},
       {2, "-"},
-      {3, "&Varnoth Points File"},
-      {4, "Selva&n Coast File"},
-      {5, "&Text Data File"},
-      {6, "&UKOOA P1/90 File"},
-      {7, "Varnoth &Field File"},
-      {8, "&X Y Z Points File"},
-      {9, "-"},
-      {10, "&Mixed File Format"},
-      {11, "-"},
-      {kShowPointsItem, "Show &Points"}}},
+      {kLastFileTypeItem + 1, "-"},
+      {kMixedFileFormatItem, "&Mixed File Format"},
+      {kMixedFileFormatItem + 1, "-"},
+      {kShowPointsItem, "Show &Points"}},
+     kFirstFileTypeItem},
     {MenuGroup::Set, "MSet", "Set_menu", "&Settings",
      {{1, "&Precision"}, {2, "&Metric Converion Units"}}},
     {MenuGroup::Help, "MHelp", "Help_menu", "&Help",
      {{1, "&Index"}, {2, "&Using Help"}, {3, "-"}, {4, "&About"}}},
 };
+
+// The file types' items of a menu that lists them.
+std::vector<MenuItemText> FileTypeItems(int firstIndex) {
+  std::vector<MenuItemText> items;
+  int index = firstIndex;
+  for (const FileTypeText& type : FileTypeRows()) items.push_back({index++, type.menuText.data()});
+  return items;
+}
 
 const char* GroupName(MenuGroup group) {
   for (const MenuText& m : kMenus) {
@@ -91,7 +92,6 @@ QString ItemName(MenuGroup group, int index) {
   return IndexedName(GroupName(group), index);
 }
 
-constexpr int kEditFirstDataFileItem = 4;  // Edit_menu(4..9) are FileType 1..6
 constexpr int kClockMilliseconds = 1000;
 
 }  // namespace
@@ -139,7 +139,14 @@ void MainWindow::BuildMenus() {
     QMenu* menu = menuBar()->addMenu(QString::fromLatin1(m.caption));
     menu->setObjectName(QLatin1String(m.menuName));
     menus_[static_cast<std::size_t>(m.group)] = menu;
-    for (const MenuItemText& item : m.items) {
+    std::vector<MenuItemText> items(m.items);
+    if (m.firstFileTypeItem != 0) {
+      const std::vector<MenuItemText> types = FileTypeItems(m.firstFileTypeItem);
+      const auto at = std::find_if(items.begin(), items.end(),
+                                   [&](const MenuItemText& item) { return item.index > m.firstFileTypeItem; });
+      items.insert(at, types.begin(), types.end());
+    }
+    for (const MenuItemText& item : items) {
       QAction* action = nullptr;
       if (std::string_view(item.caption) == "-") {
         // A plain line: some styles draw a separator's text as a heading.
@@ -237,8 +244,8 @@ void MainWindow::MenuClick(MenuGroup group, int index) {
         RunSpheroidEditor(store_, spheroidEditIndex_, services_.messages, services_.busy, this);
       } else if (index == 2) {
         RunMapSystemEditor(store_, services_.messages, services_.busy, this);
-      } else if (index >= kEditFirstDataFileItem) {
-        EditDataFile(static_cast<std::int16_t>(index - kEditFirstDataFileItem + 1));
+      } else if (index >= kEditFirstDataFileItem && index < kEditFirstDataFileItem + kFileTypeCount) {
+        EditDataFile(FileTypeRows()[static_cast<std::size_t>(index - kEditFirstDataFileItem)].code);
       }
       break;
     case MenuGroup::Calc:

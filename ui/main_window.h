@@ -115,7 +115,10 @@ class MainWindow : public QMainWindow {
 };
 
 // The Process menu's item that opens the plot of the last run's points.
-inline constexpr int kShowPointsItem = 12;
+inline constexpr int kShowPointsItem = kMixedFileFormatItem + 2;
+// Edit_menu's items that open a data file of each type, from this one on in
+// the order of the table of file types.
+inline constexpr int kEditFirstDataFileItem = 4;
 
 // The question asked when the main window is closed during a conversion.
 inline constexpr const char* kStopConversionQuestion =

@@ -525,7 +525,7 @@ bool ManualForm::Compute() {
   std::optional<ManualOutput> output;
   ManualMessages messages(services_.messages);
   try {
-    output = ComputeManualPoint(input, session_, store_, messages, services_.busy);
+    output = ComputeManualPoint(input, RunOptionsFrom(store_), session_, store_, messages, services_.busy);
   } catch (const ProgramEnded&) {
     // A definition that cannot be prepared: its message is shown, and the
     // dialog goes on with the systems it had.

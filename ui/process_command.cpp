@@ -190,7 +190,7 @@ std::optional<ProcessResult> RunProcessCommand(int index, Store& store,
   } settingsBack{store, store};
 
   if (index >= kFirstFileTypeItem && index <= kLastFileTypeItem) {
-    const auto type = static_cast<std::int16_t>(index - (kFirstFileTypeItem - 1));
+    const std::int16_t type = FileTypeRows()[static_cast<std::size_t>(index - kFirstFileTypeItem)].code;
     store.InputFileType = type;
     store.OutputFileType = type;
   } else if (index == kMixedFileFormatItem) {
@@ -236,7 +236,7 @@ std::optional<ProcessResult> RunProcessCommand(int index, Store& store,
     EngineServices engine{services.messages, services.progress, services.events, services.clock, nullptr,
                           services.points};
     if (keepReports) engine.rejects = &allReports;
-    result = ProcessFile(store, engine);
+    result = ProcessFile(store, RunOptionsFrom(store), engine);
   }
   // The plot lists the lines it does not place from the run's report.
   if (auto* kept = dynamic_cast<RunPoints*>(services.points)) kept->KeepReports(result->reports, result->reportsLeftOut);

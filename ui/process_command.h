@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "conversion/file_types.h"
 #include "conversion/store.h"
 #include "datafiles/engine_services.h"
 #include "datafiles/process_file.h"
@@ -23,11 +24,12 @@ class QWidget;
 
 namespace zomerak {
 
-// Calc_menu items that convert files: 3..8 one type on both sides (FileType
-// = item - 2), 10 "&Mixed File Format".
+// Calc_menu items that convert files: from kFirstFileTypeItem one type on
+// both sides, in the order of the table of file types (3..8 for its six
+// rows), then after a separator "&Mixed File Format".
 inline constexpr int kFirstFileTypeItem = 3;
-inline constexpr int kLastFileTypeItem = 8;
-inline constexpr int kMixedFileFormatItem = 10;
+inline constexpr int kLastFileTypeItem = kFirstFileTypeItem + kFileTypeCount - 1;
+inline constexpr int kMixedFileFormatItem = kLastFileTypeItem + 2;
 
 // What the command needs from around it.
 struct ProcessCommandServices {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "conversion/config_file.h"
+#include "conversion/file_types.h"
 #include "conversion/settings.h"
 #include "core/map_system_setup.h"
 #include "core/projection.h"
@@ -100,7 +101,7 @@ std::string DesktopBytes(const fs::path& folder, const std::string& input) {
   NoProgress progress;
   NoPendingEvents events;
   SystemClock clock;
-  ProcessFile(s, EngineServices{quiet, progress, events, clock});
+  ProcessFile(s, RunOptionsFrom(s), EngineServices{quiet, progress, events, clock});
   return ReadFile(folder / s.OutputFileName);
 }
 
@@ -502,6 +503,44 @@ TEST_F(ConvertFile, NothingConvertedAndLinesAfterTheEndMark) {
   EXPECT_EQ(piped.exitCode, 0) << piped.err;
   EXPECT_NE(piped.err.find("the input after the end-of-file mark on line 2 was not read"), std::string::npos)
       << piped.err;
+}
+
+// The tool takes its type names from the table of file types: each row's
+// name converts into and out of its type, the help names and describes every
+// row, and a name that is none lists them all in the table's order.
+TEST_F(ConvertFile, EveryFileTypeByItsName) {
+  WriteFile(folder / "in.PTS", "323956.958 5847333.149 12.5\r\n");
+  std::string names;
+  for (const FileTypeText& type : FileTypeRows()) {
+    SCOPED_TRACE(type.name);
+    const std::string name(type.name);
+    names += (names.empty() ? "" : ", ") + name;
+    const ToolRun out = Tool({"--from", "3", "--to", "3", "--in-type", "xyz", "--out-type", name, In("in.PTS"),
+                              In("typed.out")});
+    ASSERT_EQ(out.exitCode, 0) << out.err;
+    EXPECT_NE(out.err.find("1 point written"), std::string::npos) << out.err;
+    const ToolRun back = Tool({"--from", "3", "--to", "3", "--in-type", name, "--out-type", "xyz", In("typed.out"),
+                               In("back.PTS")});
+    ASSERT_EQ(back.exitCode, 0) << back.err;
+    EXPECT_NE(back.err.find("1 point written"), std::string::npos) << back.err;
+  }
+  const ToolRun help = Tool({"--help"});
+  ASSERT_EQ(help.exitCode, 0);
+  // The option's text is broken into lines: its words, one blank apart.
+  std::string words;
+  for (const char c : help.out) {
+    const bool blank = c == ' ' || c == '\n';
+    if (!blank || (!words.empty() && words.back() != ' ')) words += blank ? ' ' : c;
+  }
+  for (const FileTypeText& type : FileTypeRows()) {
+    EXPECT_NE(words.find(std::string(type.name) + " (" + std::string(type.kind) + ")"), std::string::npos)
+        << type.name;
+    EXPECT_NE(help.out.find(type.linesHelp), std::string::npos) << type.name;
+  }
+  const ToolRun unknown = Tool({"--from", "3", "--to", "3", "--in-type", "dxf", "--out-type", "xyz", In("in.PTS"),
+                                In("back.PTS")});
+  EXPECT_NE(unknown.exitCode, 0);
+  EXPECT_NE(unknown.err.find("\"dxf\" is not one of " + names), std::string::npos) << unknown.err;
 }
 
 }  // namespace

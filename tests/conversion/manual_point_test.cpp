@@ -115,12 +115,13 @@ struct Dialog {
   explicit Dialog(Store s) : store(std::move(s)) { OpenManualSession(session, store); }
 
   ManualOutput Compute(const ManualInput& in) {
-    std::optional<ManualOutput> out = ComputeManualPoint(in, session, store, messages, busy);
+    std::optional<ManualOutput> out =
+        ComputeManualPoint(in, RunOptionsFrom(store), session, store, messages, busy);
     EXPECT_TRUE(out.has_value());
     return out.value_or(ManualOutput{});
   }
   bool Rejects(const ManualInput& in) {
-    return !ComputeManualPoint(in, session, store, messages, busy).has_value();
+    return !ComputeManualPoint(in, RunOptionsFrom(store), session, store, messages, busy).has_value();
   }
 };
 
@@ -156,6 +157,30 @@ TEST(ComputeManualPoint, DatumWorkedExampleToTheDigitsGiven) {
     EXPECT_EQ(out.to.z, c.z);
     EXPECT_EQ(d.messages.log.size(), 0u);
   }
+}
+
+// The texts follow the options the computation is given, not the store's
+// settings, which the Precision dialog may have changed since.
+TEST(ComputeManualPoint, TheOptionsGivenDecideTheShownForm) {
+  Dialog d;
+  const ManualInput in = Geographic(kUtmWgs84, kUtmWgs84, "-37.3015", "145.003");
+  const RunOptions options = RunOptionsFrom(d.store);
+  const ManualOutput before = d.Compute(in);
+  d.store.LengthDecimals = 1;
+  d.store.SecondsDecimals = 0;
+  SetPrecisionFormats(d.store);
+  d.store.DecimalDegrees = kTrue16;
+  const std::optional<ManualOutput> same = ComputeManualPoint(in, options, d.session, d.store, d.messages, d.busy);
+  ASSERT_TRUE(same.has_value());
+  EXPECT_EQ(same->to.east, before.to.east);
+  EXPECT_EQ(same->to.latitude, before.to.latitude);
+  EXPECT_EQ(same->from.longitude, before.from.longitude);
+  EXPECT_EQ(same->to.convergence, before.to.convergence);
+  // The store's settings as options give the other form.
+  const ManualOutput changed = d.Compute(in);
+  EXPECT_NE(changed.to.east, before.to.east);
+  EXPECT_NE(changed.to.latitude, before.to.latitude);
+  EXPECT_NE(changed.to.convergence, before.to.convergence);
 }
 
 TEST(ComputeManualPoint, SystemsArePreparedOnlyWhenPicked) {
@@ -411,8 +436,9 @@ TEST(ComputeManualPoint, UnsolvableGridPointAsksAndStillShowsTheLastIterate) {
     SCOPED_TRACE(answer == Answer::Yes ? "answered Yes" : "answered No");
     Dialog d;
     d.messages.answers.push_back(answer);
-    std::optional<ManualOutput> out = ComputeManualPoint(
-        Grid(kUtmWgs84, kUtmWgs84, "50000000", "5000000", "55"), d.session, d.store, d.messages, d.busy);
+    std::optional<ManualOutput> out =
+        ComputeManualPoint(Grid(kUtmWgs84, kUtmWgs84, "50000000", "5000000", "55"), RunOptionsFrom(d.store),
+                           d.session, d.store, d.messages, d.busy);
     EXPECT_EQ(d.messages.Count(RecordedMessage::Question), 1);
     EXPECT_TRUE(out.has_value());
     EXPECT_EQ(d.session.SystemsPrepared, kTrue16);
@@ -592,8 +618,8 @@ TEST(ComputeManualPoint, ZoneTextIsNotReadWhenTheFromSystemHasNoZones) {
 
 TEST(ComputeManualPoint, ImpossibleLambertEndsTheProgram) {
   Dialog d;
-  EXPECT_THROW(ComputeManualPoint(Geographic(kLambertBad, kUtmWgs84, "0", "0"), d.session, d.store,
-                                  d.messages, d.busy),
+  EXPECT_THROW(ComputeManualPoint(Geographic(kLambertBad, kUtmWgs84, "0", "0"), RunOptionsFrom(d.store),
+                                  d.session, d.store, d.messages, d.busy),
                ProgramEnded);
   EXPECT_EQ(d.messages.Count(RecordedMessage::End), 1);
   EXPECT_EQ(d.busy.calls, (std::vector<bool>{true, false})) << "the pointer is restored";

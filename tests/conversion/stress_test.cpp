@@ -218,7 +218,8 @@ TEST(Stress, ExtremeNumbersInEveryTypedField) {
           NoBusyPointer busy;
           const std::string where = std::string(f.name) + " " + text + ", entry " + std::to_string(from + 1) +
                                     " to " + std::to_string(to + 1);
-          const std::optional<ManualOutput> shown = ComputeManualPoint(input, session, store, messages, busy);
+          const std::optional<ManualOutput> shown =
+              ComputeManualPoint(input, RunOptionsFrom(store), session, store, messages, busy);
           if (shown) {
             ExpectShowable(shown->from, where);
             ExpectShowable(shown->to, where);
@@ -250,7 +251,8 @@ TEST(Stress, PolesAndTheDateLineTyped) {
       RecordingMessages messages;
       NoBusyPointer busy;
       const std::string where = std::string(place[0]) + ", " + place[1] + " in entry " + std::to_string(from + 1);
-      const std::optional<ManualOutput> shown = ComputeManualPoint(input, session, store, messages, busy);
+      const std::optional<ManualOutput> shown =
+          ComputeManualPoint(input, RunOptionsFrom(store), session, store, messages, busy);
       if (!shown) {
         ASSERT_FALSE(messages.log.empty()) << where << ": a refused point says why";
         continue;
@@ -281,7 +283,8 @@ TEST(Stress, SpheroidIndicesOutsideTheTableRefuseEveryPoint) {
       input.toListPosition = from;
       RecordingMessages messages;
       NoBusyPointer busy;
-      EXPECT_FALSE(ComputeManualPoint(input, session, store, messages, busy).has_value()) << index;
+      EXPECT_FALSE(ComputeManualPoint(input, RunOptionsFrom(store), session, store, messages, busy).has_value())
+          << index;
       ASSERT_EQ(messages.log.size(), 1u) << index;
       EXPECT_EQ(messages.log[0].icon, MessageIcon::Warning);
       EXPECT_EQ(store.FormReady, kTrue16);

@@ -69,7 +69,7 @@ TEST_F(Allocations, NonePerLineOnceWarm) {
     Types(c.in, c.out);
     store.InputFieldMask = c.inMask;
     store.OutputFieldMask = c.outMask;
-    RunState run = StartRun(store);
+    RunState run = StartRun(RunOptionsFrom(store));
     CountingSink output, side;
     LineContext line{store, run, messages, clock, output, &side, {}, {}, true, {}, {}, false, false, {}, {}};
     line.outputLine.reserve(256);
@@ -103,7 +103,7 @@ TEST_F(Allocations, RejectsStreamWithFlatMemory) {
     EngineServices services{messages, progress, events, clock};
     services.rejects = &rejects;
     const long before = allocations.load();
-    last = ProcessFile(store, services);
+    last = ProcessFile(store, RunOptionsFrom(store), services);
     const long used = allocations.load() - before;
     EXPECT_EQ(rejects.Close(), 0);
     EXPECT_EQ(rejects.count(), lines);

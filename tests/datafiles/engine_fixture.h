@@ -175,7 +175,7 @@ class EngineTest : public ::testing::Test {
   }
   std::vector<std::string> OutputLines() const { return Lines(store.OutputFileName); }
 
-  ProcessResult Run() { return ProcessFile(store, EngineServices{messages, progress, events, clock}); }
+  ProcessResult Run() { return ProcessFile(store, RunOptionsFrom(store), EngineServices{messages, progress, events, clock}); }
 
   // Runs input through the engine and returns the output lines.
   std::vector<std::string> Convert(const std::string& input) {

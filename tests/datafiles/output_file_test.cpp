@@ -62,7 +62,7 @@ class OutputFiles : public EngineTest {
     WriteInput(GridLines());
   }
   ProcessResult RunWatched(FolderWatch& watch) {
-    return ProcessFile(store, EngineServices{messages, progress, watch, clock});
+    return ProcessFile(store, RunOptionsFrom(store), EngineServices{messages, progress, watch, clock});
   }
   std::size_t FilesInFolder() const {
     std::size_t n = 0;

@@ -368,7 +368,7 @@ TEST_F(RunReport, PointsForThePlot) {
   store.GeoidalHeights = kTrue16;
   WriteInput("1000 2000 10\r\n1.8e309 1 1\r\n1e300 1e300 0\r\n1000 2000 1e25\r\n");
   RunPoints points;
-  last = ProcessFile(store, EngineServices{messages, progress, events, clock, nullptr, &points});
+  last = ProcessFile(store, RunOptionsFrom(store), EngineServices{messages, progress, events, clock, nullptr, &points});
   ASSERT_EQ(points.points().size(), 2u);
   EXPECT_EQ(points.points()[0].line, 1);
   EXPECT_NEAR(points.points()[0].east, 1000, 0.001);
@@ -396,7 +396,7 @@ TEST_F(RunReport, ReportIsCappedWithACountOfTheRest) {
   } sink;
   EngineServices services{messages, progress, events, clock};
   services.rejects = &sink;
-  last = ProcessFile(store, services);
+  last = ProcessFile(store, RunOptionsFrom(store), services);
   EXPECT_EQ(last.reports.size(), kMaxLineReports);
   EXPECT_EQ(last.reportsLeftOut, 6);
   EXPECT_EQ(last.pointsFailed, static_cast<std::int64_t>(kMaxLineReports) + 5);

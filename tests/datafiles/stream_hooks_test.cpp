@@ -26,7 +26,7 @@ class StreamHooks : public EngineTest {
     EngineServices services{messages, progress, events, clock};
     services.inputDescriptor = input;
     services.outputDescriptor = output;
-    return ProcessFile(store, services);
+    return ProcessFile(store, RunOptionsFrom(store), services);
   }
 };
 

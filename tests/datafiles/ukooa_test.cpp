@@ -54,7 +54,11 @@ class Ukooa : public EngineTest {
   }
 
   // A context for feeding one record at a time to the reader or writer.
-  LineContext Context() { return LineContext{store, run, messages, clock, sink, nullptr, {}, {}, true, {}, {}, false, false, {}, {}}; }
+  // The run follows the store's settings at the time.
+  LineContext Context() {
+    run.options = RunOptionsFrom(store);
+    return LineContext{store, run, messages, clock, sink, nullptr, {}, {}, true, {}, {}, false, false, {}, {}};
+  }
 
   void Read(const std::string& raw) {
     store.FromPoint = BlankPoint();
@@ -65,7 +69,7 @@ class Ukooa : public EngineTest {
     valid = line.LineValid;
   }
 
-  RunState run = StartRun(store);
+  RunState run = StartRun(RunOptionsFrom(store));
   StringLines sink;
   bool valid = false;
 };
@@ -248,7 +252,7 @@ TEST_F(Ukooa, PointNumbersInTheirField) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.source);
-    run = StartRun(store);
+    run = StartRun(RunOptionsFrom(store));
     messages.log.clear();
     run.PointCounter = c.counterBefore;
     std::vector<std::string> numbers;

@@ -187,13 +187,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   NoBusyPointer busy;
   try {
     ManualInput input = OpeningInput(decoded);
-    const auto shown = ComputeManualPoint(input, session, decoded, messages, busy);
+    const auto shown = ComputeManualPoint(input, RunOptionsFrom(decoded), session, decoded, messages, busy);
     if (shown) {
       CheckColumn(shown->from);
       CheckColumn(shown->to);
     }
     input.inputMode = kGridInput;
-    const auto grid = ComputeManualPoint(input, session, decoded, messages, busy);
+    const auto grid = ComputeManualPoint(input, RunOptionsFrom(decoded), session, decoded, messages, busy);
     if (grid) {
       CheckColumn(grid->from);
       CheckColumn(grid->to);

@@ -187,7 +187,7 @@ ProcessResult RunEngine(Store& store, QuietMessages& messages, const std::string
   NoPendingEvents events;
   ProcessResult result;
   try {
-    result = ProcessFile(store, EngineServices{messages, progress, events, clock});
+    result = ProcessFile(store, RunOptionsFrom(store), EngineServices{messages, progress, events, clock});
   } catch (...) {
     Fail("ProcessFile finishes every line: nothing escapes it", text);
   }

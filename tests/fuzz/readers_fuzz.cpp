@@ -22,6 +22,7 @@
 #include "datafiles/process_file.h"
 #include "datafiles/run_state.h"
 #include "datafiles/text_helpers.h"
+#include "datafiles/ukooa_output.h"
 #include "fuzz_support.h"
 
 namespace zomerak::fuzz {
@@ -158,13 +159,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   SetupMapSystem(store.FromSystem, store.Spheroids, messages);
   SetupMapSystem(store.ToSystem, store.Spheroids, messages);
 
-  RunState run = StartRun(store);
-  run.CreateNewHeader = outType == kUkooaFile && (inType != kUkooaFile || newHeader);
+  RunState run = StartRun(RunOptionsFrom(store));
   FixedClock clock;
   StringLines out;
   StringLines side;
+  // A UKOOA output's lines pass through its stage, which makes the header
+  // records: always from another type, from UKOOA when the answer is Yes.
+  UkooaOutput ukooa(out);
+  const bool ukooaOut = outType == kUkooaFile;
   const bool sideOpen = outType == kPointsFile && inType != kPointsFile;
-  LineContext line{store, run, messages, clock, out, sideOpen ? &side : nullptr, {}, {}, true, {}, {}, false, false, {}, {}};
+  LineContext line{store, run, messages, clock, ukooaOut ? static_cast<LineSink&>(ukooa) : out,
+                   sideOpen ? &side : nullptr, {}, {}, true, {}, {}, false, false, {}, {}};
+  messages.answer = newHeader ? Answer::Yes : Answer::No;
+  if (ukooaOut) ukooa.Start(line);
   const LineFiles files{out, side, sideOpen, inType, outType};
 
   std::string_view rest = text;
