@@ -224,7 +224,7 @@ struct DegreeTexts {
   std::string latitude, longitude, convergence;
 };
 
-DegreeTexts DegreesOf(PointRecord point, const MapSystem& map, const Store& store, MessageService& messages) {
+DegreeTexts DegreesOf(PointRecord point, const PreparedSystem& map, const Store& store, MessageService& messages) {
   const double convergence = GridConvergence(point, map, ConversionMode::BothKnown, messages);
   double longitude = point.longitude;
   NormAngle(longitude, 0);

@@ -26,8 +26,8 @@ constexpr const char* kScalePattern = "##0.000000";
 
 // The part of the store a computation changes.
 struct Working {
-  MapSystem fromSystem;
-  MapSystem toSystem;
+  PreparedSystem fromSystem;
+  PreparedSystem toSystem;
   PointRecord fromPoint;
   PointRecord toPoint;
   std::int16_t fromIndex;
@@ -56,19 +56,14 @@ void Commit(const Working& w, Store& s) {
   s.WestLongitudes = w.west;
 }
 
-bool ZonedTm(const MapSystem& m) { return m.projection == kTransverseMercator && m.autoZone != 0; }
+bool ZonedTm(const PreparedSystem& m) { return m.projection == kTransverseMercator && m.autoZone != 0; }
 
 // Copies table entry `entry` into system and prepares it, unless it is the
 // entry already prepared there.
-void PrepareIfPicked(MapSystem& system, std::int16_t& index, std::int16_t entry, bool reuse,
+void PrepareIfPicked(PreparedSystem& system, std::int16_t& index, std::int16_t entry, bool reuse,
                      const Store& store, MessageService& messages) {
   if (reuse && entry == index) return;
-  MapSystem copy = store.MapSystems[entry - 1];
-  // Table entries are never prepared; a set flag read from a file must not
-  // make preparation skip the packed angles.
-  copy.prepared = kFalse16;
-  SetupMapSystem(copy, store.Spheroids, messages);
-  system = copy;
+  system = PrepareMapSystem(store.MapSystems[entry - 1], store.Spheroids, messages);
   index = entry;
 }
 

@@ -104,16 +104,15 @@ class QuietMessages : public MessageService {
 };
 
 // map prepared as a conversion prepares it, on spheroid as the only entry
-// of its table. Throws as SetupMapSystem does (ProgramEnded where it would
+// of its table. Throws as PrepareMapSystem does (ProgramEnded where it would
 // end the program).
-MapSystem PreparedOn(const MapSystem& map, const Spheroid& spheroid) {
+PreparedSystem PreparedOn(const MapSystem& map, const Spheroid& spheroid) {
   SpheroidTable table{};
   table[0] = spheroid;
-  MapSystem prepared = map;
-  prepared.spheroidIndex = 1;
+  MapSystem stored = map;
+  stored.spheroidIndex = 1;
   QuietMessages quiet;
-  SetupMapSystem(prepared, table, quiet);
-  return prepared;
+  return PrepareMapSystem(stored, table, quiet);
 }
 
 // A definition refused, and why.
@@ -608,7 +607,7 @@ void Catalogue::Impl::Check(const PJ* crs, const PJ* base, Definition& d, double
   d.worstDifference = std::numeric_limits<double>::infinity();
   d.worstAt = "";
   // Our side: the records prepared as any conversion prepares them.
-  MapSystem ours{};
+  PreparedSystem ours{};
   try {
     ours = PreparedOn(d.map, d.spheroid);
   } catch (const ProgramEnded&) {
@@ -853,10 +852,10 @@ Outcome Catalogue::Build(int code, BuildOptions options) {
           Spheroid shape{};
           shape.semiMajorAxis = a;
           shape.inverseFlattening = invf;
-          const MapSystem probe = PreparedOn(m, shape);
+          const PreparedSystem probe = PreparedOn(m, shape);
           PointRecord centre = BlankPoint();
-          centre.latitude = probe.lambertLatitude1;   // the stored centre, radians
-          centre.longitude = probe.lambertLatitude2;
+          centre.latitude = probe.As<SkewOrthomorphicConstants>().givenOriginLatitude;  // the stored centre
+          centre.longitude = probe.As<SkewOrthomorphicConstants>().givenOriginLongitude;
           GeoToGrid(centre, probe);
           m.falseEasting = Get(p, kEastingProjectionCentre) - centre.east;
           m.falseNorthing = Get(p, kNorthingProjectionCentre) - centre.north;

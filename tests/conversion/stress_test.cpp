@@ -123,10 +123,8 @@ TEST(Stress, DatumShiftAtThePolesAndTheDateLine) {
   const double kLongitudes[] = {Pi, -Pi, 180 * RadPerDeg, -180 * RadPerDeg, 0};
   RecordingMessages messages;
   for (int from = 1; from <= kTableSize; ++from) {
-    MapSystem source = store.MapSystems[from - 1];
-    MapSystem destination = store.MapSystems[(from % kTableSize)];
-    SetupMapSystem(source, store.Spheroids, messages);
-    SetupMapSystem(destination, store.Spheroids, messages);
+    const PreparedSystem source = PrepareMapSystem(store.MapSystems[from - 1], store.Spheroids, messages);
+    const PreparedSystem destination = PrepareMapSystem(store.MapSystems[(from % kTableSize)], store.Spheroids, messages);
     for (const double phi : kLatitudes) {
       for (const double lambda : kLongitudes) {
         for (const Bool16 geoidal : {kFalse16, kTrue16}) {
@@ -153,9 +151,8 @@ TEST(Stress, DatumShiftAtThePolesAndTheDateLine) {
 
 TEST(Stress, GeocentricExtremesFaultOrGiveFinitePositions) {
   const Store store = ShippedStore();
-  MapSystem map = store.MapSystems[0];
   RecordingMessages messages;
-  SetupMapSystem(map, store.Spheroids, messages);
+  const PreparedSystem map = PrepareMapSystem(store.MapSystems[0], store.Spheroids, messages);
   const double kValues[] = {1e308, -1e308, -0.0, 1e-320, 999999999999999999999.0, 0};
   for (const double x : kValues) {
     for (const double y : kValues) {
@@ -304,11 +301,9 @@ TEST(Stress, EntryMarkedPreparedInTheFileIsPreparedWhenUsed) {
   RepairSettings(store);
   for (std::size_t i = 0; i < kTableSize; ++i) {
     EXPECT_EQ(store.MapSystems[i].prepared, kFalse16) << "fault fixed: entry " << i + 1 << " stays marked prepared";
-    MapSystem working = store.MapSystems[i];
-    MapSystem expected = shipped.MapSystems[i];
     RecordingMessages messages;
-    SetupMapSystem(working, store.Spheroids, messages);
-    SetupMapSystem(expected, shipped.Spheroids, messages);
+    const PreparedSystem working = PrepareMapSystem(store.MapSystems[i], store.Spheroids, messages);
+    const PreparedSystem expected = PrepareMapSystem(shipped.MapSystems[i], shipped.Spheroids, messages);
     EXPECT_EQ(working.originLatitude, expected.originLatitude) << "entry " << i + 1;
     EXPECT_EQ(working.semiMajorAxis, expected.semiMajorAxis) << "entry " << i + 1;
   }
