@@ -54,7 +54,7 @@ void BM_TransformDatum(benchmark::State& state) {
   PointRecord out = BlankPoint();
   std::size_t i = 0;
   for (auto _ : state) {
-    TransformDatum(points[i], source, out, destination, geoidal);
+    TransformDatum(points[i], source, out, destination, HeightModeOf(geoidal));
     benchmark::DoNotOptimize(out);
     i = (i + 1) % points.size();
   }

@@ -284,7 +284,7 @@ bool SameDatum(const PreparedSystem& one, const PreparedSystem& other) {
 }
 
 void TransformDatum(PointRecord& source, const PreparedSystem& sourceMap, PointRecord& destination,
-                    const PreparedSystem& destinationMap, Bool16 geoidal) {
+                    const PreparedSystem& destinationMap, HeightMode heights) {
   FaultGuard guard;
   const Xyz own = GeoToXyzOf(source.latitude, source.longitude, source.height, sourceMap);
   if (SameDatum(sourceMap, destinationMap)) {
@@ -317,10 +317,16 @@ void TransformDatum(PointRecord& source, const PreparedSystem& sourceMap, PointR
   const GeoWithTrig found = XyzToGeoOf(shifted, destinationMap);
   Geo g = found.geo;
   Xyz out = shifted;
-  if (geoidal != 0) {
-    g.height = source.height;
-    out = GeoToXyzOf(found.sinPhi, found.cosPhi, found.sinLambda, found.cosLambda, g.height,
-                     destinationMap);
+  switch (heights) {
+    case HeightMode::Spheroidal:
+      break;
+    case HeightMode::Geoidal:
+      // The geoid does not move with the datum: the height stays, and X, Y,
+      // Z follow it.
+      g.height = source.height;
+      out = GeoToXyzOf(found.sinPhi, found.cosPhi, found.sinLambda, found.cosLambda, g.height,
+                       destinationMap);
+      break;
   }
   guard.Check(own.x, own.y, own.z, g.latitude, g.longitude, g.height, out.x, out.y, out.z);
   SetTransformed(source, own, destination, g, out);

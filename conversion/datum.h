@@ -45,11 +45,20 @@ void ShiftFromWgs84(PointRecord& point, const PreparedSystem& map);
 // one spheroid entry (or of two entries typed alike) give.
 bool SameDatum(const PreparedSystem& one, const PreparedSystem& other);
 
+// What a point's height is measured from: the spheroid, which a datum change
+// moves, or the geoid, which it does not.
+enum class HeightMode { Spheroidal, Geoidal };
+
+// The mode of the stored convention (GeoidalHeights, a 16-bit boolean).
+inline HeightMode HeightModeOf(Bool16 geoidalHeights) {
+  return geoidalHeights != 0 ? HeightMode::Geoidal : HeightMode::Spheroidal;
+}
+
 // Carries source (latitude, longitude, height in sourceMap) to destination
 // (latitude, longitude, height, X, Y, Z in destinationMap) through WGS-84.
 // The source point gains its own X, Y, Z; the destination receives every
 // other field (label, east, north) of the source unchanged. With geoidal
-// heights (geoidal nonzero) the destination keeps the source height and its
+// heights the destination keeps the source height and its
 // X, Y, Z are made to agree with it; otherwise the height is the spheroidal
 // height on the destination spheroid. Between systems of the same datum
 // (SameDatum) nothing is shifted: the destination takes the source's
@@ -58,6 +67,6 @@ bool SameDatum(const PreparedSystem& one, const PreparedSystem& other);
 // ranges (the same point), as the shift would. Source and destination may be the same record. On a fault
 // neither point changes.
 void TransformDatum(PointRecord& source, const PreparedSystem& sourceMap, PointRecord& destination,
-                    const PreparedSystem& destinationMap, Bool16 geoidal);
+                    const PreparedSystem& destinationMap, HeightMode heights);
 
 }  // namespace zomerak

@@ -262,7 +262,7 @@ std::optional<std::int16_t> ReadTypedPoint(Working& w, const ManualInput& input,
 // zone asked for or else the zone of its longitude; gives the TO zone.
 std::int16_t CarryToSystem(Working& w, const ManualInput& input, bool toZoneShown, StepName& step) {
   step = "Datum shift";
-  TransformDatum(w.fromPoint, w.fromSystem, w.toPoint, w.toSystem, w.geoidal);
+  TransformDatum(w.fromPoint, w.fromSystem, w.toPoint, w.toSystem, HeightModeOf(w.geoidal));
   step = "TO zone";
   std::int16_t zone = 0;
   if (input.toZone && toZoneShown) {

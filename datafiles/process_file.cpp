@@ -153,7 +153,7 @@ LineOutcome ProcessLine(LineContext& line) {
   // A failed step leaves ToPoint as the last point left it: writing it would
   // give this line another point's position.
   if (line.failure.empty() &&
-      !RunStep([&] { TransformDatum(s.FromPoint, s.FromSystem, s.ToPoint, s.ToSystem, s.GeoidalHeights); },
+      !RunStep([&] { TransformDatum(s.FromPoint, s.FromSystem, s.ToPoint, s.ToSystem, HeightModeOf(s.GeoidalHeights)); },
                s.FromPoint, s.ToPoint)) {
     line.failure = kDatumFailed;
   }

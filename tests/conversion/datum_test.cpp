@@ -70,7 +70,7 @@ TEST(TransformDatum, WorkedExampleToTheDigitsGiven) {
     SCOPED_TRACE(c.source);
     PointRecord from = GeoPoint(-37.5, 145, 100);
     PointRecord to = BlankPoint();
-    TransformDatum(from, source, to, destination, c.geoidal);
+    TransformDatum(from, source, to, destination, HeightModeOf(c.geoidal));
     // The source point keeps its own geocentric coordinates.
     EXPECT_NEAR(from.x, -4150235.8872, 0.5e-4);
     EXPECT_NEAR(from.y, 2906026.4536, 0.5e-4);
@@ -305,7 +305,7 @@ TEST(TransformDatum, SameDatumLeavesThePointExactlyWhereItIs) {
       for (const PreparedSystem* to : {&one, &alike}) {
         PointRecord from = GeoPoint(c.lat, c.lon, c.h);
         PointRecord out = BlankPoint();
-        TransformDatum(from, one, out, *to, geoidal);
+        TransformDatum(from, one, out, *to, HeightModeOf(geoidal));
         EXPECT_EQ(out.latitude, from.latitude);
         EXPECT_EQ(out.longitude, from.longitude);
         EXPECT_EQ(out.height, from.height);
@@ -337,7 +337,7 @@ TEST(TransformDatum, SameDatumGivesTheRangesOfTheShift) {
     SCOPED_TRACE(c.source);
     PointRecord from = GeoPoint(c.lat, c.lon, 100);
     PointRecord out = BlankPoint();
-    TransformDatum(from, m, out, m, kFalse16);
+    TransformDatum(from, m, out, m, HeightMode::Spheroidal);
     EXPECT_NEAR(out.latitude * DegPerRad, c.expectedLat, 1e-12);
     EXPECT_NEAR(out.longitude * DegPerRad, c.expectedLon, 1e-12);
     EXPECT_GE(out.longitude, 0);
@@ -360,7 +360,7 @@ TEST(SameDatum, EveryParameterCounts) {
     EXPECT_FALSE(SameDatum(base, changed)) << "parameter " << i;
     PointRecord from = GeoPoint(18, 283.2, 100);
     PointRecord out = BlankPoint();
-    TransformDatum(from, base, out, changed, kFalse16);
+    TransformDatum(from, base, out, changed, HeightMode::Spheroidal);
     EXPECT_NE(out.x, from.x) << "parameter " << i << " shifts the point";
   }
 }
@@ -371,7 +371,7 @@ TEST(TransformDatum, CopiesLabelAndGridAndLeavesSourceAngles) {
   from.east = 321000.5;
   from.north = 5847000.25;
   PointRecord to = BlankPoint();
-  TransformDatum(from, WorkedSource(), to, Wgs84(), kFalse16);
+  TransformDatum(from, WorkedSource(), to, Wgs84(), HeightMode::Spheroidal);
   EXPECT_EQ(TrimmedText(to.label), "PT17");
   EXPECT_EQ(to.east, 321000.5);
   EXPECT_EQ(to.north, 5847000.25);
@@ -383,8 +383,8 @@ TEST(TransformDatum, GeoidalHeightIsKeptExactlyAndXyzFollowIt) {
   PointRecord from = GeoPoint(-37.5, 145, 100);
   PointRecord spheroidal = BlankPoint();
   PointRecord geoidal = BlankPoint();
-  TransformDatum(from, WorkedSource(), spheroidal, Wgs84(), kFalse16);
-  TransformDatum(from, WorkedSource(), geoidal, Wgs84(), kTrue16);
+  TransformDatum(from, WorkedSource(), spheroidal, Wgs84(), HeightMode::Spheroidal);
+  TransformDatum(from, WorkedSource(), geoidal, Wgs84(), HeightMode::Geoidal);
   EXPECT_EQ(geoidal.height, 100.0);
   EXPECT_EQ(geoidal.latitude, spheroidal.latitude);
   EXPECT_EQ(geoidal.longitude, spheroidal.longitude);
@@ -396,7 +396,7 @@ TEST(TransformDatum, SourceAndDestinationMayBeOneRecord) {
   // Geoidal heights read the source height after the destination is written:
   // with one record for both, the source height must have been kept aside.
   PointRecord p = GeoPoint(-37.5, 145, 100);
-  TransformDatum(p, WorkedSource(), p, Wgs84(), kTrue16);
+  TransformDatum(p, WorkedSource(), p, Wgs84(), HeightMode::Geoidal);
   EXPECT_EQ(p.height, 100.0);
   EXPECT_NEAR(p.latitude * DegPerRad, -37.500718074, 0.5e-9);
   EXPECT_NEAR(p.x, -4150192.7985, 0.5e-4);
@@ -419,7 +419,7 @@ TEST(DatumFaults, FaultLeavesEveryPointUnchanged) {
     from.x = 7;
     PointRecord to = BlankPoint();
     to.height = 55;
-    EXPECT_THROW(TransformDatum(from, Wgs84(), to, zeroScale, kFalse16), ArithmeticFault);
+    EXPECT_THROW(TransformDatum(from, Wgs84(), to, zeroScale, HeightMode::Spheroidal), ArithmeticFault);
     EXPECT_EQ(from.x, 7) << "the source keeps its old X on a fault";
     EXPECT_EQ(to.height, 55);
   }

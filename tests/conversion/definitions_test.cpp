@@ -175,7 +175,7 @@ TEST(ShippedSpheroids, ShiftToWgs84AsTheEpsgTransformation) {
     p.longitude = c.lon * RadPerDeg;
     p.height = 100;
     PointRecord out = BlankPoint();
-    TransformDatum(p, from, out, wgs84, kFalse16);
+    TransformDatum(p, from, out, wgs84, HeightMode::Spheroidal);
     EXPECT_NEAR(SignedDegrees(out.latitude), c.wgsLat, kArcDeg1mm);
     EXPECT_NEAR(SignedDegrees(out.longitude), c.wgsLon, kArcDeg1mm);
     EXPECT_NEAR(out.height, c.wgsHeight, kMm);

@@ -131,7 +131,7 @@ TEST(Stress, DatumShiftAtThePolesAndTheDateLine) {
           PointRecord a = BlankPoint(), b = BlankPoint();
           a.latitude = phi;
           a.longitude = lambda;
-          TransformDatum(a, source, b, destination, geoidal);
+          TransformDatum(a, source, b, destination, HeightModeOf(geoidal));
           EXPECT_TRUE(std::isfinite(b.latitude) && std::isfinite(b.longitude) && std::isfinite(b.height) &&
                       std::isfinite(b.x) && std::isfinite(b.y) && std::isfinite(b.z))
               << "entry " << from << " at " << phi << ", " << lambda;
@@ -139,7 +139,7 @@ TEST(Stress, DatumShiftAtThePolesAndTheDateLine) {
           // Into its own datum a pole stays the pole (another datum's shift
           // moves it by its hundreds of metres).
           PointRecord c = BlankPoint();
-          TransformDatum(a, source, c, source, geoidal);
+          TransformDatum(a, source, c, source, HeightModeOf(geoidal));
           if (std::fabs(phi) == HalfPi) {
             EXPECT_NEAR(std::fabs(c.latitude), HalfPi, 1e-8) << "entry " << from;
           }

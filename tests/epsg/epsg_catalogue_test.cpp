@@ -298,7 +298,7 @@ TEST_P(CarryTest, OurShiftAgreesWithPROJsTransformation) {
   src.latitude = c.lat * RadPerDeg;
   src.longitude = c.lon * RadPerDeg;
   PointRecord dst = BlankPoint();
-  TransformDatum(src, from, dst, to, kFalse16);
+  TransformDatum(src, from, dst, to, HeightMode::Spheroidal);
 
   PJ_CONTEXT* ctx = proj_context_create();
   PJ* op = proj_create_from_database(ctx, "EPSG", std::to_string(o.definition->shift.operationCode).c_str(),
