@@ -87,6 +87,7 @@ extern const ProjectionKernels kGnomicKernels;
 extern const ProjectionKernels kSkewOrthomorphicKernels;
 extern const ProjectionKernels kCassiniSoldnerKernels;
 extern const ProjectionKernels kNzMapGridKernels;
+extern const ProjectionKernels kAlbersEqualAreaKernels;
 
 namespace kernel {
 

@@ -44,7 +44,7 @@ const std::array<ProjectionRow, kProjectionCount> kRows = {{
      &kCassiniSoldnerKernels},
     {Projection::NewZealandMapGrid, "New Zealand Map Grid", kOriginOnly, kNzmgMethods, kNoUkooaLines, true, &kNzMapGridKernels},
     {Projection::AlbersEqualArea, "Albers Equal Area", kTwoParallels, kAlbersMethods,
-     {UkooaParallels::TwoParallels, true}, false, nullptr},
+     {UkooaParallels::TwoParallels, true}, false, &kAlbersEqualAreaKernels},
 }};
 
 }  // namespace
