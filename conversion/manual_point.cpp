@@ -21,8 +21,6 @@
 namespace zomerak {
 namespace {
 
-// The pattern of point scale factors and convergences.
-constexpr const char* kScalePattern = "##0.000000";
 
 // The part of the store a computation changes.
 struct Working {
