@@ -1,4 +1,4 @@
-// Unguarded formulas of the nine projections: forward, direct inverse and,
+// Unguarded formulas of the projections: forward, direct inverse and,
 // where the projection has them, closed point scale and convergence. Shared
 // by GeoToGrid, GridToGeo, PointScale and GridConvergence, which guard each
 // of their steps themselves. Radians and metres throughout.

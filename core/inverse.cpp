@@ -13,7 +13,7 @@
 // current (phi, lambda), takes the grid misclosure and corrects both angles
 // by solving the 2x2 system of the forward projection's local Jacobian. The
 // Jacobian comes from forward differences of the forward projection itself,
-// which serves all nine projections alike (conformal or not, the polynomial
+// which serves every projection alike (conformal or not, the polynomial
 // New Zealand grid included) with no second set of formulas to keep in step,
 // and converges quadratically. Below a metre of misclosure the last Jacobian
 // is reused (a chord step): as good there, and two projections a pass fewer.

@@ -32,7 +32,8 @@ InverseOutcome GridToGeo(PointRecord& point, const PreparedSystem& map, MessageS
 enum class ConversionMode { GridKnown = 1, GeoKnown = 2, BothKnown = 3 };
 
 // Point scale factor: each projection's closed formula (for the Gnomic, which
-// is not conformal, the scale along the meridian); for Cassini-Soldner a
+// is not conformal, the scale along the meridian; for the Albers equal-area
+// conic the scale along the parallel, k, whose meridian scale is 1 / k); for Cassini-Soldner a
 // central difference over 30 m of meridian, one-sided within 15 m of a pole.
 // Faults pass to the caller.
 double PointScale(PointRecord& point, const PreparedSystem& map, ConversionMode mode, MessageService& messages);
