@@ -108,12 +108,13 @@ struct NzMapGridConstants {
 
   bool operator==(const NzMapGridConstants&) const = default;
 };
-// Albers equal-area conic: rho = a sqrt(C - n alpha(phi)) / n.
+// Albers equal-area conic: rho = a sqrt(C - n q(phi)) / n, q as in
+// core/albers_equal_area.cpp.
 struct AlbersConstants {
   double n = 0;     // the cone constant
   double bigC = 0;  // C = m1^2 + n alpha1
   double rho0 = 0;  // metres, radius of the false origin's parallel
-  double qPole = 0;  // alpha at the pole, 1 - (1 - e^2) / (2e) ln((1 - e) / (1 + e))
+  double qPole = 0;  // q at the pole, 1 - (1 - e^2) / (2e) ln((1 - e) / (1 + e))
   std::array<double, 3> authalicSeries{};  // phi - beta = sum c_j sin 2j beta, beta the authalic latitude
 
   bool operator==(const AlbersConstants&) const = default;

@@ -50,8 +50,8 @@ struct ProjectionKernels {
   // Puts the projection's constants into p (whose stored values and spheroid
   // constants are in place) and may change its working scaleFactor. An
   // impossible definition shows its fatal message, ends the program through
-  // messages and throws ProgramEnded. Ends with guard.Check of the constants
-  // it made.
+  // messages and throws ProgramEnded. Checks the constants it works out
+  // with guard.Check (flags raised since preparation began, and finiteness).
   void (*prepare)(PreparedSystem& p, const SetupValues& v, const FaultGuard& guard, MessageService& messages);
   // Grid point (metres) of (phi, lambda).
   kernel::GridXY (*forward)(double phi, double lambda, const PreparedSystem& p);
