@@ -394,10 +394,8 @@ void PrepareConversion(Store& store, const FileArguments& f, MessageService& mes
       zone = ZoneFromLongitude(copy, DmsToDeg(fromEntry.originLongitude) * RadPerDeg).value_or(zone);
     }
   }
-  store.FromSystem = fromEntry;
-  SetupMapSystem(store.FromSystem, store.Spheroids, messages);
-  store.ToSystem = store.MapSystems[static_cast<std::size_t>(*f.to - 1)];
-  SetupMapSystem(store.ToSystem, store.Spheroids, messages);
+  store.FromSystem = PrepareMapSystem(fromEntry, store.Spheroids, messages);
+  store.ToSystem = PrepareMapSystem(store.MapSystems[static_cast<std::size_t>(*f.to - 1)], store.Spheroids, messages);
   if (zoned) CentralMeridianFromZone(store.FromSystem, zone);
   store.FixedToZone.reset();
   if (f.toZone) {

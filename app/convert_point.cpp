@@ -11,7 +11,9 @@
 #include "conversion/number_format.h"
 #include "conversion/settings.h"
 #include "core/angles.h"
+#include "core/fault.h"
 #include "core/inverse.h"
+#include "core/projections.h"
 
 namespace zomerak::convert {
 namespace {
@@ -29,7 +31,9 @@ constexpr std::string_view kPointHelp =
     "  from.latitude from.longitude from.east from.north from.height\n"
     "  from.x from.y from.z from.zone from.scale from.convergence\n"
     "and the same with to., one name=value line each. Longitudes are printed in\n"
-    "-180..+180, west negative.\n"
+    "-180..+180, west negative. On an Albers equal-area system, which keeps areas\n"
+    "and not shapes, scale is the scale along the parallel (k) and meridianScale,\n"
+    "after it, the scale along the meridian (h = 1/k).\n"
     "\n"
     "  --from SYSTEM   the map system of the point: its index 1..30 or a part of\n"
     "                  its name that no other entry's name holds (\"list\" shows them;\n"
@@ -206,15 +210,37 @@ bool FromIterate(std::string_view side, std::string_view name) {
 // Follows each value computed from the last iterate of an unsolved point.
 constexpr std::string_view kUnsolvedMark = " (unsolved)";
 
-void AddColumn(std::string& out, std::string_view side, const ManualColumn& c, bool solved) {
-  for (const auto& [name, value] : Fields(c)) {
+// The scale along the meridian of a side on an Albers equal-area system
+// (h = 1 / k, k the point scale along the parallel), at the scale's
+// pattern; empty on any other system, or where k has no inverse.
+std::string MeridianScaleOf(PointRecord point, const PreparedSystem& map, MessageService& messages) {
+  if (map.projection != static_cast<std::int16_t>(Projection::AlbersEqualArea)) return {};
+  try {
+    FaultGuard guard;
+    const double h = 1 / PointScale(point, map, ConversionMode::BothKnown, messages);
+    guard.Check(h);
+    return FormatNumber(h, kScalePattern);
+  } catch (const ArithmeticFault&) {
+    return {};
+  }
+}
+
+constexpr std::string_view kMeridianScale = "meridianScale";
+
+void AddColumn(std::string& out, std::string_view side, const ManualColumn& c, const std::string& meridianScale,
+               bool solved) {
+  const auto add = [&](std::string_view name, const std::string& value) {
     out += side;
     out += '.';
     out += name;
     out += '=';
-    out += *value;
+    out += value;
     if (!solved && FromIterate(side, name)) out += kUnsolvedMark;
     out += '\n';
+  };
+  for (const auto& [name, value] : Fields(c)) {
+    add(name, *value);
+    if (name == "scale" && !meridianScale.empty()) add(kMeridianScale, meridianScale);
   }
 }
 
@@ -224,7 +250,7 @@ struct DegreeTexts {
   std::string latitude, longitude, convergence;
 };
 
-DegreeTexts DegreesOf(PointRecord point, const MapSystem& map, const Store& store, MessageService& messages) {
+DegreeTexts DegreesOf(PointRecord point, const PreparedSystem& map, const Store& store, MessageService& messages) {
   const double convergence = GridConvergence(point, map, ConversionMode::BothKnown, messages);
   double longitude = point.longitude;
   NormAngle(longitude, 0);
@@ -236,7 +262,7 @@ DegreeTexts DegreesOf(PointRecord point, const MapSystem& map, const Store& stor
 
 // The values are the printed texts, which are JSON numbers as they stand
 // (every pattern puts a digit before the point).
-std::string JsonColumn(const ManualColumn& c, const DegreeTexts& degrees) {
+std::string JsonColumn(const ManualColumn& c, const std::string& meridianScale, const DegreeTexts& degrees) {
   std::string out = "{";
   auto add = [&](std::string_view name, std::string_view value) {
     if (out.size() > 1) out += ", ";
@@ -244,7 +270,10 @@ std::string JsonColumn(const ManualColumn& c, const DegreeTexts& degrees) {
     out += ": ";
     out += value;
   };
-  for (const auto& [name, value] : Fields(c)) add(name, *value);
+  for (const auto& [name, value] : Fields(c)) {
+    add(name, *value);
+    if (name == "scale" && !meridianScale.empty()) add(kMeridianScale, meridianScale);
+  }
   add("latitudeDegrees", degrees.latitude);
   add("longitudeDegrees", degrees.longitude);
   add("convergenceDegrees", degrees.convergence);
@@ -293,16 +322,19 @@ std::string RunPoint(std::span<const std::string> arguments, ToolContext& contex
   const bool solved = !messages.asked();
   if (!solved) context.SetResultStatus(kExitPoints);
 
+  const std::string fromMeridian = MeridianScaleOf(store.FromPoint, store.FromSystem, context.messages());
+  const std::string toMeridian = MeridianScaleOf(store.ToPoint, store.ToSystem, context.messages());
   if (p.json) {
     const DegreeTexts fromDegrees = DegreesOf(store.FromPoint, store.FromSystem, store, context.messages());
     const DegreeTexts toDegrees = DegreesOf(store.ToPoint, store.ToSystem, store, context.messages());
-    return "{\"from\": " + JsonColumn(out->from, fromDegrees) + ", \"to\": " + JsonColumn(out->to, toDegrees) +
+    return "{\"from\": " + JsonColumn(out->from, fromMeridian, fromDegrees) +
+           ", \"to\": " + JsonColumn(out->to, toMeridian, toDegrees) +
            ", \"solved\": " + (solved ? "true" : "false") + ", \"angles\": " +
            JsonString(context.options().decimalDegrees ? "degrees" : "packed") + "}\n";
   }
   std::string text;
-  AddColumn(text, "from", out->from, solved);
-  AddColumn(text, "to", out->to, solved);
+  AddColumn(text, "from", out->from, fromMeridian, solved);
+  AddColumn(text, "to", out->to, toMeridian, solved);
   return text;
 }
 

@@ -12,6 +12,7 @@
 #include "core/angles.h"
 #include "core/map_system_setup.h"
 #include "core/projection.h"
+#include "core/projections.h"
 
 namespace zomerak::bench {
 
@@ -41,9 +42,11 @@ inline const Grid kGrids[] = {
      -65, -57},
     {"NewZealandMapGrid", kNewZealandMapGrid, 6378388, 297, 1, 2510000, 6023150, -41, 173, 0, 0, 0, -48, -34, 166,
      179},
+    {"AlbersEqualArea", static_cast<std::int16_t>(Projection::AlbersEqualArea), 6378137, 298.257222101, 1, 0, 0, 0,
+     132, -18, -36, 0, -44, -10, 113, 154},
 };
 
-inline MapSystem Prepare(const Grid& g) {
+inline PreparedSystem Prepare(const Grid& g) {
   SpheroidTable table{};
   for (Spheroid& s : table) {
     s = BlankSpheroid();
@@ -62,12 +65,11 @@ inline MapSystem Prepare(const Grid& g) {
   m.lambertLatitude2 = g.lat2;
   m.rotation = g.rotation;
   SilentMessages messages;
-  SetupMapSystem(m, table, messages);
-  return m;
+  return PrepareMapSystem(m, table, messages);
 }
 
 // Points of the grid's area, with their grid coordinates.
-inline std::vector<PointRecord> Points(const Grid& g, const MapSystem& m, int count) {
+inline std::vector<PointRecord> Points(const Grid& g, const PreparedSystem& m, int count) {
   std::mt19937_64 rng(7);
   std::uniform_real_distribution<double> u(0, 1);
   std::vector<PointRecord> points;

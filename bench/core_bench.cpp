@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <random>
+#include <variant>
 #include <vector>
 
 #include "bench/bench_grids.h"
@@ -20,6 +21,7 @@
 #include "core/kernels.h"
 #include "core/map_system_setup.h"
 #include "core/projection.h"
+#include "core/projections.h"
 
 namespace zomerak {
 namespace {
@@ -30,8 +32,17 @@ using bench::Points;
 using bench::Prepare;
 using bench::SilentMessages;
 
+// The meridian arc the first version's start values counted northings from.
+double MeridianOrigin(const PreparedSystem& m) {
+  if (const auto* c = std::get_if<TransverseMercatorConstants>(&m.constants)) return c->meridianOrigin;
+  if (const auto* c = std::get_if<CassiniSoldnerConstants>(&m.constants)) return c->meridianOrigin;
+  if (const auto* c = std::get_if<NzMapGridConstants>(&m.constants)) return c->meridianOrigin;
+  if (const auto* c = std::get_if<SkewOrthomorphicConstants>(&m.constants)) return c->naturalMeridianOrigin;
+  return kernel::MeridianArc(m.originLatitude, m);
+}
+
 void BM_GeoToGrid(benchmark::State& state, const Grid& g) {
-  const MapSystem m = Prepare(g);
+  const PreparedSystem m = Prepare(g);
   std::vector<PointRecord> points = Points(g, m, 1024);
   std::size_t i = 0;
   for (auto _ : state) {
@@ -43,7 +54,7 @@ void BM_GeoToGrid(benchmark::State& state, const Grid& g) {
 }
 
 void BM_GridToGeo(benchmark::State& state, const Grid& g) {
-  const MapSystem m = Prepare(g);
+  const PreparedSystem m = Prepare(g);
   std::vector<PointRecord> points = Points(g, m, 1024);
   SilentMessages messages;
   std::size_t i = 0;
@@ -58,7 +69,7 @@ void BM_GridToGeo(benchmark::State& state, const Grid& g) {
 }
 
 void BM_ScaleAndConvergence(benchmark::State& state, const Grid& g) {
-  const MapSystem m = Prepare(g);
+  const PreparedSystem m = Prepare(g);
   std::vector<PointRecord> points = Points(g, m, 1024);
   SilentMessages messages;
   std::size_t i = 0;
@@ -74,10 +85,12 @@ void BM_ScaleAndConvergence(benchmark::State& state, const Grid& g) {
 
 // The iteration the direct inverses replaced: plate carree start, then
 // corrections with scale k0 and no grid rotation, at most 31 passes.
-int FixedPointPasses(PointRecord p, const MapSystem& m, bool& solved) {
-  double phi = ((p.north - m.falseNorthing) / m.scaleFactor + m.meridianOrigin) / m.semiMajorAxis;
+int FixedPointPasses(PointRecord p, const PreparedSystem& m, bool& solved) {
+  double phi = ((p.north - m.falseNorthing) / m.scaleFactor + MeridianOrigin(m)) / m.semiMajorAxis;
   if (std::fabs(phi) > HalfPi) phi = phi < 0 ? -HalfPi : HalfPi;
-  double lambda = (p.east - m.falseEasting) / (m.scaleFactor * m.semiMajorAxis * std::cos(phi)) + m.originLongitude;
+  double lambda = (p.east - m.falseEasting) / (m.scaleFactor * m.semiMajorAxis * std::cos(phi)) +
+                  (m.projection == kSkewOrthomorphic ? m.As<SkewOrthomorphicConstants>().naturalOriginLongitude
+                                                     : m.originLongitude);
   int i = 0;
   while (true) {
     kernel::GridXY t{};
@@ -105,7 +118,7 @@ int FixedPointPasses(PointRecord p, const MapSystem& m, bool& solved) {
 
 // Passes per point and share of points solved, before and after.
 void BM_InversePasses(benchmark::State& state, const Grid& g) {
-  const MapSystem m = Prepare(g);
+  const PreparedSystem m = Prepare(g);
   const std::vector<PointRecord> points = Points(g, m, 2000);
   SilentMessages messages;
   double before = 0, after = 0, solvedBefore = 0, solvedAfter = 0;

@@ -17,7 +17,7 @@ namespace {
 using bench::SilentMessages;
 
 // A prepared Transverse Mercator system on (a, 1/f) with seven parameters.
-MapSystem System(double a, double invF, std::array<double, 7> toWgs84) {
+PreparedSystem System(double a, double invF, std::array<double, 7> toWgs84) {
   SpheroidTable table{};
   for (Spheroid& s : table) {
     s = BlankSpheroid();
@@ -31,8 +31,7 @@ MapSystem System(double a, double invF, std::array<double, 7> toWgs84) {
   m.scaleFactor = 0.9996;
   m.originLongitude = 147;
   SilentMessages messages;
-  SetupMapSystem(m, table, messages);
-  return m;
+  return PrepareMapSystem(m, table, messages);
 }
 
 std::vector<PointRecord> Points() {
@@ -48,14 +47,14 @@ std::vector<PointRecord> Points() {
 }
 
 void BM_TransformDatum(benchmark::State& state) {
-  const MapSystem source = System(6378160, 298.25, {-117.763, -51.51, 139.061, 0.292, 0.443, 0.277, -0.191});
-  const MapSystem destination = System(6378137, 298.257223563, {});
+  const PreparedSystem source = System(6378160, 298.25, {-117.763, -51.51, 139.061, 0.292, 0.443, 0.277, -0.191});
+  const PreparedSystem destination = System(6378137, 298.257223563, {});
   std::vector<PointRecord> points = Points();
   const Bool16 geoidal = state.range(0) != 0 ? kTrue16 : kFalse16;
   PointRecord out = BlankPoint();
   std::size_t i = 0;
   for (auto _ : state) {
-    TransformDatum(points[i], source, out, destination, geoidal);
+    TransformDatum(points[i], source, out, destination, HeightModeOf(geoidal));
     benchmark::DoNotOptimize(out);
     i = (i + 1) % points.size();
   }
@@ -63,7 +62,7 @@ void BM_TransformDatum(benchmark::State& state) {
 BENCHMARK(BM_TransformDatum)->Arg(0)->Arg(1)->ArgName("geoidal");
 
 void BM_XyzToGeo(benchmark::State& state) {
-  const MapSystem wgs = System(6378137, 298.257223563, {});
+  const PreparedSystem wgs = System(6378137, 298.257223563, {});
   std::vector<PointRecord> points = Points();
   for (PointRecord& p : points) GeoToXyz(p, wgs);
   std::size_t i = 0;

@@ -62,10 +62,8 @@ Store BenchStore() {
   SilentMessages quiet;
   s.FromSystemIndex = 2;
   s.ToSystemIndex = 1;
-  s.FromSystem = s.MapSystems[1];
-  s.ToSystem = s.MapSystems[0];
-  SetupMapSystem(s.FromSystem, s.Spheroids, quiet);
-  SetupMapSystem(s.ToSystem, s.Spheroids, quiet);
+  s.FromSystem = PrepareMapSystem(s.MapSystems[1], s.Spheroids, quiet);
+  s.ToSystem = PrepareMapSystem(s.MapSystems[0], s.Spheroids, quiet);
   CentralMeridianFromZone(s.FromSystem, 55);
   s.InputFileType = s.OutputFileType = kXyzPointsFile;
   return s;

@@ -57,14 +57,14 @@ struct Geo {
 
 // X, Y, Z from the sines and cosines of latitude and longitude.
 Xyz GeoToXyzOf(double sinPhi, double cosPhi, double sinLambda, double cosLambda, double h,
-               const MapSystem& m) {
+               const PreparedSystem& m) {
   const double e2 = m.eccentricitySquared;
   const double nu = m.semiMajorAxis / std::sqrt(1 - e2 * sinPhi * sinPhi);
   const double r = (nu + h) * cosPhi;
   return Xyz{r * cosLambda, r * sinLambda, (nu * (1 - e2) + h) * sinPhi};
 }
 
-Xyz GeoToXyzOf(double phi, double lambda, double h, const MapSystem& m) {
+Xyz GeoToXyzOf(double phi, double lambda, double h, const PreparedSystem& m) {
   const SineCosine p = kernel::SinCos(phi), l = kernel::SinCos(lambda);
   return GeoToXyzOf(p.s, p.c, l.s, l.c, h, m);
 }
@@ -191,7 +191,7 @@ SinCos GeodeticLatitude(double p, double z, const Ellipse& el) {
   return phi;
 }
 
-GeoWithTrig XyzToGeoOf(const Xyz& p3, const MapSystem& m) {
+GeoWithTrig XyzToGeoOf(const Xyz& p3, const PreparedSystem& m) {
   const double a = m.semiMajorAxis;
   const double e2 = m.eccentricitySquared;
   const double b = a * std::sqrt(1 - e2);
@@ -216,7 +216,7 @@ GeoWithTrig XyzToGeoOf(const Xyz& p3, const MapSystem& m) {
   return GeoWithTrig{Geo{phi, lambda, h}, sinPhi, cosPhi, sinLambda, cosLambda};
 }
 
-Xyz ShiftToWgs84Of(const Xyz& v, const MapSystem& m) {
+Xyz ShiftToWgs84Of(const Xyz& v, const PreparedSystem& m) {
   const auto& t = m.toWgs84;
   const double rx = t[3], ry = t[4], rz = t[5], s = t[6];
   return Xyz{(v.x - rz * v.y + ry * v.z) * s + t[0],
@@ -224,7 +224,7 @@ Xyz ShiftToWgs84Of(const Xyz& v, const MapSystem& m) {
              (-ry * v.x + rx * v.y + v.z) * s + t[2]};
 }
 
-Xyz ShiftFromWgs84Of(const Xyz& v, const MapSystem& m) {
+Xyz ShiftFromWgs84Of(const Xyz& v, const PreparedSystem& m) {
   const auto& t = m.toWgs84;
   const double rx = t[3], ry = t[4], rz = t[5], s = t[6];
   const double x = (v.x - t[0]) / s, y = (v.y - t[1]) / s, z = (v.z - t[2]) / s;
@@ -238,7 +238,7 @@ void SetXyz(PointRecord& point, const Xyz& v) {
 }
 
 // point's X, Y, Z replaced by shift of them, unless a result is not finite.
-void ShiftXyz(PointRecord& point, const MapSystem& map, Xyz (*shift)(const Xyz&, const MapSystem&)) {
+void ShiftXyz(PointRecord& point, const PreparedSystem& map, Xyz (*shift)(const Xyz&, const PreparedSystem&)) {
   FaultGuard guard;
   const Xyz v = shift(Xyz{point.x, point.y, point.z}, map);
   guard.Check(v.x, v.y, v.z);
@@ -258,14 +258,14 @@ void SetTransformed(PointRecord& source, const Xyz& own, PointRecord& destinatio
 
 }  // namespace
 
-void GeoToXyz(PointRecord& point, const MapSystem& map) {
+void GeoToXyz(PointRecord& point, const PreparedSystem& map) {
   FaultGuard guard;
   const Xyz v = GeoToXyzOf(point.latitude, point.longitude, point.height, map);
   guard.Check(v.x, v.y, v.z);
   SetXyz(point, v);
 }
 
-void XyzToGeo(PointRecord& point, const MapSystem& map) {
+void XyzToGeo(PointRecord& point, const PreparedSystem& map) {
   FaultGuard guard;
   const Geo g = XyzToGeoOf(Xyz{point.x, point.y, point.z}, map).geo;
   guard.Check(g.latitude, g.longitude, g.height);
@@ -274,17 +274,17 @@ void XyzToGeo(PointRecord& point, const MapSystem& map) {
   point.height = g.height;
 }
 
-void ShiftToWgs84(PointRecord& point, const MapSystem& map) { ShiftXyz(point, map, ShiftToWgs84Of); }
+void ShiftToWgs84(PointRecord& point, const PreparedSystem& map) { ShiftXyz(point, map, ShiftToWgs84Of); }
 
-void ShiftFromWgs84(PointRecord& point, const MapSystem& map) { ShiftXyz(point, map, ShiftFromWgs84Of); }
+void ShiftFromWgs84(PointRecord& point, const PreparedSystem& map) { ShiftXyz(point, map, ShiftFromWgs84Of); }
 
-bool SameDatum(const MapSystem& one, const MapSystem& other) {
+bool SameDatum(const PreparedSystem& one, const PreparedSystem& other) {
   return one.semiMajorAxis == other.semiMajorAxis && one.flattening == other.flattening &&
          one.eccentricitySquared == other.eccentricitySquared && one.toWgs84 == other.toWgs84;
 }
 
-void TransformDatum(PointRecord& source, const MapSystem& sourceMap, PointRecord& destination,
-                    const MapSystem& destinationMap, Bool16 geoidal) {
+void TransformDatum(PointRecord& source, const PreparedSystem& sourceMap, PointRecord& destination,
+                    const PreparedSystem& destinationMap, HeightMode heights) {
   FaultGuard guard;
   const Xyz own = GeoToXyzOf(source.latitude, source.longitude, source.height, sourceMap);
   if (SameDatum(sourceMap, destinationMap)) {
@@ -317,10 +317,16 @@ void TransformDatum(PointRecord& source, const MapSystem& sourceMap, PointRecord
   const GeoWithTrig found = XyzToGeoOf(shifted, destinationMap);
   Geo g = found.geo;
   Xyz out = shifted;
-  if (geoidal != 0) {
-    g.height = source.height;
-    out = GeoToXyzOf(found.sinPhi, found.cosPhi, found.sinLambda, found.cosLambda, g.height,
-                     destinationMap);
+  switch (heights) {
+    case HeightMode::Spheroidal:
+      break;
+    case HeightMode::Geoidal:
+      // The geoid does not move with the datum: the height stays, and X, Y,
+      // Z follow it.
+      g.height = source.height;
+      out = GeoToXyzOf(found.sinPhi, found.cosPhi, found.sinLambda, found.cosLambda, g.height,
+                       destinationMap);
+      break;
   }
   guard.Check(own.x, own.y, own.z, g.latitude, g.longitude, g.height, out.x, out.y, out.z);
   SetTransformed(source, own, destination, g, out);

@@ -3,19 +3,20 @@
 // another. Every conversion of a point, typed or read from a file, goes
 // through TransformDatum.
 //
-// All routines take a prepared map system (SetupMapSystem) and never prepare
+// All routines take a prepared map system (PrepareMapSystem) and never prepare
 // one. Angles are radians, lengths metres. Each runs under a FaultGuard: an
 // arithmetic fault throws ArithmeticFault and leaves every point it was given
 // unchanged; no result is ever NaN or infinite.
 #pragma once
 
+#include "core/prepared_system.h"
 #include "core/records.h"
 
 namespace zomerak {
 
 // X, Y, Z (metres) from latitude, longitude (radians) and spheroidal height
 // (metres). Any latitude and longitude are accepted.
-void GeoToXyz(PointRecord& point, const MapSystem& map);
+void GeoToXyz(PointRecord& point, const PreparedSystem& map);
 
 // Latitude (radians, -pi/2..pi/2), longitude (radians, 0..2pi) and spheroidal
 // height (metres) from X, Y, Z (metres): the foot of the normal through the
@@ -27,28 +28,37 @@ void GeoToXyz(PointRecord& point, const MapSystem& map);
 // milli-arc-second's worth of metres (5e-9 m) of the polar axis is put on the
 // pole on the side of Z (Z = 0 counts as north), with height |Z| - b;
 // X = Y = 0 gives longitude 0.
-void XyzToGeo(PointRecord& point, const MapSystem& map);
+void XyzToGeo(PointRecord& point, const PreparedSystem& map);
 
 // X, Y, Z on the map system's datum to WGS-84: the position-vector
 // seven-parameter transformation with the map system's toWgs84.
-void ShiftToWgs84(PointRecord& point, const MapSystem& map);
+void ShiftToWgs84(PointRecord& point, const PreparedSystem& map);
 
 // X, Y, Z on WGS-84 to the map system's datum: the transposed rotation, the
 // usual small-angle reverse of ShiftToWgs84 (not its exact inverse: the
 // round trip leaves terms of second order in the rotations, 0.4 mm for
 // rotations of a few arc-seconds). A scale factor of 0 is a division fault.
-void ShiftFromWgs84(PointRecord& point, const MapSystem& map);
+void ShiftFromWgs84(PointRecord& point, const PreparedSystem& map);
 
 // True when the two prepared systems share a datum: the same spheroid (a, f,
 // e^2) and the same seven parameters, bit for bit, as two preparations of
 // one spheroid entry (or of two entries typed alike) give.
-bool SameDatum(const MapSystem& one, const MapSystem& other);
+bool SameDatum(const PreparedSystem& one, const PreparedSystem& other);
+
+// What a point's height is measured from: the spheroid, which a datum change
+// moves, or the geoid, which it does not.
+enum class HeightMode { Spheroidal, Geoidal };
+
+// The mode of the stored convention (GeoidalHeights, a 16-bit boolean).
+inline HeightMode HeightModeOf(Bool16 geoidalHeights) {
+  return geoidalHeights != 0 ? HeightMode::Geoidal : HeightMode::Spheroidal;
+}
 
 // Carries source (latitude, longitude, height in sourceMap) to destination
 // (latitude, longitude, height, X, Y, Z in destinationMap) through WGS-84.
 // The source point gains its own X, Y, Z; the destination receives every
 // other field (label, east, north) of the source unchanged. With geoidal
-// heights (geoidal nonzero) the destination keeps the source height and its
+// heights the destination keeps the source height and its
 // X, Y, Z are made to agree with it; otherwise the height is the spheroidal
 // height on the destination spheroid. Between systems of the same datum
 // (SameDatum) nothing is shifted: the destination takes the source's
@@ -56,7 +66,7 @@ bool SameDatum(const MapSystem& one, const MapSystem& other);
 // beyond -pi/2..pi/2 or a longitude outside 0..2pi is brought into those
 // ranges (the same point), as the shift would. Source and destination may be the same record. On a fault
 // neither point changes.
-void TransformDatum(PointRecord& source, const MapSystem& sourceMap, PointRecord& destination,
-                    const MapSystem& destinationMap, Bool16 geoidal);
+void TransformDatum(PointRecord& source, const PreparedSystem& sourceMap, PointRecord& destination,
+                    const PreparedSystem& destinationMap, HeightMode heights);
 
 }  // namespace zomerak

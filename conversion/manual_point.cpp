@@ -22,13 +22,11 @@
 namespace zomerak {
 namespace {
 
-// The pattern of point scale factors and convergences.
-constexpr const char* kScalePattern = "##0.000000";
 
 // The part of the store a computation changes.
 struct Working {
-  MapSystem fromSystem;
-  MapSystem toSystem;
+  PreparedSystem fromSystem;
+  PreparedSystem toSystem;
   PointRecord fromPoint;
   PointRecord toPoint;
   std::int16_t fromIndex;
@@ -57,19 +55,14 @@ void Commit(const Working& w, Store& s) {
   s.WestLongitudes = w.west;
 }
 
-bool ZonedTm(const MapSystem& m) { return UsesZones(m); }
+bool ZonedTm(const PreparedSystem& m) { return UsesZones(m); }
 
 // Copies table entry `entry` into system and prepares it, unless it is the
 // entry already prepared there.
-void PrepareIfPicked(MapSystem& system, std::int16_t& index, std::int16_t entry, bool reuse,
+void PrepareIfPicked(PreparedSystem& system, std::int16_t& index, std::int16_t entry, bool reuse,
                      const Store& store, MessageService& messages) {
   if (reuse && entry == index) return;
-  MapSystem copy = store.MapSystems[entry - 1];
-  // Table entries are never prepared; a set flag read from a file must not
-  // make preparation skip the packed angles.
-  copy.prepared = kFalse16;
-  SetupMapSystem(copy, store.Spheroids, messages);
-  system = copy;
+  system = PrepareMapSystem(store.MapSystems[entry - 1], store.Spheroids, messages);
   index = entry;
 }
 
@@ -268,7 +261,7 @@ std::optional<std::int16_t> ReadTypedPoint(Working& w, const ManualInput& input,
 // zone asked for or else the zone of its longitude; gives the TO zone.
 std::int16_t CarryToSystem(Working& w, const ManualInput& input, bool toZoneShown, StepName& step) {
   step = "Datum shift";
-  TransformDatum(w.fromPoint, w.fromSystem, w.toPoint, w.toSystem, w.geoidal);
+  TransformDatum(w.fromPoint, w.fromSystem, w.toPoint, w.toSystem, HeightModeOf(w.geoidal));
   step = "TO zone";
   std::int16_t zone = 0;
   if (input.toZone && toZoneShown) {

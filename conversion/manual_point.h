@@ -50,6 +50,9 @@ struct ManualInput {
 // the zone as a plain integer (0 when no zone applies), scale and convergence
 // (packed DDD.MMSS) with "##0.000000". With the options' decimalDegrees set,
 // latitude, longitude and convergence are decimal degrees with angleFormat.
+// The pattern of point scale factors and convergences.
+inline constexpr const char* kScalePattern = "##0.000000";
+
 struct ManualColumn {
   std::string latitude, longitude;
   std::string east, north, height;

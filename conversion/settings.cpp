@@ -53,9 +53,8 @@ void RepairSettings(Store& store) {
   if (!InRange(store.SecondsDecimals, 0, kMaxDecimals)) {
     store.SecondsDecimals = kDefaultSecondsDecimals;
   }
-  // Table entries are never prepared. A flag set in a damaged file would
-  // make SetupMapSystem skip a working copy, leaving its angles packed and
-  // its spheroid constants whatever the file held.
+  // Table entries are never prepared: a flag set in a damaged file is
+  // cleared, as the file holds only stored definitions.
   for (MapSystem& m : store.MapSystems) m.prepared = kFalse16;
 }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "conversion/field_mask.h"
+#include "core/prepared_system.h"
 #include "core/records.h"
 
 namespace zomerak {
@@ -75,8 +76,8 @@ struct Store {
   std::uint16_t OutputFieldMask = kDefaultFieldMask;
 
   // Working records.
-  MapSystem FromSystem{};
-  MapSystem ToSystem{};
+  PreparedSystem FromSystem{};
+  PreparedSystem ToSystem{};
   PointRecord FromPoint{};
   PointRecord ToPoint{};
 

@@ -38,11 +38,13 @@
 #include "core/fault.h"
 #include "core/forward_formulas.h"
 #include "core/kernels.h"
-#include "core/prepared_fields.h"
+#include "core/setup_support.h"
 
 namespace zomerak {
 namespace kernel {
 namespace {
+
+const AzimuthalConstants& Az(const PreparedSystem& m) { return m.As<AzimuthalConstants>(); }
 
 constexpr double kGnomicLeastCosD = 0.01;
 
@@ -53,9 +55,9 @@ struct Factor {
   double f;
   double dfByCosD;
 };
-Factor AzimuthalFactor(double cosD, const MapSystem& m) {
-  const double kr = m.scaleFactor * m.meanRadius;
-  if (m.projection == kGnomic) {
+Factor AzimuthalFactor(double cosD, const PreparedSystem& m) {
+  const double kr = m.scaleFactor * Az(m).sphere.meanRadius;
+  if (Az(m).gnomic) {
     if (!(cosD >= kGnomicLeastCosD)) throw ArithmeticFault(FaultKind::OutsideProjection);
     const double f = kr / cosD;
     return Factor{f, -f / cosD};
@@ -68,11 +70,12 @@ Factor AzimuthalFactor(double cosD, const MapSystem& m) {
 // for a polar origin (B = 1) exp(e atanh e - sign(phi) c), which is 1 for the
 // c that preparation gives; for any other origin the mapping squeezes the
 // pole to a point and the limit is 0.
-double CosRatio(double phi, double cosChi, const MapSystem& m) {
+double CosRatio(double phi, double cosChi, const PreparedSystem& m) {
   if (std::fabs(phi) < HalfPi) return cosChi / std::cos(phi);
-  if (GaussB(m) != 1) return 0;
+  const GaussSphere& g = Az(m).sphere;
+  if (g.exponentB != 1) return 0;
   const double e = m.eccentricity;
-  return std::exp(e * std::atanh(e) - (phi < 0 ? -1 : 1) * GaussC(m));
+  return std::exp(e * std::atanh(e) - (phi < 0 ? -1 : 1) * g.constantC);
 }
 
 // A point on the Gauss sphere seen from the origin: sines and cosines of its
@@ -81,19 +84,20 @@ double CosRatio(double phi, double cosChi, const MapSystem& m) {
 struct SphereView {
   double sinC, cosC, sinL, cosL, cosD;
 };
-SphereView ViewFromOrigin(double phi, double lambda, const MapSystem& m) {
-  const SineCosine chi = kernel::GaussTrig(phi, m);
-  const double sphereLambda = kernel::LongitudeOffset(lambda, m.originLongitude) * GaussB(m);
+SphereView ViewFromOrigin(double phi, double lambda, const PreparedSystem& m) {
+  const GaussSphere& g = Az(m).sphere;
+  const SineCosine chi = kernel::GaussTrig(phi, m, g);
+  const double sphereLambda = kernel::LongitudeOffset(lambda, m.originLongitude) * g.exponentB;
   const SineCosine trigL = kernel::SinCos(sphereLambda);
   const double sinL = trigL.s, cosL = trigL.c;
-  return SphereView{chi.s, chi.c, sinL, cosL, m.sinOriginChi * chi.s + m.cosOriginChi * chi.c * cosL};
+  return SphereView{chi.s, chi.c, sinL, cosL, g.sinChi0 * chi.s + g.cosChi0 * chi.c * cosL};
 }
 
 }  // namespace
 
-GridXY StereographicOrGnomic(double phi, double lambda, const MapSystem& m) {
+GridXY StereographicOrGnomic(double phi, double lambda, const PreparedSystem& m) {
   const SphereView v = ViewFromOrigin(phi, lambda, m);
-  const double s0 = m.sinOriginChi, c0 = m.cosOriginChi;
+  const double s0 = Az(m).sphere.sinChi0, c0 = Az(m).sphere.cosChi0;
   const double f = AzimuthalFactor(v.cosD, m).f;
   return GridXY{f * v.cosC * v.sinL + m.falseEasting,
                 f * (c0 * v.sinC - s0 * v.cosC * v.cosL) + m.falseNorthing};
@@ -106,11 +110,12 @@ GridXY StereographicOrGnomic(double phi, double lambda, const MapSystem& m) {
 // sphere point (the forward's sphere longitude is the inverse's exactly),
 // its latitude moved by what the latitude series missed (dChi); at a pole,
 // the whole forward projection.
-GeoPoint StereographicOrGnomicInverse(double east, double north, const MapSystem& m, GridXY& check) {
-  const double s0 = m.sinOriginChi, c0 = m.cosOriginChi;
-  const double kr = m.scaleFactor * m.meanRadius;
+GeoPoint StereographicOrGnomicInverse(double east, double north, const PreparedSystem& m, GridXY& check) {
+  const double s0 = Az(m).sphere.sinChi0, c0 = Az(m).sphere.cosChi0;
+  const GaussSphere& g = Az(m).sphere;
+  const double kr = m.scaleFactor * g.meanRadius;
   double px, py, pz;  // the point's direction on the sphere, unnormalised
-  if (m.projection == kGnomic) {
+  if (Az(m).gnomic) {
     const double u = (east - m.falseEasting) / kr, v = (north - m.falseNorthing) / kr;
     px = c0 - s0 * v;
     py = u;
@@ -127,9 +132,9 @@ GeoPoint StereographicOrGnomicInverse(double east, double north, const MapSystem
   // much.)
   const double r = std::sqrt(px * px + py * py), norm = std::sqrt(pz * pz + r * r);
   const double sphereLambda = kernel::Atan2(py, px);
-  const double lambda = sphereLambda / GaussB(m) + m.originLongitude;
+  const double lambda = sphereLambda / g.exponentB + m.originLongitude;
   const SphereLatitude latitude = r == 0 ? SphereLatitude{pz < 0 ? -HalfPi : HalfPi, 0, true}
-                                         : kernel::LatitudeFromGaussSphere(pz, r, norm, m);
+                                         : kernel::LatitudeFromGaussSphere(pz, r, norm, m, g);
   const GeoPoint answer{latitude.phi, r == 0 ? m.originLongitude : lambda};
   if (latitude.pole) {
     check = StereographicOrGnomic(answer.phi, answer.lambda, m);
@@ -142,10 +147,10 @@ GeoPoint StereographicOrGnomicInverse(double east, double north, const MapSystem
   return answer;
 }
 
-ScaleConvergence StereographicOrGnomicScale(double phi, double lambda, const MapSystem& m) {
+ScaleConvergence StereographicOrGnomicScale(double phi, double lambda, const PreparedSystem& m) {
   const SphereView v = ViewFromOrigin(phi, lambda, m);
   const double sinC = v.sinC, cosC = v.cosC, sinL = v.sinL, cosL = v.cosL;
-  const double s0 = m.sinOriginChi, c0 = m.cosOriginChi;
+  const double s0 = Az(m).sphere.sinChi0, c0 = Az(m).sphere.cosChi0;
   const double dCosD = s0 * cosC - c0 * sinC * cosL;
   const Factor g = AzimuthalFactor(v.cosD, m);
   // Grid motion per radian of chi along the meridian, then per metre of the
@@ -155,9 +160,82 @@ ScaleConvergence StereographicOrGnomicScale(double phi, double lambda, const Map
   const double dE = g.dfByCosD * dCosD * x + g.f * dx;
   const double dN = g.dfByCosD * dCosD * y + g.f * dy;
   const double nu = kernel::Curvature(std::sin(phi), m).nu;
-  const double perMetre = GaussB(m) * CosRatio(phi, cosC, m) / nu;
+  const double perMetre = Az(m).sphere.exponentB * CosRatio(phi, cosC, m) / nu;
   return ScaleConvergence{std::hypot(dE, dN) * perMetre, std::atan2(dE, dN)};
 }
 
 }  // namespace kernel
+
+namespace {
+
+double Sign(double x) { return x < 0 ? -1.0 : 1.0; }
+
+void PrepareSphere(PreparedSystem& p, const SetupValues& v, const FaultGuard& guard, bool gnomic) {
+  AzimuthalConstants c;
+  double q0;
+  c.sphere = MakeGaussSphere(p, v, q0);
+  c.gnomic = gnomic;
+  p.constants = c;
+  guard.Check(c.sphere.exponentB, c.sphere.constantC, c.sphere.chi0);
+}
+void PrepareStereographic(PreparedSystem& p, const SetupValues& v, const FaultGuard& guard, MessageService&) {
+  PrepareSphere(p, v, guard, false);
+}
+void PrepareGnomic(PreparedSystem& p, const SetupValues& v, const FaultGuard& guard, MessageService&) {
+  PrepareSphere(p, v, guard, true);
+}
+
+// Spherical inverse of the grid point to the spheroid: the distance and
+// grid bearing of the point from the origin, which gives polar aspects
+// their start longitude.
+GeoPoint Start(double e, double n, const PreparedSystem& m) {
+  const AzimuthalConstants& c = m.As<AzimuthalConstants>();
+  const double de = e - m.falseEasting, dn = n - m.falseNorthing;
+  const double r = std::sqrt(de * de + dn * dn);
+  const double kr = m.scaleFactor * c.sphere.meanRadius;
+  const double d = c.gnomic ? std::atan(r / kr) : 2 * std::atan(r / (2 * kr));
+  const double azimuth = Bearing(de, dn);
+  const double chi0 = c.sphere.chi0;
+  double chi, sphereLambda;
+  if (kernel::OriginAtPole(chi0)) {
+    // Polar origin: the sphere longitude follows from the grid bearing.
+    chi = Sign(chi0) * (HalfPi - d);
+    sphereLambda = chi0 > 0 ? Pi - azimuth : azimuth;
+  } else {
+    const double sinChi = std::sin(chi0) * std::cos(d) + std::cos(chi0) * std::sin(d) * std::cos(azimuth);
+    chi = ArcSin(sinChi);
+    sphereLambda = std::atan2(std::sin(azimuth) * std::sin(d) * std::cos(chi0),
+                              std::cos(d) - std::sin(chi0) * sinChi);
+  }
+  return kernel::FromConformalSphere(chi, sphereLambda, m.originLongitude, m, c.sphere);
+}
+
+}  // namespace
+
+const ProjectionKernels kStereographicKernels = {
+    PrepareStereographic,
+    kernel::StereographicOrGnomic,
+    kernel::StereographicOrGnomicInverse,
+    kernel::ScaleOf<kernel::StereographicOrGnomicScale>,
+    kernel::ConvergenceOf<kernel::StereographicOrGnomicScale>,
+    nullptr,
+    Start,
+    kernel::StoredOrigin,
+    false,
+    true,
+};
+
+const ProjectionKernels kGnomicKernels = {
+    PrepareGnomic,
+    kernel::StereographicOrGnomic,
+    kernel::StereographicOrGnomicInverse,
+    kernel::ScaleOf<kernel::StereographicOrGnomicScale>,
+    kernel::ConvergenceOf<kernel::StereographicOrGnomicScale>,
+    nullptr,
+    Start,
+    kernel::StoredOrigin,
+    false,
+    true,
+};
+
 }  // namespace zomerak

@@ -20,6 +20,8 @@
 namespace zomerak::kernel {
 namespace {
 
+const CassiniSoldnerConstants& Cs(const PreparedSystem& m) { return m.As<CassiniSoldnerConstants>(); }
+
 // The footpoint: the rectifying latitude mu of a meridian arc with the sine
 // and cosine of 2 mu, and the latitude phi1 whose arc it is with its sine
 // and cosine.
@@ -33,22 +35,22 @@ struct Footpoint {
 // phi1 from mu by the usual series in n (coefficients from preparation);
 // the multiple angles by the double-angle recurrence from sin 2mu and
 // cos 2mu.
-double FootpointLatitude(double mu, const SineCosine& twoMu, const MapSystem& m) {
-  const std::array<double, 4>& c = m.footpointSeries;
+double FootpointLatitude(double mu, const SineCosine& twoMu, const PreparedSystem& m) {
+  const std::array<double, 4>& c = Cs(m).footpointSeries;
   const double s2 = twoMu.s, c2 = twoMu.c;
   const double s4 = 2 * s2 * c2, c4 = 1 - 2 * s2 * s2;
   const double s6 = s4 * c2 + c4 * s2, s8 = 2 * s4 * c4;
   return mu + ((c[0] * s2 + c[1] * s4) + (c[2] * s6 + c[3] * s8));
 }
 
-double RectifyingLatitude(double north, const MapSystem& m) {
-  return (m.meridianOrigin + (north - m.falseNorthing) / m.scaleFactor) / m.meridianA0;
+double RectifyingLatitude(double north, const PreparedSystem& m) {
+  return (Cs(m).meridianOrigin + (north - m.falseNorthing) / m.scaleFactor) / m.meridianA0;
 }
 
 // From one sincos of mu: the double angle's by the identities, phi1's
 // turned from mu's by the series' small difference (at most 3n/2, a few
 // thousandths of a radian).
-Footpoint FootpointOf(double north, const MapSystem& m) {
+Footpoint FootpointOf(double north, const PreparedSystem& m) {
   Footpoint f;
   f.mu = RectifyingLatitude(north, m);
   const SineCosine trigMu = kernel::SinCos(f.mu);
@@ -67,7 +69,7 @@ struct SeriesTerms {
   double w, psi;             // 1 - e^2 sin^2 phi1, w / (1 - e^2)
   double dByE, d, d2;        // d = (E - E0) sqrt(w) / (k0 a)
 };
-SeriesTerms TermsAt(double east, const Footpoint& f, const MapSystem& m) {
+SeriesTerms TermsAt(double east, const Footpoint& f, const PreparedSystem& m) {
   SeriesTerms r;
   r.s = f.trig.s;
   r.c = f.trig.c;
@@ -82,7 +84,7 @@ SeriesTerms TermsAt(double east, const Footpoint& f, const MapSystem& m) {
   return r;
 }
 
-GeoPoint SeriesInverse(const SeriesTerms& r, const Footpoint& f, const MapSystem& m) {
+GeoPoint SeriesInverse(const SeriesTerms& r, const Footpoint& f, const PreparedSystem& m) {
   const double t = r.t, t2 = r.t2, d = r.d, d2 = r.d2;
   constexpr double k3 = 1.0 / 3, k15 = 1.0 / 15, k24 = 1.0 / 24;
   const double phi = f.phi1 - (r.psi * t) * d2 * (0.5 - (1 + 3 * t2) * d2 * k24);
@@ -98,12 +100,12 @@ GeoPoint SeriesInverse(const SeriesTerms& r, const Footpoint& f, const MapSystem
 struct SeriesJacobian {
   double phiE, phiN, lambdaE, lambdaN;
 };
-SeriesJacobian SeriesInverseJacobian(const SeriesTerms& r, const Footpoint& f, const MapSystem& m) {
+SeriesJacobian SeriesInverseJacobian(const SeriesTerms& r, const Footpoint& f, const PreparedSystem& m) {
   const double s = r.s, c = r.c, invC = r.invC, t = r.t, t2 = r.t2;
   const double e2 = m.eccentricitySquared;
   const double w = r.w, psi = r.psi, dByE = r.dByE, d = r.d, d2 = r.d2, d4 = d2 * d2;
   // d phi1 / dN: the footpoint series' derivative by mu over k0 A0.
-  const std::array<double, 4>& k = m.footpointSeries;
+  const std::array<double, 4>& k = Cs(m).footpointSeries;
   const double s2 = f.twoMu.s, c2 = f.twoMu.c;
   const double s4 = 2 * s2 * c2, c4 = 1 - 2 * s2 * s2;
   const double c6 = c4 * c2 - s4 * s2, c8 = 1 - 2 * s4 * s4;
@@ -130,9 +132,9 @@ SeriesJacobian SeriesInverseJacobian(const SeriesTerms& r, const Footpoint& f, c
 
 // The forward series from the latitude with its sine and cosine and the
 // longitude offset omega.
-GridXY ForwardOfTrig(double phi, const SineCosine& trig, double omega, const MapSystem& m) {
+GridXY ForwardOfTrig(double phi, const SineCosine& trig, double omega, const PreparedSystem& m) {
   const double s = trig.s, c = trig.c;
-  const double arc = kernel::MeridianArc(phi, s, c, m) - m.meridianOrigin;
+  const double arc = kernel::MeridianArc(phi, s, c, m) - Cs(m).meridianOrigin;
   if (std::fabs(c) < RadPerMas) {
     return GridXY{m.falseEasting, m.scaleFactor * arc + m.falseNorthing};
   }
@@ -155,7 +157,7 @@ GridXY ForwardOfTrig(double phi, const SineCosine& trig, double omega, const Map
 
 }  // namespace
 
-GridXY CassiniSoldner(double phi, double lambda, const MapSystem& m) {
+GridXY CassiniSoldner(double phi, double lambda, const PreparedSystem& m) {
   return ForwardOfTrig(phi, kernel::SinCos(phi), kernel::LongitudeOffset(lambda, m.originLongitude), m);
 }
 
@@ -164,7 +166,7 @@ GridXY CassiniSoldner(double phi, double lambda, const MapSystem& m) {
 // misclosure. Every sine and cosine after the first footpoint's is turned
 // from one already known by a small angle, and the derivatives of the
 // correction do not wait for the first check.
-GeoPoint CassiniSoldnerInverse(double east, double north, const MapSystem& m, GridXY& check) {
+GeoPoint CassiniSoldnerInverse(double east, double north, const PreparedSystem& m, GridXY& check) {
   const Footpoint foot = FootpointOf(north, m);
   const SeriesTerms terms = TermsAt(east, foot, m);
   const GeoPoint first = SeriesInverse(terms, foot, m);
@@ -187,3 +189,36 @@ GeoPoint CassiniSoldnerInverse(double east, double north, const MapSystem& m, Gr
 }
 
 }  // namespace zomerak::kernel
+
+namespace zomerak {
+namespace {
+
+void Prepare(PreparedSystem& p, const SetupValues& v, const FaultGuard&, MessageService&) {
+  const double n = v.thirdFlattening, n2 = n * n, n3 = n2 * n, n4 = n3 * n;
+  CassiniSoldnerConstants c;
+  c.footpointSeries = {3 * n / 2 - 27 * n3 / 32, 21 * n2 / 16 - 55 * n4 / 32, 151 * n3 / 96, 1097 * n4 / 512};
+  c.meridianOrigin = v.meridianOrigin;
+  p.constants = c;
+}
+
+GeoPoint Start(double east, double north, const PreparedSystem& p) {
+  return kernel::PlateCarreeStart(east, north, p, p.As<CassiniSoldnerConstants>().meridianOrigin, p.originLongitude);
+}
+
+}  // namespace
+
+// No closed scale or convergence: the meridian difference.
+const ProjectionKernels kCassiniSoldnerKernels = {
+    Prepare,
+    kernel::CassiniSoldner,
+    kernel::CassiniSoldnerInverse,
+    kernel::ScaleOf<kernel::MeridianDifference>,
+    kernel::ConvergenceOf<kernel::MeridianDifference>,
+    nullptr,
+    Start,
+    kernel::StoredOrigin,
+    true,
+    true,
+};
+
+}  // namespace zomerak

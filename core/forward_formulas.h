@@ -1,37 +1,26 @@
-// Unguarded formulas of the nine projections: forward, direct inverse and,
+// Unguarded formulas of the projections: forward, direct inverse and,
 // where the projection has them, closed point scale and convergence. Shared
 // by GeoToGrid, GridToGeo, PointScale and GridConvergence, which guard each
 // of their steps themselves. Radians and metres throughout.
 #pragma once
 
-#include "core/projection.h"
-#include "core/records.h"
 #include "core/kernels.h"
+#include "core/prepared_system.h"
+#include "core/projection_kernels.h"
 
 namespace zomerak::kernel {
 
-struct GridXY {
-  double east;
-  double north;
-};
+GridXY TransverseMercator(double phi, double lambda, const PreparedSystem& p);
+GridXY Mercator(double phi, double lambda, const PreparedSystem& p);
+GridXY LambertConic(double phi, double lambda, const PreparedSystem& p);
+GridXY CassiniSoldner(double phi, double lambda, const PreparedSystem& p);
+GridXY StereographicOrGnomic(double phi, double lambda, const PreparedSystem& p);
+GridXY SkewOrthomorphic(double phi, double lambda, const PreparedSystem& p);
+GridXY NewZealandMapGrid(double phi, double lambda, const PreparedSystem& p);
 
-// Point scale factor and grid convergence (the grid bearing of true north,
-// radians in -pi..pi).
-struct ScaleConvergence {
-  double k;
-  double gamma;
-};
-
-GridXY TransverseMercator(double phi, double lambda, const MapSystem& m);
-GridXY Mercator(double phi, double lambda, const MapSystem& m);
-GridXY LambertConic(double phi, double lambda, const MapSystem& m);
-GridXY CassiniSoldner(double phi, double lambda, const MapSystem& m);
-GridXY StereographicOrGnomic(double phi, double lambda, const MapSystem& m);
-GridXY SkewOrthomorphic(double phi, double lambda, const MapSystem& m);
-GridXY NewZealandMapGrid(double phi, double lambda, const MapSystem& m);
-
-// Dispatch by projection code; false for a code outside 1..9.
-bool Forward(double phi, double lambda, const MapSystem& m, GridXY& out);
+// Dispatch through the system's row of the projection table; false for a
+// code of no projection.
+bool Forward(double phi, double lambda, const PreparedSystem& p, GridXY& out);
 
 // Direct inverses: latitude and longitude (not reduced) of a grid point,
 // each with the forward projection of its answer in check. Each is exact up
@@ -46,31 +35,31 @@ bool Forward(double phi, double lambda, const MapSystem& m, GridXY& out);
 // projection where the intermediate point lies beyond the forward
 // projection's own range (a turn of the meridian out, the cone's gap) or at
 // a pole. The Cassini-Soldner's check is its forward series itself.
-GeoPoint TransverseMercatorInverse(double east, double north, const MapSystem& m, GridXY& check);
-GeoPoint MercatorInverse(double east, double north, const MapSystem& m, GridXY& check);
-GeoPoint LambertConicInverse(double east, double north, const MapSystem& m, GridXY& check);
-GeoPoint CassiniSoldnerInverse(double east, double north, const MapSystem& m, GridXY& check);
-GeoPoint StereographicOrGnomicInverse(double east, double north, const MapSystem& m, GridXY& check);
-GeoPoint SkewOrthomorphicInverse(double east, double north, const MapSystem& m, GridXY& check);
-GeoPoint NewZealandMapGridInverse(double east, double north, const MapSystem& m, GridXY& check);
+GeoPoint TransverseMercatorInverse(double east, double north, const PreparedSystem& p, GridXY& check);
+GeoPoint MercatorInverse(double east, double north, const PreparedSystem& p, GridXY& check);
+GeoPoint LambertConicInverse(double east, double north, const PreparedSystem& p, GridXY& check);
+GeoPoint CassiniSoldnerInverse(double east, double north, const PreparedSystem& p, GridXY& check);
+GeoPoint StereographicOrGnomicInverse(double east, double north, const PreparedSystem& p, GridXY& check);
+GeoPoint SkewOrthomorphicInverse(double east, double north, const PreparedSystem& p, GridXY& check);
+GeoPoint NewZealandMapGridInverse(double east, double north, const PreparedSystem& p, GridXY& check);
 
-// Dispatch of the direct inverses by projection code; false for a code
-// outside 1..9.
-bool InverseWithCheck(double east, double north, const MapSystem& m, GeoPoint& out, GridXY& check);
+// Dispatch of the direct inverses through the table; false for a code of
+// no projection.
+bool InverseWithCheck(double east, double north, const PreparedSystem& p, GeoPoint& out, GridXY& check);
 
 // Closed point scale and convergence. The gnomic's k is the scale along the
 // meridian (it is not conformal). The Skew Orthomorphic has its own closed
 // convergence in GridConvergence, with the opposite sign.
-ScaleConvergence TransverseMercatorScale(double phi, double lambda, const MapSystem& m);
-ScaleConvergence MercatorScale(double phi, const MapSystem& m);
-ScaleConvergence LambertConicScale(double phi, double lambda, const MapSystem& m);
-ScaleConvergence StereographicOrGnomicScale(double phi, double lambda, const MapSystem& m);
-double SkewOrthomorphicScale(double phi, double lambda, const MapSystem& m);
+ScaleConvergence TransverseMercatorScale(double phi, double lambda, const PreparedSystem& p);
+ScaleConvergence MercatorScale(double phi, double lambda, const PreparedSystem& p);
+ScaleConvergence LambertConicScale(double phi, double lambda, const PreparedSystem& p);
+ScaleConvergence StereographicOrGnomicScale(double phi, double lambda, const PreparedSystem& p);
+double SkewOrthomorphicScale(double phi, double lambda, const PreparedSystem& p);
 // The Skew Orthomorphic's convergence, from the point or from its grid
 // position: the angle from true north to grid north, clockwise (the opposite
 // sign of the others), radians in -pi..pi.
-double SkewOrthomorphicConvergence(double phi, double lambda, const MapSystem& m);
-double SkewOrthomorphicGridConvergence(double east, double north, const MapSystem& m);
-ScaleConvergence NewZealandMapGridScale(double phi, double lambda, const MapSystem& m);
+double SkewOrthomorphicConvergence(double phi, double lambda, const PreparedSystem& p);
+double SkewOrthomorphicGridConvergence(double east, double north, const PreparedSystem& p);
+ScaleConvergence NewZealandMapGridScale(double phi, double lambda, const PreparedSystem& p);
 
 }  // namespace zomerak::kernel

@@ -13,7 +13,7 @@
 // current (phi, lambda), takes the grid misclosure and corrects both angles
 // by solving the 2x2 system of the forward projection's local Jacobian. The
 // Jacobian comes from forward differences of the forward projection itself,
-// which serves all nine projections alike (conformal or not, the polynomial
+// which serves every projection alike (conformal or not, the polynomial
 // New Zealand grid included) with no second set of formulas to keep in step,
 // and converges quadratically. Below a metre of misclosure the last Jacobian
 // is reused (a chord step): as good there, and two projections a pass fewer.
@@ -51,7 +51,6 @@
 #include "core/forward_formulas.h"
 #include "core/kernels.h"
 #include "core/projection.h"
-#include "core/prepared_fields.h"
 
 namespace zomerak {
 namespace {
@@ -76,60 +75,26 @@ struct Angles {
   double phi, lambda;
 };
 
-// Spherical inverse of a Stereographic or Gnomic grid point to the spheroid.
-Angles AzimuthalStart(double e, double n, const MapSystem& m) {
-  const double de = e - m.falseEasting, dn = n - m.falseNorthing;
-  const double r = std::sqrt(de * de + dn * dn);
-  const double kr = m.scaleFactor * m.meanRadius;
-  const double d = m.projection == kGnomic ? std::atan(r / kr) : 2 * std::atan(r / (2 * kr));
-  const double azimuth = Bearing(de, dn);
-  const double chi0 = OriginChi(m);
-  double chi, sphereLambda;
-  if (kernel::OriginAtPole(chi0)) {
-    // Polar origin: the sphere longitude follows from the grid bearing.
-    chi = Sign(chi0) * (HalfPi - d);
-    sphereLambda = chi0 > 0 ? Pi - azimuth : azimuth;
-  } else {
-    const double sinChi = std::sin(chi0) * std::cos(d) + std::cos(chi0) * std::sin(d) * std::cos(azimuth);
-    chi = ArcSin(sinChi);
-    sphereLambda = std::atan2(std::sin(azimuth) * std::sin(d) * std::cos(chi0),
-                              std::cos(d) - std::sin(chi0) * sinChi);
-  }
-  const GeoPoint g = kernel::FromConformalSphere(chi, sphereLambda, m);
-  return Angles{g.phi, g.lambda};
+}  // namespace
+
+namespace kernel {
+
+GeoPoint PlateCarreeStart(double e, double n, const PreparedSystem& p, double meridianOrigin, double lambda0) {
+  const double a = p.semiMajorAxis;
+  double phi = ((n - p.falseNorthing) / p.scaleFactor + meridianOrigin) / a;
+  if (std::fabs(phi) > HalfPi) phi = Sign(phi) * HalfPi;
+  phi = OffPole(phi);
+  return GeoPoint{phi, (e - p.falseEasting) / (p.scaleFactor * a * std::cos(phi)) + lambda0};
 }
 
-Angles StartValues(double e, double n, const MapSystem& m) {
-  const double a = m.semiMajorAxis;
-  switch (m.projection) {
-    case kMercator: {
-      const double q = (n - m.falseNorthing) / (m.scaleFactor * a);
-      return Angles{std::atan(std::sinh(q)), (e - m.falseEasting) / (m.scaleFactor * a) + m.originLongitude};
-    }
-    case kLambertConic1:
-    case kLambertConic2: {
-      const double cone = ConeN(m);
-      const double de = e - m.falseEasting, dn = ConeRho0(m) - (n - m.falseNorthing);
-      const double rho = Sign(cone) * std::sqrt(de * de + dn * dn);
-      const double theta = std::atan2(Sign(cone) * de, Sign(cone) * dn);
-      if (rho == 0) return Angles{Sign(cone) * HalfPi, m.originLongitude};
-      const double q = ConeQ1(m) - std::log(rho / ConeF(m)) / cone;
-      return Angles{std::atan(std::sinh(q)), theta / cone + m.originLongitude};
-    }
-    case kStereographic:
-    case kGnomic:
-      return AzimuthalStart(e, n, m);
-    default: {
-      double phi = ((n - m.falseNorthing) / m.scaleFactor + m.meridianOrigin) / a;
-      if (std::fabs(phi) > HalfPi) phi = Sign(phi) * HalfPi;
-      phi = OffPole(phi);
-      return Angles{phi, (e - m.falseEasting) / (m.scaleFactor * a * std::cos(phi)) + m.originLongitude};
-    }
-  }
-}
+GeoPoint StoredOrigin(const PreparedSystem& p) { return GeoPoint{p.originLatitude, p.originLongitude}; }
+
+}  // namespace kernel
+
+namespace {
 
 // One guarded forward projection; false (and the fault remembered) on a fault.
-bool Project(double phi, double lambda, const MapSystem& m, kernel::GridXY& out,
+bool Project(double phi, double lambda, const PreparedSystem& m, kernel::GridXY& out,
              std::optional<FaultKind>& fault) {
   FaultGuard guard;
   try {
@@ -142,8 +107,8 @@ bool Project(double phi, double lambda, const MapSystem& m, kernel::GridXY& out,
   }
 }
 
-bool InSeriesDomain(const Angles& x, const MapSystem& m) {
-  if (m.projection != kTransverseMercator && m.projection != kCassiniSoldner) return true;
+bool InSeriesDomain(const Angles& x, const PreparedSystem& m) {
+  if (m.kernels == nullptr || !m.kernels->withinQuarterTurn) return true;
   return std::fabs(kernel::LongitudeOffset(x.lambda, m.originLongitude)) < HalfPi;
 }
 
@@ -151,7 +116,7 @@ bool InSeriesDomain(const Angles& x, const MapSystem& m) {
 // projection (check), under one guard: nothing when either faults, the
 // inverse lies beyond a pole or the forward projection has no answer. A
 // fault of either is not the iteration's and is forgotten.
-std::optional<Angles> DirectInverse(double e, double n, const MapSystem& m, kernel::GridXY& check) {
+std::optional<Angles> DirectInverse(double e, double n, const PreparedSystem& m, kernel::GridXY& check) {
   FaultGuard guard;
   try {
     GeoPoint g{};
@@ -171,7 +136,7 @@ struct NewtonResult {
   int passes;
   bool closed;
 };
-NewtonResult Newton(double e, double n, const MapSystem& m, Angles& x, std::optional<FaultKind>& fault) {
+NewtonResult Newton(double e, double n, const PreparedSystem& m, Angles& x, std::optional<FaultKind>& fault) {
   int passes = 0;
   double jEphi = 0, jElam = 0, jNphi = 0, jNlam = 0;
   bool haveJacobian = false;
@@ -237,25 +202,25 @@ NewtonResult Newton(double e, double n, const MapSystem& m, Angles& x, std::opti
 }
 
 // The start values of the iteration, or the origin when they fault.
-Angles NewtonStart(double e, double n, const MapSystem& m) {
+Angles NewtonStart(double e, double n, const PreparedSystem& m) {
   FaultGuard guard;
+  if (m.kernels == nullptr) return Angles{OffPole(m.originLatitude), m.originLongitude};
   try {
-    Angles x = StartValues(e, n, m);
-    x.phi = OffPole(x.phi);
+    const GeoPoint start = m.kernels->start(e, n, m);
+    Angles x{OffPole(start.phi), start.lambda};
     if (std::fabs(x.lambda) > TwoPi) x.lambda = kernel::ReduceRadians(x.lambda);
     guard.Check(x.phi, x.lambda);
     return x;
   } catch (const ArithmeticFault&) {
     // No start values: begin at the origin and let the passes report.
-    Angles x{OffPole(m.originLatitude), m.originLongitude};
-    if (m.projection == kMercator || m.projection == kNewZealandMapGrid) x.phi = 0;
-    return x;
+    const GeoPoint origin = m.kernels->origin(m);
+    return Angles{OffPole(origin.phi), origin.lambda};
   }
 }
 
 }  // namespace
 
-InverseOutcome GridToGeo(PointRecord& point, const MapSystem& m, MessageService& messages) {
+InverseOutcome GridToGeo(PointRecord& point, const PreparedSystem& m, MessageService& messages) {
   const double e = point.east, n = point.north;
   std::optional<FaultKind> fault;
 
@@ -313,13 +278,22 @@ InverseOutcome GridToGeo(PointRecord& point, const MapSystem& m, MessageService&
 
 namespace {
 
+void Complete(PointRecord& point, const PreparedSystem& m, ConversionMode mode, MessageService& messages) {
+  if (mode == ConversionMode::GridKnown) GridToGeo(point, m, messages);
+  if (mode == ConversionMode::GeoKnown && m.kernels->gridFirst) GeoToGrid(point, m);
+}
+
+}  // namespace
+
+namespace kernel {
+
 // Scale and convergence of a projection without closed formulas: the grid
 // motion along the meridian by a central difference over 30 m, stepping
 // away from a pole that lies within 15 m.
-kernel::ScaleConvergence MeridianDifference(double phi, double lambda, const MapSystem& m) {
+ScaleConvergence MeridianDifference(double phi, double lambda, const PreparedSystem& m) {
   const double rho = kernel::Curvature(std::sin(phi), m).rho;
   const double h = 15 / rho;
-  kernel::GridXY a{}, b{}, c{};
+  GridXY a{}, b{}, c{};
   double dE, dN;
   if (phi + h <= HalfPi && phi - h >= -HalfPi) {
     kernel::Forward(phi + h, lambda, m, a);
@@ -335,63 +309,44 @@ kernel::ScaleConvergence MeridianDifference(double phi, double lambda, const Map
     dE = toward * (3 * a.east - 4 * b.east + c.east) / (2 * h);
     dN = toward * (3 * a.north - 4 * b.north + c.north) / (2 * h);
   }
-  return kernel::ScaleConvergence{std::hypot(dE, dN) / rho, std::atan2(dE, dN)};
+  return ScaleConvergence{std::hypot(dE, dN) / rho, std::atan2(dE, dN)};
 }
 
-// Point scale and the grid bearing of true north, by the projection's closed
-// formulas where it has them.
-kernel::ScaleConvergence ScaleAndConvergence(double phi, double lambda, const MapSystem& m) {
-  switch (m.projection) {
-    case kTransverseMercator: return kernel::TransverseMercatorScale(phi, lambda, m);
-    case kMercator: return kernel::MercatorScale(phi, m);
-    case kLambertConic1:
-    case kLambertConic2: return kernel::LambertConicScale(phi, lambda, m);
-    case kStereographic:
-    case kGnomic: return kernel::StereographicOrGnomicScale(phi, lambda, m);
-    case kNewZealandMapGrid: return kernel::NewZealandMapGridScale(phi, lambda, m);
-    default: return MeridianDifference(phi, lambda, m);
-  }
-}
+}  // namespace kernel
 
-void Complete(PointRecord& point, const MapSystem& m, ConversionMode mode, MessageService& messages) {
-  if (mode == ConversionMode::GridKnown) GridToGeo(point, m, messages);
-  if (mode == ConversionMode::GeoKnown) GeoToGrid(point, m);
-}
-
-double SkewConvergence(const PointRecord& p, const MapSystem& m, ConversionMode mode) {
-  if (mode != ConversionMode::GeoKnown) return kernel::SkewOrthomorphicGridConvergence(p.east, p.north, m);
-  return kernel::SkewOrthomorphicConvergence(p.latitude, p.longitude, m);
-}
-
-}  // namespace
-
-double PointScale(PointRecord& point, const MapSystem& m, ConversionMode mode, MessageService& messages) {
-  if (m.projection == kTransverseMercator) {
+double PointScale(PointRecord& point, const PreparedSystem& m, ConversionMode mode, MessageService& messages) {
+  // A code of no projection has no scale: the meridian difference of a
+  // projection that leaves every point where it was.
+  if (m.kernels == nullptr) {
     if (mode == ConversionMode::GridKnown) GridToGeo(point, m, messages);
-    return TmPointScale(point.latitude, point.longitude, m);
+    FaultGuard guard;
+    const double k = kernel::MeridianDifference(point.latitude, point.longitude, m).k;
+    guard.Check(k);
+    return k;
   }
   Complete(point, m, mode, messages);
   FaultGuard guard;
-  const double k = m.projection == kSkewOrthomorphic
-                       ? kernel::SkewOrthomorphicScale(point.latitude, point.longitude, m)
-                       : ScaleAndConvergence(point.latitude, point.longitude, m).k;
+  const double k = m.kernels->pointScale(point.latitude, point.longitude, m);
   guard.Check(k);
   return k;
 }
 
-double GridConvergence(PointRecord& point, const MapSystem& m, ConversionMode mode, MessageService& messages) {
+double GridConvergence(PointRecord& point, const PreparedSystem& m, ConversionMode mode, MessageService& messages) {
   double gamma;
-  if (m.projection == kTransverseMercator) {
+  if (m.kernels == nullptr) {
     if (mode == ConversionMode::GridKnown) GridToGeo(point, m, messages);
-    gamma = TmConvergence(point.latitude, point.longitude, m);
-  } else if (m.projection == kSkewOrthomorphic) {
     FaultGuard guard;
-    gamma = SkewConvergence(point, m, mode);
+    gamma = kernel::MeridianDifference(point.latitude, point.longitude, m).gamma;
+    guard.Check(gamma);
+  } else if (m.kernels->gridConvergence != nullptr) {
+    FaultGuard guard;
+    gamma = mode != ConversionMode::GeoKnown ? m.kernels->gridConvergence(point.east, point.north, m)
+                                             : m.kernels->convergence(point.latitude, point.longitude, m);
     guard.Check(gamma);
   } else {
     Complete(point, m, mode, messages);
     FaultGuard guard;
-    gamma = ScaleAndConvergence(point.latitude, point.longitude, m).gamma;
+    gamma = m.kernels->convergence(point.latitude, point.longitude, m);
     guard.Check(gamma);
   }
   NormAngle(gamma, 0);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core/message_service.h"
+#include "core/prepared_system.h"
 #include "core/records.h"
 
 namespace zomerak {
@@ -22,7 +23,7 @@ struct InverseOutcome {
 // that step and ends it after the pass, with two notices; a fault or a
 // failure to converge within 30 passes asks "Continue with Process?", and a
 // No sets stopRequested. The point receives the last iterate either way.
-InverseOutcome GridToGeo(PointRecord& point, const MapSystem& map, MessageService& messages);
+InverseOutcome GridToGeo(PointRecord& point, const PreparedSystem& map, MessageService& messages);
 
 // What the point holds for PointScale and GridConvergence. With GridKnown
 // they run GridToGeo first, with GeoKnown GeoToGrid, and write into the
@@ -31,16 +32,17 @@ InverseOutcome GridToGeo(PointRecord& point, const MapSystem& map, MessageServic
 enum class ConversionMode { GridKnown = 1, GeoKnown = 2, BothKnown = 3 };
 
 // Point scale factor: each projection's closed formula (for the Gnomic, which
-// is not conformal, the scale along the meridian); for Cassini-Soldner a
+// is not conformal, the scale along the meridian; for the Albers equal-area
+// conic the scale along the parallel, k, whose meridian scale is 1 / k); for Cassini-Soldner a
 // central difference over 30 m of meridian, one-sided within 15 m of a pole.
 // Faults pass to the caller.
-double PointScale(PointRecord& point, const MapSystem& map, ConversionMode mode, MessageService& messages);
+double PointScale(PointRecord& point, const PreparedSystem& map, ConversionMode mode, MessageService& messages);
 
 // Grid convergence in -pi..pi (radians), from the same closed formulas or
 // difference: the grid bearing of true north, except that the Skew
 // Orthomorphic's own closed formula gives the angle from true north to grid
 // north.
-double GridConvergence(PointRecord& point, const MapSystem& map, ConversionMode mode, MessageService& messages);
+double GridConvergence(PointRecord& point, const PreparedSystem& map, ConversionMode mode, MessageService& messages);
 
 // The question asked when the inverse fails.
 inline constexpr const char* kCannotSolve =

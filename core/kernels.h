@@ -2,7 +2,7 @@
 // every projection share: longitude reduction, meridian arc, isometric and
 // conformal latitudes, radii of curvature and the Gauss conformal sphere.
 // Radians and metres throughout. They are inline and unguarded: each public
-// routine of the computation (GeoToGrid, GridToGeo, SetupMapSystem, ...)
+// routine of the computation (GeoToGrid, GridToGeo, PrepareMapSystem, ...)
 // runs them under one FaultGuard, so a non-finite input or an arithmetic
 // fault (overflow, division by zero, invalid argument) raises the IEEE flags
 // and comes out of that routine as an ArithmeticFault; none of them throws
@@ -14,9 +14,8 @@
 
 #include "core/angles.h"
 #include "core/sine_cosine.h"
-#include "core/records.h"
+#include "core/prepared_system.h"
 #include "core/trig_series.h"
-#include "core/prepared_fields.h"
 
 namespace zomerak {
 
@@ -84,7 +83,7 @@ inline double LongitudeOffset(double lambda, double lambda0) {
 // metres, by Helmert's series in the third flattening, given also sin phi and
 // cos phi: the multiple angles come from the double-angle recurrence instead
 // of four more sines.
-inline double MeridianArc(double phi, double s, double c, const MapSystem& m) {
+inline double MeridianArc(double phi, double s, double c, const SpheroidConstants& m) {
   const double s2 = 2 * s * c;
   const double c2 = 1 - 2 * s * s;
   const double s4 = 2 * s2 * c2;
@@ -95,13 +94,13 @@ inline double MeridianArc(double phi, double s, double c, const MapSystem& m) {
          m.meridianA8 * s8;
 }
 
-inline double MeridianArc(double phi, const MapSystem& m) {
+inline double MeridianArc(double phi, const SpheroidConstants& m) {
   const SineCosine t = kernel::SinCos(phi);
   return kernel::MeridianArc(phi, t.s, t.c, m);
 }
 
 // Radii of curvature at the latitude whose sine is s (-1..1).
-inline Radii Curvature(double s, const MapSystem& m) {
+inline Radii Curvature(double s, const SpheroidConstants& m) {
   const double w = 1 - m.eccentricitySquared * s * s;
   const double psi = w / (1 - m.eccentricitySquared);
   const double nu = m.semiMajorAxis / std::sqrt(w);
@@ -151,7 +150,7 @@ inline SineCosine SinhCoshEAtanhE(double x, double e) {
 inline double IsometricLatitudeOf(double s, double c, double e) {
   return std::copysign(std::log((1 + std::fabs(s)) / c), s) - kernel::EAtanhE(s, e);
 }
-inline double IsometricLatitude(double phi, const MapSystem& m) {
+inline double IsometricLatitude(double phi, const SpheroidConstants& m) {
   if (std::fabs(phi) >= HalfPi) phi = (phi < 0 ? -1 : 1) * (HalfPi - RadPerMas);
   const SineCosine t = kernel::SinCos(phi);
   return kernel::IsometricLatitudeOf(t.s, t.c, m.eccentricity);
@@ -203,7 +202,7 @@ inline double TauFromTauPrime(double taup, double e) {
 // series of preparation, within 1e-16 radians of the exact inverse of
 // TauPrime. A handful of products where TauFromTauPrime needs two or three
 // evaluations of TauPrime.
-inline double LatitudeFromConformal(double chi, double sinChi, double cosChi, const MapSystem& m) {
+inline double LatitudeFromConformal(double chi, double sinChi, double cosChi, const SpheroidConstants& m) {
   return chi + kernel::SineSum(2 * sinChi * cosChi, (cosChi - sinChi) * (cosChi + sinChi), m.latitudeSeries);
 }
 
@@ -229,7 +228,7 @@ inline ConformalLatitude ConformalOfIsometric(double q) {
 
 // The latitude (radians) of the isometric latitude q: its conformal latitude
 // as above, then the latitude series.
-inline double LatitudeFromIsometric(double q, const MapSystem& m) {
+inline double LatitudeFromIsometric(double q, const SpheroidConstants& m) {
   const ConformalLatitude k = kernel::ConformalOfIsometric(q);
   if (k.pole) return k.chi;
   return kernel::LatitudeFromConformal(k.chi, k.s, k.c, m);
@@ -240,11 +239,11 @@ inline double LatitudeFromIsometric(double q, const MapSystem& m) {
 // one exp (sin chi = tanh w, cos chi = 1 / cosh w, from v = exp(-|w|), which
 // cannot overflow). A pole of the spheroid is the pole of the sphere: sin
 // chi = +-1 and cos chi = cos(pi/2) as the library gives it.
-inline SineCosine GaussTrig(double phi, const MapSystem& m) {
+inline SineCosine GaussTrig(double phi, const SpheroidConstants& m, const GaussSphere& g) {
   if (std::fabs(phi) >= HalfPi) return SineCosine{phi < 0 ? -1.0 : 1.0, std::cos(HalfPi)};
   const SineCosine t = kernel::SinCos(phi);
   const double q = kernel::IsometricLatitudeOf(t.s, t.c, m.eccentricity);
-  const double w = GaussB(m) * q + GaussC(m);
+  const double w = g.exponentB * q + g.constantC;
   const double v = std::exp(-std::fabs(w)), v2 = v * v;
   const double inv = 1 / (1 + v2);
   return SineCosine{std::copysign((1 - v2) * inv, w), 2 * v * inv};
@@ -253,10 +252,11 @@ inline SineCosine GaussTrig(double phi, const MapSystem& m) {
 // Spheroid (phi, lambda) to the Gauss conformal sphere (chi, Lambda =
 // B (lambda - lambda0) with lambda - lambda0 in -pi..pi); a pole of the
 // spheroid goes to the pole of the sphere exactly.
-inline SpherePoint ToConformalSphere(double phi, double lambda, const MapSystem& m) {
-  const double sphereLambda = kernel::LongitudeOffset(lambda, m.originLongitude) * GaussB(m);
+inline SpherePoint ToConformalSphere(double phi, double lambda, double lambda0, const SpheroidConstants& m,
+                                     const GaussSphere& g) {
+  const double sphereLambda = kernel::LongitudeOffset(lambda, lambda0) * g.exponentB;
   if (std::fabs(phi) >= HalfPi) return SpherePoint{phi < 0 ? -HalfPi : HalfPi, sphereLambda};
-  const SineCosine chi = kernel::GaussTrig(phi, m);
+  const SineCosine chi = kernel::GaussTrig(phi, m, g);
   return SpherePoint{kernel::Atan2(chi.s, chi.c), sphereLambda};
 }
 
@@ -264,17 +264,18 @@ inline SpherePoint ToConformalSphere(double phi, double lambda, const MapSystem&
 // direction has height z along the axis, distance r > 0 from it and length
 // norm (in any common unit): the sphere's isometric latitude atanh(sin chi)
 // = ln((norm + |z|) / r), signed, and q = (that - c) / B.
-inline double IsometricOfGaussSphere(double z, double r, double norm, const MapSystem& m) {
+inline double IsometricOfGaussSphere(double z, double r, double norm, const GaussSphere& g) {
   const double sphereQ = std::copysign(std::log((norm + std::fabs(z)) / r), z);
-  return (sphereQ - GaussC(m)) * (1 / GaussB(m));
+  return (sphereQ - g.constantC) * (1 / g.exponentB);
 }
 
 // From the Gauss sphere back to the spheroid: a sphere point given as above
 // by z and r, and sphere longitude Lambda; the latitude of its isometric
 // latitude, and the longitude (not reduced).
-inline GeoPoint FromGaussSphere(double z, double r, double sphereLambda, const MapSystem& m) {
-  const double q = kernel::IsometricOfGaussSphere(z, r, std::sqrt(z * z + r * r), m);
-  return GeoPoint{kernel::LatitudeFromIsometric(q, m), sphereLambda / GaussB(m) + m.originLongitude};
+inline GeoPoint FromGaussSphere(double z, double r, double sphereLambda, double lambda0, const SpheroidConstants& m,
+                                const GaussSphere& g) {
+  const double q = kernel::IsometricOfGaussSphere(z, r, std::sqrt(z * z + r * r), g);
+  return GeoPoint{kernel::LatitudeFromIsometric(q, m), sphereLambda / g.exponentB + lambda0};
 }
 
 // The latitude of an isometric latitude q, for an inverse that checks
@@ -290,7 +291,7 @@ struct LatitudeAndMiss {
   double dq;
   bool pole;
 };
-inline LatitudeAndMiss LatitudeFromIsometricWithMiss(double q, const MapSystem& m) {
+inline LatitudeAndMiss LatitudeFromIsometricWithMiss(double q, const SpheroidConstants& m) {
   const ConformalLatitude k = kernel::ConformalOfIsometric(q);
   if (k.pole) return LatitudeAndMiss{k.chi, 0, true};
   const double toLatitude = kernel::LatitudeFromConformal(k.chi, k.s, k.c, m) - k.chi;
@@ -307,17 +308,19 @@ struct SphereLatitude {
   double dChi;  // radians
   bool pole;
 };
-inline SphereLatitude LatitudeFromGaussSphere(double z, double r, double norm, const MapSystem& m) {
-  const LatitudeAndMiss l = kernel::LatitudeFromIsometricWithMiss(kernel::IsometricOfGaussSphere(z, r, norm, m), m);
-  return SphereLatitude{l.phi, GaussB(m) * l.dq * (r / norm), l.pole};
+inline SphereLatitude LatitudeFromGaussSphere(double z, double r, double norm, const SpheroidConstants& m,
+                                              const GaussSphere& g) {
+  const LatitudeAndMiss l = kernel::LatitudeFromIsometricWithMiss(kernel::IsometricOfGaussSphere(z, r, norm, g), m);
+  return SphereLatitude{l.phi, g.exponentB * l.dq * (r / norm), l.pole};
 }
 
 // The Gauss sphere's (chi, Lambda) back to the spheroid's latitude and
 // longitude (not reduced); chi beyond a pole is taken at the pole.
-inline GeoPoint FromConformalSphere(double chi, double sphereLambda, const MapSystem& m) {
+inline GeoPoint FromConformalSphere(double chi, double sphereLambda, double lambda0, const SpheroidConstants& m,
+                                    const GaussSphere& g) {
   if (std::fabs(chi) >= HalfPi) chi = (chi < 0 ? -1 : 1) * HalfPi;
   const SineCosine t = kernel::SinCos(chi);
-  return kernel::FromGaussSphere(t.s, t.c, sphereLambda, m);
+  return kernel::FromGaussSphere(t.s, t.c, sphereLambda, lambda0, m, g);
 }
 
 }  // namespace zomerak::kernel

@@ -10,7 +10,7 @@
 
 namespace zomerak::kernel {
 
-GridXY Mercator(double phi, double lambda, const MapSystem& m) {
+GridXY Mercator(double phi, double lambda, const PreparedSystem& m) {
   const double a = m.scaleFactor * m.semiMajorAxis;
   const double q = kernel::IsometricLatitude(phi, m);
   const double omega = kernel::LongitudeOffset(lambda, m.originLongitude);
@@ -21,7 +21,7 @@ GridXY Mercator(double phi, double lambda, const MapSystem& m) {
 // northing of the isometric latitude, moved by what the latitude series
 // missed, and the easting of the longitude as the forward projection reduces
 // it (an easting more than half a turn out does not come back).
-GeoPoint MercatorInverse(double east, double north, const MapSystem& m, GridXY& check) {
+GeoPoint MercatorInverse(double east, double north, const PreparedSystem& m, GridXY& check) {
   const double a = m.scaleFactor * m.semiMajorAxis;
   const double q = (north - m.falseNorthing) / a;
   const LatitudeAndMiss latitude = kernel::LatitudeFromIsometricWithMiss(q, m);
@@ -38,10 +38,44 @@ GeoPoint MercatorInverse(double east, double north, const MapSystem& m, GridXY& 
 // k = k0 a / (nu cos phi) = k0 sqrt(1 - e^2 sin^2 phi) / cos phi; the grid is
 // not turned. At a pole the latitude is taken a milli-arc-second inside it,
 // as the forward projection does.
-ScaleConvergence MercatorScale(double phi, const MapSystem& m) {
+ScaleConvergence MercatorScale(double phi, double, const PreparedSystem& m) {
   if (std::fabs(phi) >= HalfPi) phi = (phi < 0 ? -1 : 1) * (HalfPi - RadPerMas);
   const double s = std::sin(phi);
   return ScaleConvergence{m.scaleFactor * std::sqrt(1 - m.eccentricitySquared * s * s) / std::cos(phi), 0};
 }
 
 }  // namespace zomerak::kernel
+
+namespace zomerak {
+namespace {
+
+void Prepare(PreparedSystem& p, const SetupValues&, const FaultGuard&, MessageService&) {
+  p.constants = MercatorConstants{};
+}
+
+// The spherical inverse: the Gudermannian of the northing.
+GeoPoint Start(double e, double n, const PreparedSystem& m) {
+  const double a = m.semiMajorAxis;
+  const double q = (n - m.falseNorthing) / (m.scaleFactor * a);
+  return GeoPoint{std::atan(std::sinh(q)), (e - m.falseEasting) / (m.scaleFactor * a) + m.originLongitude};
+}
+
+// Northings count from the equator.
+GeoPoint Origin(const PreparedSystem& m) { return GeoPoint{0, m.originLongitude}; }
+
+}  // namespace
+
+const ProjectionKernels kMercatorKernels = {
+    Prepare,
+    kernel::Mercator,
+    kernel::MercatorInverse,
+    kernel::ScaleOf<kernel::MercatorScale>,
+    kernel::ConvergenceOf<kernel::MercatorScale>,
+    nullptr,
+    Start,
+    Origin,
+    false,
+    true,
+};
+
+}  // namespace zomerak

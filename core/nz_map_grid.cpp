@@ -15,7 +15,7 @@
 
 #include "core/forward_formulas.h"
 #include "core/kernels.h"
-#include "core/prepared_fields.h"
+#include "core/setup_support.h"
 #include "core/trig_series.h"
 
 namespace zomerak::kernel {
@@ -50,9 +50,9 @@ Polynomial Evaluate(double re, double im) {
 }
 }  // namespace
 
-GridXY NewZealandMapGrid(double phi, double lambda, const MapSystem& m) {
+GridXY NewZealandMapGrid(double phi, double lambda, const PreparedSystem& m) {
   const double dLambda = kernel::LongitudeOffset(lambda, m.originLongitude);
-  const double dPsi = kernel::IsometricLatitude(phi, m) - OriginQ(m);
+  const double dPsi = kernel::IsometricLatitude(phi, m) - m.As<NzMapGridConstants>().q0;
   double powRe = dPsi, powIm = dLambda;  // zeta^k, starting with k = 1
   double zRe = 0, zIm = 0;
   for (const Complex& b : kB) {
@@ -66,7 +66,7 @@ GridXY NewZealandMapGrid(double phi, double lambda, const MapSystem& m) {
   return GridXY{m.semiMajorAxis * zIm + m.falseEasting, m.semiMajorAxis * zRe + m.falseNorthing};
 }
 
-GeoPoint NewZealandMapGridInverse(double east, double north, const MapSystem& m, GridXY& check) {
+GeoPoint NewZealandMapGridInverse(double east, double north, const PreparedSystem& m, GridXY& check) {
   const double zr = (north - m.falseNorthing) / m.semiMajorAxis;
   const double zi = (east - m.falseEasting) / m.semiMajorAxis;
   // Start from the published inverse series zeta = sum C_k z^k, within
@@ -92,7 +92,7 @@ GeoPoint NewZealandMapGridInverse(double east, double north, const MapSystem& m,
   }
   // Isometric latitude to latitude: tan chi = sinh q, then the latitude of
   // that conformal latitude.
-  const LatitudeAndMiss latitude = kernel::LatitudeFromIsometricWithMiss(OriginQ(m) + re, m);
+  const LatitudeAndMiss latitude = kernel::LatitudeFromIsometricWithMiss(m.As<NzMapGridConstants>().q0 + re, m);
   const GeoPoint answer{latitude.phi, m.originLongitude + im};
   if (latitude.pole || !(std::fabs(im) < Pi * (1 - 1e-12))) {
     check = NewZealandMapGrid(answer.phi, answer.lambda, m);
@@ -109,9 +109,9 @@ GeoPoint NewZealandMapGridInverse(double east, double north, const MapSystem& m,
 // Along the meridian zeta moves by d(dpsi) = ds / (nu cos phi), so the grid
 // moves by a z' ds / (nu cos phi) in (north, east): k = a |z'| / (nu cos phi)
 // and the grid bearing of true north is arg z' with east as its sine.
-ScaleConvergence NewZealandMapGridScale(double phi, double lambda, const MapSystem& m) {
+ScaleConvergence NewZealandMapGridScale(double phi, double lambda, const PreparedSystem& m) {
   const double dLambda = kernel::LongitudeOffset(lambda, m.originLongitude);
-  const double dPsi = kernel::IsometricLatitude(phi, m) - OriginQ(m);
+  const double dPsi = kernel::IsometricLatitude(phi, m) - m.As<NzMapGridConstants>().q0;
   const Polynomial p = Evaluate(dPsi, dLambda);
   const double nu = kernel::Curvature(std::sin(phi), m).nu;
   return ScaleConvergence{m.semiMajorAxis * std::hypot(p.dz.re, p.dz.im) / (nu * std::cos(phi)),
@@ -119,3 +119,39 @@ ScaleConvergence NewZealandMapGridScale(double phi, double lambda, const MapSyst
 }
 
 }  // namespace zomerak::kernel
+
+namespace zomerak {
+namespace {
+
+// The grid's scale is its polynomial's: the working scale factor is 1.
+void Prepare(PreparedSystem& p, const SetupValues& v, const FaultGuard& guard, MessageService&) {
+  p.scaleFactor = 1;
+  NzMapGridConstants c;
+  c.sphere = MakeGaussSphere(p, v, c.q0);
+  c.meridianOrigin = v.meridianOrigin;
+  p.constants = c;
+  guard.Check(c.sphere.exponentB, c.sphere.constantC, c.q0);
+}
+
+GeoPoint Start(double east, double north, const PreparedSystem& p) {
+  return kernel::PlateCarreeStart(east, north, p, p.As<NzMapGridConstants>().meridianOrigin, p.originLongitude);
+}
+
+GeoPoint Origin(const PreparedSystem& m) { return GeoPoint{0, m.originLongitude}; }
+
+}  // namespace
+
+const ProjectionKernels kNzMapGridKernels = {
+    Prepare,
+    kernel::NewZealandMapGrid,
+    kernel::NewZealandMapGridInverse,
+    kernel::ScaleOf<kernel::NewZealandMapGridScale>,
+    kernel::ConvergenceOf<kernel::NewZealandMapGridScale>,
+    nullptr,
+    Start,
+    Origin,
+    false,
+    true,
+};
+
+}  // namespace zomerak

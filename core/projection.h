@@ -12,26 +12,27 @@
 #include <cstdint>
 #include <optional>
 
+#include "core/prepared_system.h"
 #include "core/records.h"
 
 namespace zomerak {
 
 // Sets point.east and point.north (metres) from point.latitude and
-// point.longitude (radians) in a prepared map system; projection codes
-// outside 1..9 leave them unchanged. Throws ArithmeticFault (the Skew
+// point.longitude (radians) in a prepared map system; a code of no
+// projection leaves them unchanged. Throws ArithmeticFault (the Skew
 // Orthomorphic a quarter circle from its initial line, the Gnomic 89.43
 // degrees or more from its origin, for instance) and then leaves the point
 // unchanged.
-void GeoToGrid(PointRecord& point, const MapSystem& map);
+void GeoToGrid(PointRecord& point, const PreparedSystem& map);
 
 // Transverse Mercator point scale factor at (phi, lambda), radians, from the
 // same series (1e-12 relative within 30 degrees of the meridian). Throws
 // ArithmeticFault on a non-finite input.
-double TmPointScale(double phi, double lambda, const MapSystem& map);
+double TmPointScale(double phi, double lambda, const PreparedSystem& map);
 // Transverse Mercator grid convergence at (phi, lambda): the grid bearing of
 // true north, radians, in -pi..pi (0.00001" within 30 degrees). Throws
 // ArithmeticFault on a non-finite input.
-double TmConvergence(double phi, double lambda, const MapSystem& map);
+double TmConvergence(double phi, double lambda, const PreparedSystem& map);
 
 // The zone holding a longitude (degrees, any turn) when zones are width
 // degrees wide and zone 1 is centred on zone1Longitude (degrees); a boundary
@@ -46,16 +47,18 @@ double ZoneNumber(double degrees, double width, double zone1Longitude);
 // among 1..360/width when the width divides 360 (UTM's zone 90, which older
 // files and typed input may hold, is zone 30 of the same meridian), or as it
 // is; other systems: as it is.
-std::int16_t ShownZone(const MapSystem& map, std::int16_t zone);
+std::int16_t ShownZone(const PreparedSystem& map, std::int16_t zone);
 
 // For a Transverse Mercator system with automatic zones: the zone of
 // longitude lambda (radians; a boundary belongs to the zone to its east),
-// with the zone's central meridian put into map.originLongitude (radians
-// when the map is prepared, packed DDD.MMSS otherwise). Other systems:
-// nothing, and the map is unchanged. A zone number outside 16 bits is an
-// ArithmeticFault.
+// with the zone's central meridian put into map.originLongitude (radians in
+// a prepared system, packed DDD.MMSS in a stored definition, so that its
+// preparation converts it). Other systems: nothing, and the map is
+// unchanged. A zone number outside 16 bits is an ArithmeticFault.
+std::optional<std::int16_t> ZoneFromLongitude(PreparedSystem& map, double lambda);
 std::optional<std::int16_t> ZoneFromLongitude(MapSystem& map, double lambda);
 // Sets the central meridian of zone (as ZoneFromLongitude does).
+void CentralMeridianFromZone(PreparedSystem& map, std::int16_t zone);
 void CentralMeridianFromZone(MapSystem& map, std::int16_t zone);
 
 }  // namespace zomerak

@@ -2,7 +2,9 @@
 
 #include <array>
 
+#include "core/prepared_system.h"
 #include "core/records.h"
+#include "core/projection_kernels.h"
 
 namespace zomerak {
 namespace {
@@ -30,19 +32,21 @@ constexpr UkooaDescription kNoUkooaLines = {UkooaParallels::None, false};
 
 const std::array<ProjectionRow, kProjectionCount> kRows = {{
     {Projection::TransverseMercator, "Transverse Mercator", kZoned, kTmMethods,
-     {UkooaParallels::None, true}, true},
-    {Projection::Mercator, "Mercator", kScaleOnly, kMercatorMethods, kNoUkooaLines, true},
+     {UkooaParallels::None, true}, true, &kTransverseMercatorKernels},
+    {Projection::Mercator, "Mercator", kScaleOnly, kMercatorMethods, kNoUkooaLines, true, &kMercatorKernels},
     {Projection::LambertConic1, "Lambert Conic 1 parallel", kScaleAndOrigin, kLambert1Methods,
-     {UkooaParallels::Origin, true}, true},
+     {UkooaParallels::Origin, true}, true, &kLambertConic1Kernels},
     {Projection::LambertConic2, "Lambert Conic 2 parallels", kTwoParallels, kLambert2Methods,
-     {UkooaParallels::TwoParallels, true}, true},
-    {Projection::Stereographic, "Stereographic", kScaleAndOrigin, kStereographicMethods, kNoUkooaLines, true},
-    {Projection::Gnomic, "Gnomic", kScaleAndOrigin, {}, kNoUkooaLines, false},
-    {Projection::SkewOrthomorphic, "Skew Orthomorphic", kSkew, kSkewMethods, kNoUkooaLines, true},
-    {Projection::CassiniSoldner, "Cassini-Soldner", kScaleAndOrigin, kCassiniMethods, kNoUkooaLines, true},
-    {Projection::NewZealandMapGrid, "New Zealand Map Grid", kOriginOnly, kNzmgMethods, kNoUkooaLines, true},
+     {UkooaParallels::TwoParallels, true}, true, &kLambertConic2Kernels},
+    {Projection::Stereographic, "Stereographic", kScaleAndOrigin, kStereographicMethods, kNoUkooaLines, true,
+     &kStereographicKernels},
+    {Projection::Gnomic, "Gnomic", kScaleAndOrigin, {}, kNoUkooaLines, false, &kGnomicKernels},
+    {Projection::SkewOrthomorphic, "Skew Orthomorphic", kSkew, kSkewMethods, kNoUkooaLines, true, &kSkewOrthomorphicKernels},
+    {Projection::CassiniSoldner, "Cassini-Soldner", kScaleAndOrigin, kCassiniMethods, kNoUkooaLines, true,
+     &kCassiniSoldnerKernels},
+    {Projection::NewZealandMapGrid, "New Zealand Map Grid", kOriginOnly, kNzmgMethods, kNoUkooaLines, true, &kNzMapGridKernels},
     {Projection::AlbersEqualArea, "Albers Equal Area", kTwoParallels, kAlbersMethods,
-     {UkooaParallels::TwoParallels, true}, false},
+     {UkooaParallels::TwoParallels, true}, false, &kAlbersEqualAreaKernels},
 }};
 
 }  // namespace
@@ -74,5 +78,6 @@ bool HasZones(int projection) {
 }
 
 bool UsesZones(const MapSystem& map) { return HasZones(map.projection) && map.autoZone != 0; }
+bool UsesZones(const PreparedSystem& map) { return HasZones(map.projection) && map.autoZone != 0; }
 
 }  // namespace zomerak

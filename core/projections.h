@@ -1,6 +1,7 @@
 // The table of projections: one row per projection, with what the rest of
 // the program needs to know of it (its code, caption, the stored fields it
-// uses, the EPSG methods it takes, how the UKOOA header describes it).
+// uses, the EPSG methods it takes, how the UKOOA header describes it) and,
+// for the core alone, its routines.
 // Every list of projections elsewhere reads this table; a new projection is
 // its own file plus one row here.
 #pragma once
@@ -12,6 +13,8 @@
 namespace zomerak {
 
 struct MapSystem;
+struct PreparedSystem;
+struct ProjectionKernels;  // core/projection_kernels.h, core-internal
 
 // The projection codes, as a map system stores them (records.h keeps the
 // stored field as a 16-bit integer: the configuration file's layout).
@@ -58,6 +61,7 @@ struct ProjectionRow {
   UkooaDescription ukooa;
   bool conformal;                // false: the point scale is along the parallel
                                  // (Albers) or the meridian (Gnomic)
+  const ProjectionKernels* kernels;  // the core's routines of the projection
 };
 
 // Every projection, in code order (row i has code i + 1).
@@ -81,5 +85,6 @@ bool HasZones(int projection);
 // True when map's central meridian follows each point's zone: its projection
 // has zones and its autoZone is set (stored or prepared, either serves).
 bool UsesZones(const MapSystem& map);
+bool UsesZones(const PreparedSystem& map);
 
 }  // namespace zomerak

@@ -1,6 +1,5 @@
 // The three records that carry all geodetic data: a spheroid with its datum
-// shift to WGS-84, a map-system definition with the constants preparation
-// derives from it, and one point in all its coordinate forms.
+// shift to WGS-84, a map-system definition as stored, and one point in all its coordinate forms.
 #pragma once
 
 #include <array>
@@ -61,67 +60,45 @@ struct Spheroid {
   std::array<double, 7> toWgs84;
 };
 
-// One map system. Stored fields are the user's definition (angles as packed
-// DDD.MMSS); SetupMapSystem turns a working copy into radians and fills the
-// derived fields. Field order is the configuration file's.
+// One map system as the configuration file holds it, field by field in its
+// order. The stored fields are the user's definition (angles as packed
+// DDD.MMSS); the derived fields are loaded and written back unchanged and
+// mean nothing here: PrepareMapSystem (core/map_system_setup.h) derives a
+// PreparedSystem for computation instead.
 struct MapSystem {
   FixedText<36> name;
   FixedText<6> icon;
-  std::int16_t projection;     // ProjectionType 1..9
+  std::int16_t projection;     // projection code (core/projections.h)
   std::int16_t spheroidIndex;  // 1..30
   Bool16 autoZone;             // Transverse Mercator: -1 automatic zones, 0 fixed
-  Bool16 prepared;             // -1 once SetupMapSystem has run
-  double scaleFactor;          // k0; after preparation 4: the scale on the
-                               // false origin's parallel; 9: 1
+  Bool16 prepared;             // derived
+  double scaleFactor;          // k0
   double falseEasting;         // metres
   double falseNorthing;        // metres
-  double originLatitude;       // packed DDD.MMSS, radians when prepared
-  double originLongitude;      // packed DDD.MMSS, radians 0..2pi when prepared;
-                               // after preparation 7: the natural origin's
-  double lambertLatitude1;     // packed DDD.MMSS, radians when prepared; after
-                               // preparation 5, 6: chi0; 7: the given origin
-                               // latitude; 9: q0, isometric latitude of the origin
-  double lambertLatitude2;     // packed DDD.MMSS, radians when prepared; after
-                               // preparation 7: the given origin longitude
-  double meanRadius;           // metres, sqrt(nu rho) at the origin latitude
-  double rotation;             // packed DDD.MMSS, radians when prepared; after
-                               // preparation 3, 4: rho0, metres
+  double originLatitude;       // packed DDD.MMSS
+  double originLongitude;      // packed DDD.MMSS
+  double lambertLatitude1;     // packed DDD.MMSS, first standard parallel
+  double lambertLatitude2;     // packed DDD.MMSS, second standard parallel
+  double meanRadius;           // derived
+  double rotation;             // packed DDD.MMSS, azimuth of the initial line
   double zoneWidth;            // decimal degrees
   double zone0Longitude;       // decimal degrees, central meridian of zone 1
-  double coneRadius;           // 3, 4: F, metres
-  double coneExponent;         // 3, 4: cone constant n; 5, 6, 7, 9: Gauss exponent B
-  double coneOffset;           // 3, 4: q1; 5, 6, 7, 9: Gauss constant c
-  double sinRotation;
-  double cosRotation;
-  double semiMajorAxis;        // metres
-  double flattening;
-  std::array<double, 7> toWgs84;  // metres, radians, scale factor 1 + ppm*1e-6
-  double eccentricity;
-  double eccentricitySquared;
-  double meridianA0;
-  double meridianA2;
-  double meridianA4;
-  double meridianA6;
-  double meridianA8;
-  double meridianOrigin;       // metres, meridian arc to the origin latitude
-                               // (7: to the natural origin's latitude)
-
-  // Derived constants of a working copy only: preparation sets them, the
-  // configuration file neither reads nor writes them, and in a table entry
-  // they carry no meaning. Each names the projection codes that use it.
-  double tmRectifyingRadius;      // 1: A, metres, radius of the rectifying sphere
-  std::array<double, 6> tmAlpha;  // 1: Krueger's alpha_1..6 (conformal to rectifying)
-  std::array<double, 6> tmBeta;   // 1: Krueger's beta_1..6 (rectifying to conformal)
-  std::array<double, 6> tmAlphaPolynomial;  // 1: both series as polynomials in
-  std::array<double, 6> tmBetaPolynomial;   //    cos 2 zeta (core/trig_series.h)
-  std::array<double, 8> latitudeSeries;     // all: phi - chi = sin 2chi P(cos 2chi),
-                                            // chi the conformal latitude
-  std::array<double, 4> footpointSeries;    // 8: phi1 - mu = sum c_j sin 2j mu,
-                                            // the latitude of a meridian arc
-  double sinOriginChi;            // 5, 6: sin chi0 of the origin on the conformal
-  double cosOriginChi;            //       sphere; exactly +-1 and 0 for a polar origin
-  double sinInitialLine;          // 7: sine and cosine of the initial line's azimuth
-  double cosInitialLine;          //    where it crosses the sphere's equator
+  double coneRadius;           // derived
+  double coneExponent;         // derived
+  double coneOffset;           // derived
+  double sinRotation;          // derived
+  double cosRotation;          // derived
+  double semiMajorAxis;        // derived
+  double flattening;           // derived
+  std::array<double, 7> toWgs84;  // derived
+  double eccentricity;         // derived
+  double eccentricitySquared;  // derived
+  double meridianA0;           // derived
+  double meridianA2;           // derived
+  double meridianA4;           // derived
+  double meridianA6;           // derived
+  double meridianA8;           // derived
+  double meridianOrigin;       // derived
 };
 
 // One point: grid (metres), geographic (radians, longitude 0..2pi), geocentric.

@@ -27,12 +27,17 @@
 #include "core/fault.h"
 #include "core/forward_formulas.h"
 #include "core/kernels.h"
+#include "core/projection.h"
+#include "core/projections.h"
+#include "core/setup_support.h"
 #include "core/sine_cosine.h"
 #include "core/trig_series.h"
 
 namespace zomerak {
 namespace kernel {
 namespace {
+
+const TransverseMercatorConstants& Tm(const PreparedSystem& m) { return m.As<TransverseMercatorConstants>(); }
 
 // sin 2zeta and cos 2zeta of zeta = xi + i eta, from the sines and cosines
 // of 2 xi and the hyperbolic ones of 2 eta.
@@ -66,7 +71,7 @@ struct Spherical {
   double taup, xip, etap;
   DoubleAngle zeta;
 };
-Spherical ToSpherical(double s, double c, double sinOmega, double cosOmega, const MapSystem& m) {
+Spherical ToSpherical(double s, double c, double sinOmega, double cosOmega, const PreparedSystem& m) {
   Spherical r;
   r.taup = kernel::TauPrimeOfSinCos(s, c, m.eccentricity);
   const double tp2 = r.taup * r.taup;
@@ -86,17 +91,17 @@ Spherical ToSpherical(double s, double c, double sinOmega, double cosOmega, cons
   return r;
 }
 
-GridXY FromSpherical(const Spherical& sp, const MapSystem& m) {
-  const Complex sum = SineSum(sp.zeta.sin2, sp.zeta.cos2, m.tmAlphaPolynomial);
-  const double a = m.scaleFactor * m.tmRectifyingRadius;
+GridXY FromSpherical(const Spherical& sp, const PreparedSystem& m) {
+  const Complex sum = SineSum(sp.zeta.sin2, sp.zeta.cos2, Tm(m).alphaPolynomial);
+  const double a = m.scaleFactor * Tm(m).rectifyingRadius;
   return GridXY{a * (sp.etap + sum.im) + m.falseEasting,
-                a * (sp.xip + sum.re) - m.scaleFactor * m.meridianOrigin + m.falseNorthing};
+                a * (sp.xip + sum.re) - m.scaleFactor * Tm(m).meridianOrigin + m.falseNorthing};
 }
 
 // Within a milli-arc-second of a pole (cos phi below RadPerMas) the point is
 // the central meridian's at that pole.
-GridXY AtPole(double phi, double s, double c, const MapSystem& m) {
-  const double arc = kernel::MeridianArc(phi, s, c, m) - m.meridianOrigin;
+GridXY AtPole(double phi, double s, double c, const PreparedSystem& m) {
+  const double arc = kernel::MeridianArc(phi, s, c, m) - Tm(m).meridianOrigin;
   return GridXY{m.falseEasting, m.scaleFactor * arc + m.falseNorthing};
 }
 
@@ -104,7 +109,7 @@ GridXY AtPole(double phi, double s, double c, const MapSystem& m) {
 // the longitude offset omega; within a milli-arc-second of a pole the point
 // is the central meridian's at that pole.
 GridXY ForwardOfTrig(double s, double c, double sinOmega, double cosOmega, double phi,
-                     const MapSystem& m) {
+                     const PreparedSystem& m) {
   if (std::fabs(c) < RadPerMas) return AtPole(phi, s, c, m);
   return FromSpherical(ToSpherical(s, c, sinOmega, cosOmega, m), m);
 }
@@ -129,7 +134,7 @@ struct InversePoint {
   double sinXi, cosXi, sinhEta, coshEta, r;    // of xi' and eta'; r = sqrt(sinh^2 eta' + cos^2 xi')
   double sinChi, cosChi, tanChi;               // of the conformal latitude
 };
-GridXY CheckOfInverse(double s, double c, double phi, const InversePoint& p, const MapSystem& m) {
+GridXY CheckOfInverse(double s, double c, double phi, const InversePoint& p, const PreparedSystem& m) {
   if (std::fabs(c) < RadPerMas) return AtPole(phi, s, c, m);
   // chi(phi) - chi = (tau'(phi) - tan chi) cos^2 chi, with tau'(phi) cos phi
   // = cosh y sin phi - sinh y (y = e atanh(e sin phi)); the division by
@@ -139,15 +144,15 @@ GridXY CheckOfInverse(double s, double c, double phi, const InversePoint& p, con
   const double along = p.coshEta * p.coshEta / p.r * dChi;
   const DoubleAngle z = OfZeta(2 * p.sinXi * p.cosXi, (p.cosXi - p.sinXi) * (p.cosXi + p.sinXi),
                                2 * p.sinhEta * p.coshEta, p.coshEta * p.coshEta + p.sinhEta * p.sinhEta);
-  const Complex sum = SineSum(z.sin2, z.cos2, m.tmAlphaPolynomial);
-  const double a = m.scaleFactor * m.tmRectifyingRadius;
+  const Complex sum = SineSum(z.sin2, z.cos2, Tm(m).alphaPolynomial);
+  const double a = m.scaleFactor * Tm(m).rectifyingRadius;
   return GridXY{a * (p.etap - p.sinChi * p.sinhEta * along + sum.im) + m.falseEasting,
-                a * (p.xip + p.cosXi * along + sum.re) - m.scaleFactor * m.meridianOrigin + m.falseNorthing};
+                a * (p.xip + p.cosXi * along + sum.re) - m.scaleFactor * Tm(m).meridianOrigin + m.falseNorthing};
 }
 
 }  // namespace
 
-GridXY TransverseMercator(double phi, double lambda, const MapSystem& m) {
+GridXY TransverseMercator(double phi, double lambda, const PreparedSystem& m) {
   const double omega = kernel::LongitudeOffset(lambda, m.originLongitude);
   const SineCosine p = kernel::SinCos(phi), w = kernel::SinCos(omega);
   return ForwardOfTrig(p.s, p.c, w.s, w.c, phi, m);
@@ -160,10 +165,10 @@ GridXY TransverseMercator(double phi, double lambda, const MapSystem& m) {
 // those of xi and eta turned by the series' small correction, so one sincos
 // and one exp serve the whole inverse. check receives the forward projection
 // of the answer, run from the values the inverse holds (CheckOfInverse).
-GeoPoint TransverseMercatorInverse(double east, double north, const MapSystem& m, GridXY& check) {
+GeoPoint TransverseMercatorInverse(double east, double north, const PreparedSystem& m, GridXY& check) {
   // (Products with 1 / a, which does not wait for the point.)
-  const double perA = 1 / (m.scaleFactor * m.tmRectifyingRadius);
-  const double xi = (north - m.falseNorthing + m.scaleFactor * m.meridianOrigin) * perA;
+  const double perA = 1 / (m.scaleFactor * Tm(m).rectifyingRadius);
+  const double xi = (north - m.falseNorthing + m.scaleFactor * Tm(m).meridianOrigin) * perA;
   const double eta = (east - m.falseEasting) * perA;
   const SineCosine x = kernel::SinCos(xi);
   // sinh and cosh of eta from one exp: their error is a unit in the last
@@ -171,7 +176,7 @@ GeoPoint TransverseMercatorInverse(double east, double north, const MapSystem& m
   const double u = std::exp(eta), iu = 1 / u;
   const double sh = (u - iu) / 2, ch = (u + iu) / 2;
   const DoubleAngle z = OfZeta(2 * x.s * x.c, (x.c - x.s) * (x.c + x.s), 2 * sh * ch, ch * ch + sh * sh);
-  const Complex d = SineSum(z.sin2, z.cos2, m.tmBetaPolynomial);
+  const Complex d = SineSum(z.sin2, z.cos2, Tm(m).betaPolynomial);
   const SineCosine hturn = kernel::SinhCoshOfSmall(d.im);
   InversePoint p;
   p.xip = xi - d.re;
@@ -213,18 +218,18 @@ GeoPoint TransverseMercatorInverse(double east, double north, const MapSystem& m
   return answer;
 }
 
-ScaleConvergence TransverseMercatorScale(double phi, double lambda, const MapSystem& m) {
+ScaleConvergence TransverseMercatorScale(double phi, double lambda, const PreparedSystem& m) {
   const double omega = kernel::LongitudeOffset(lambda, m.originLongitude);
   const double s = std::sin(phi), c = std::cos(phi);
   const double sinOmega = std::sin(omega), cosOmega = std::cos(omega);
   const Spherical sp = ToSpherical(s, c, sinOmega, cosOmega, m);
-  const Complex d = CosineSeries(m.tmAlpha, sp.zeta);
+  const Complex d = CosineSeries(Tm(m).alpha, sp.zeta);
   const double p = 1 + d.re, q = -d.im;
   const double tau = s / c;
   // Angle from true to grid north: the spherical part, then the series'.
   const double gammaSphere = std::atan2(sp.taup * sinOmega, cosOmega * std::sqrt(1 + sp.taup * sp.taup));
   const double gamma = gammaSphere + std::atan2(q, p);
-  const double k = m.scaleFactor * (m.tmRectifyingRadius / m.semiMajorAxis) * std::hypot(p, q) *
+  const double k = m.scaleFactor * (Tm(m).rectifyingRadius / m.semiMajorAxis) * std::hypot(p, q) *
                    std::sqrt((1 - m.eccentricitySquared * s * s) * (1 + tau * tau) /
                              (sp.taup * sp.taup + cosOmega * cosOmega));
   return ScaleConvergence{k, -gamma};
@@ -232,31 +237,19 @@ ScaleConvergence TransverseMercatorScale(double phi, double lambda, const MapSys
 
 }  // namespace kernel
 
-double TmPointScale(double phi, double lambda, const MapSystem& m) {
+double TmPointScale(double phi, double lambda, const PreparedSystem& m) {
   FaultGuard guard;
   const double k = kernel::TransverseMercatorScale(phi, lambda, m).k;
   guard.Check(k);
   return k;
 }
 
-double TmConvergence(double phi, double lambda, const MapSystem& m) {
+double TmConvergence(double phi, double lambda, const PreparedSystem& m) {
   FaultGuard guard;
   const double gamma = kernel::TransverseMercatorScale(phi, lambda, m).gamma;
   guard.Check(gamma);
   return gamma;
 }
-
-namespace {
-// Central meridian C (degrees) into the record: radians when prepared,
-// packed DDD.MMSS otherwise so that a later preparation converts it.
-void SetCentralMeridian(MapSystem& m, double degrees) {
-  if (m.prepared != 0) {
-    m.originLongitude = degrees * RadPerDeg;
-  } else {
-    m.originLongitude = DegToDms(degrees);
-  }
-}
-}  // namespace
 
 namespace {
 // A zone number in 1..360/width when the width divides 360 into at most
@@ -277,30 +270,121 @@ double ZoneNumber(double degrees, double width, double zone1Longitude) {
   return WrappedZone(std::floor((l - (zone1Longitude - width / 2)) / width) + 1, width);
 }
 
-std::int16_t ShownZone(const MapSystem& m, std::int16_t zone) {
-  if (m.projection != kTransverseMercator || m.autoZone == 0) return zone;
+namespace {
+
+// The zone of lambda (radians) and its central meridian in degrees, for a
+// system with automatic zones of width and zone 1's meridian zone0 (degrees).
+struct Zone {
+  std::int16_t number;
+  double centralMeridian;
+};
+Zone ZoneOf(double lambda, double width, double zone0) {
+  FaultGuard guard;
+  const double raw = ZoneNumber(lambda * DegPerRad, width, zone0);
+  guard.Check(raw);
+  const std::int16_t z = CheckedInt16(raw);
+  const double central = (z - 1) * width + zone0;
+  guard.Check(central);
+  return Zone{z, central};
+}
+
+double CentralMeridianOf(std::int16_t zone, double width, double zone0) {
+  FaultGuard guard;
+  const double central = (zone - 1) * width + zone0;
+  guard.Check(central);
+  return central;
+}
+
+// Only a projection whose row has zones takes them, and only when automatic.
+bool Zoned(std::int16_t projection, Bool16 autoZone) {
+  const ProjectionRow* row = FindProjection(projection);
+  return row != nullptr && row->fields.zones && autoZone != 0;
+}
+
+}  // namespace
+
+std::int16_t ShownZone(const PreparedSystem& m, std::int16_t zone) {
+  if (!Zoned(m.projection, m.autoZone)) return zone;
   return static_cast<std::int16_t>(WrappedZone(zone, m.zoneWidth));
 }
 
+// A prepared system takes the central meridian in radians (not reduced into
+// 0..2pi), a stored definition packed, for its preparation to convert.
+std::optional<std::int16_t> ZoneFromLongitude(PreparedSystem& m, double lambda) {
+  if (!Zoned(m.projection, m.autoZone)) return std::nullopt;
+  const Zone z = ZoneOf(lambda, m.zoneWidth, m.zone0Longitude);
+  m.originLongitude = z.centralMeridian * RadPerDeg;
+  return z.number;
+}
+
 std::optional<std::int16_t> ZoneFromLongitude(MapSystem& m, double lambda) {
-  if (m.projection != kTransverseMercator || m.autoZone == 0) return std::nullopt;
-  FaultGuard guard;
-  const double w = m.zoneWidth, z0 = m.zone0Longitude;
-  const double raw = ZoneNumber(lambda * DegPerRad, w, z0);
-  guard.Check(raw);
-  const std::int16_t z = CheckedInt16(raw);
-  const double central = (z - 1) * w + z0;
-  guard.Check(central);
-  SetCentralMeridian(m, central);
-  return z;
+  if (!Zoned(m.projection, m.autoZone)) return std::nullopt;
+  const Zone z = ZoneOf(lambda, m.zoneWidth, m.zone0Longitude);
+  m.originLongitude = DegToDms(z.centralMeridian);
+  return z.number;
+}
+
+void CentralMeridianFromZone(PreparedSystem& m, std::int16_t zone) {
+  if (!Zoned(m.projection, m.autoZone)) return;
+  m.originLongitude = CentralMeridianOf(zone, m.zoneWidth, m.zone0Longitude) * RadPerDeg;
 }
 
 void CentralMeridianFromZone(MapSystem& m, std::int16_t zone) {
-  if (m.projection != kTransverseMercator || m.autoZone == 0) return;
-  FaultGuard guard;
-  const double central = (zone - 1) * m.zoneWidth + m.zone0Longitude;
-  guard.Check(central);
-  SetCentralMeridian(m, central);
+  if (!Zoned(m.projection, m.autoZone)) return;
+  m.originLongitude = DegToDms(CentralMeridianOf(zone, m.zoneWidth, m.zone0Longitude));
 }
+
+namespace {
+
+// Krueger's series in the third flattening n to n^6 (Karney 2011, eqs. 14,
+// 35, 36): the rectifying radius A and the coefficients alpha (conformal to
+// rectifying latitude) and beta (back).
+void Prepare(PreparedSystem& p, const SetupValues& v, const FaultGuard& guard, MessageService&) {
+  TransverseMercatorConstants tm;
+  const double n = v.thirdFlattening;
+  const double n2 = n * n, n3 = n2 * n, n4 = n3 * n, n5 = n4 * n, n6 = n5 * n;
+  tm.rectifyingRadius = p.semiMajorAxis / (1 + n) * (1 + n2 / 4 + n4 / 64 + n6 / 256);
+  tm.alpha = {
+      n / 2 - 2 * n2 / 3 + 5 * n3 / 16 + 41 * n4 / 180 - 127 * n5 / 288 + 7891 * n6 / 37800,
+      13 * n2 / 48 - 3 * n3 / 5 + 557 * n4 / 1440 + 281 * n5 / 630 - 1983433 * n6 / 1935360,
+      61 * n3 / 240 - 103 * n4 / 140 + 15061 * n5 / 26880 + 167603 * n6 / 181440,
+      49561 * n4 / 161280 - 179 * n5 / 168 + 6601661 * n6 / 7257600,
+      34729 * n5 / 80640 - 3418889 * n6 / 1995840,
+      212378941 * n6 / 319334400,
+  };
+  tm.beta = {
+      n / 2 - 2 * n2 / 3 + 37 * n3 / 96 - n4 / 360 - 81 * n5 / 512 + 96199 * n6 / 604800,
+      n2 / 48 + n3 / 15 - 437 * n4 / 1440 + 46 * n5 / 105 - 1118711 * n6 / 3870720,
+      17 * n3 / 480 - 37 * n4 / 840 - 209 * n5 / 4480 + 5569 * n6 / 90720,
+      4397 * n4 / 161280 - 11 * n5 / 504 - 830251 * n6 / 7257600,
+      4583 * n5 / 161280 - 108847 * n6 / 3991680,
+      20648693 * n6 / 638668800,
+  };
+  tm.alphaPolynomial = kernel::SinePolynomial(tm.alpha);
+  tm.betaPolynomial = kernel::SinePolynomial(tm.beta);
+  tm.meridianOrigin = v.meridianOrigin;
+  p.constants = tm;
+  guard.Check(tm.rectifyingRadius);
+}
+
+GeoPoint Start(double east, double north, const PreparedSystem& p) {
+  return kernel::PlateCarreeStart(east, north, p, p.As<TransverseMercatorConstants>().meridianOrigin,
+                                  p.originLongitude);
+}
+
+}  // namespace
+
+const ProjectionKernels kTransverseMercatorKernels = {
+    Prepare,
+    kernel::TransverseMercator,
+    kernel::TransverseMercatorInverse,
+    kernel::ScaleOf<kernel::TransverseMercatorScale>,
+    kernel::ConvergenceOf<kernel::TransverseMercatorScale>,
+    nullptr,
+    Start,
+    kernel::StoredOrigin,
+    true,
+    false,
+};
 
 }  // namespace zomerak

@@ -102,8 +102,8 @@ LineOutcome ProcessLine(LineContext& line) {
   // A failed step leaves ToPoint as the last point left it: writing it would
   // give this line another point's position.
   if (line.failure.empty() &&
-      !RunStep([&] { TransformDatum(s.FromPoint, s.FromSystem, s.ToPoint, s.ToSystem, geoidal); }, s.FromPoint,
-               s.ToPoint)) {
+      !RunStep([&] { TransformDatum(s.FromPoint, s.FromSystem, s.ToPoint, s.ToSystem, HeightModeOf(geoidal)); },
+               s.FromPoint, s.ToPoint)) {
     line.failure = kDatumFailed;
   }
   if (line.failure.empty() && !line.run.options.fixedToZone && !RunStep([&] {

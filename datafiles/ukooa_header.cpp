@@ -22,7 +22,7 @@ constexpr int kDmsDecimals = 3;
 constexpr std::string_view kUnitGap = "                 ";  // 17 blanks
 const NumberPattern kGeneral{};
 
-const Spheroid& SpheroidOf(const MapSystem& map, const Store& store) {
+const Spheroid& SpheroidOf(const PreparedSystem& map, const Store& store) {
   if (map.spheroidIndex < 1 || map.spheroidIndex > kTableSize) throw StepFailure{};
   return store.Spheroids[map.spheroidIndex - 1];
 }
@@ -95,7 +95,7 @@ double SignedDegrees(double radians) {
 
 // The zone of the working central meridian, numbered as the point pipeline
 // numbers it (UTM: 1..60).
-std::string ZoneLine(const MapSystem& to) {
+std::string ZoneLine(const PreparedSystem& to) {
   const double raw = ZoneNumber(to.originLongitude * DegPerRad, to.zoneWidth, to.zone0Longitude);
   if (!std::isfinite(raw) || std::fabs(raw) > 1e15) throw ArithmeticFault(FaultKind::Overflow);
   std::string v = "ZONE NO:";
@@ -151,7 +151,7 @@ std::string HeightKind(const LineContext& line) {
 }
 
 std::string ToSystemName(const LineContext& line) {
-  const MapSystem& to = line.store.ToSystem;
+  const PreparedSystem& to = line.store.ToSystem;
   return std::string(to.icon.data(), to.icon.size()) + " : " + std::string(to.name.data(), to.name.size());
 }
 
@@ -189,14 +189,14 @@ std::string StandardParallels(const LineContext& line) {
 std::string CentralMeridian(const LineContext& line) {
   const ProjectionRow* row = ToProjection(line);
   if (row == nullptr || !row->ukooa.centralMeridian) return {};
-  const MapSystem& to = line.store.ToSystem;
+  const PreparedSystem& to = line.store.ToSystem;
   return DmsLongitude(DegToDms(SignedDegrees(to.originLongitude), kDmsDecimals));
 }
 
 std::string Origin(const LineContext& line) { return OriginLine(line.store); }
 
 std::string FalseOrigin(const LineContext& line) {
-  const MapSystem& to = line.store.ToSystem;
+  const PreparedSystem& to = line.store.ToSystem;
   return Fitted(to.falseEasting, kGeneral, 11) + "E" + Fitted(to.falseNorthing, kGeneral, 11) + "N";
 }
 
@@ -253,7 +253,7 @@ constexpr HeaderSlot kHeaderSlots[] = {
 
 }  // namespace
 
-const char* UkooaHemisphere(const MapSystem& to) {
+const char* UkooaHemisphere(const PreparedSystem& to) {
   const bool south = to.originLatitude < 0 || (to.originLatitude == 0 && to.falseNorthing >= kSouthernFalseNorthing);
   return south ? "SOUTH" : "NORTH";
 }

@@ -27,6 +27,6 @@ void WriteUkooaHeader(LineContext& line);
 // its origin latitude is south of the equator, or on it with a false
 // northing of 5,000,000 m or more (the southern convention of UTM-like
 // grids); "NORTH" otherwise.
-const char* UkooaHemisphere(const MapSystem& toSystem);
+const char* UkooaHemisphere(const PreparedSystem& toSystem);
 
 }  // namespace zomerak

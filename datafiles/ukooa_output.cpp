@@ -4,6 +4,7 @@
 
 #include "conversion/file_types.h"
 #include "core/projection.h"
+#include "core/projections.h"
 #include "datafiles/ukooa_file.h"
 #include "datafiles/ukooa_header.h"
 
@@ -57,8 +58,7 @@ void UkooaOutput::HeaderRecord(LineContext& line) {
 
 void UkooaOutput::StartBlock(LineContext& line) {
   line_ = &line;
-  const MapSystem& to = line.store.ToSystem;
-  if (to.projection == kTransverseMercator && to.autoZone != 0) {
+  if (UsesZones(line.store.ToSystem)) {
     pending_ = true;
   } else {
     WriteUkooaHeader(line);

@@ -163,7 +163,7 @@ std::string HotineB(const MethodInput& in, MapSystem& m) {
   Spheroid shape{};
   shape.semiMajorAxis = in.setting.semiMajorAxis;
   shape.inverseFlattening = in.setting.inverseFlattening;
-  const MapSystem probe = PreparedOn(m, shape);
+  const PreparedSystem probe = PreparedOn(m, shape);
   // The centre as preparation reads the packed angles, in radians.
   PointRecord centre = BlankPoint();
   centre.latitude = DmsToDeg(m.originLatitude) * RadPerDeg;

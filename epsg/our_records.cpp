@@ -4,14 +4,13 @@
 
 namespace zomerak::epsg {
 
-MapSystem PreparedOn(const MapSystem& map, const Spheroid& spheroid) {
+PreparedSystem PreparedOn(const MapSystem& map, const Spheroid& spheroid) {
   SpheroidTable table{};
   table[0] = spheroid;
-  MapSystem prepared = map;
-  prepared.spheroidIndex = 1;
+  MapSystem stored = map;
+  stored.spheroidIndex = 1;
   QuietMessages quiet;
-  SetupMapSystem(prepared, table, quiet);
-  return prepared;
+  return PrepareMapSystem(stored, table, quiet);
 }
 
 }  // namespace zomerak::epsg

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core/message_service.h"
+#include "core/prepared_system.h"
 #include "core/records.h"
 
 namespace zomerak::epsg {
@@ -17,7 +18,7 @@ class QuietMessages : public MessageService {
 };
 
 // map prepared on spheroid as the only entry of its table. Throws as
-// SetupMapSystem does (ProgramEnded where it would end the program).
-MapSystem PreparedOn(const MapSystem& map, const Spheroid& spheroid);
+// PrepareMapSystem does (ProgramEnded where it would end the program).
+PreparedSystem PreparedOn(const MapSystem& map, const Spheroid& spheroid);
 
 }  // namespace zomerak::epsg

@@ -36,7 +36,7 @@ void CheckAgainstProj(PJ_CONTEXT* ctx, const PJ* crs, const PJ* base, Definition
   d.worstDifference = std::numeric_limits<double>::infinity();
   d.worstAt = "";
   // Our side: the records prepared as any conversion prepares them.
-  MapSystem ours{};
+  PreparedSystem ours{};
   try {
     ours = PreparedOn(d.map, d.spheroid);
   } catch (const ProgramEnded&) {

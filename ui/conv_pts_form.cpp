@@ -167,10 +167,9 @@ void ConvPtsForm::OkClicked() {
   // the dialog open.
   const int fromPosition = mapList(0)->currentIndex();
   const int toPosition = mapList(1)->currentIndex();
-  MapSystem from = Entry(store_, fromPosition);
-  MapSystem to = Entry(store_, toPosition);
+  const MapSystem& fromEntry = Entry(store_, fromPosition);
   std::optional<std::int16_t> zone;
-  if (IsZoned(from)) {
+  if (IsZoned(fromEntry)) {
     const std::string text = ToLatin1(zone_->text());
     try {
       zone = ToInt16(LeadingNumber(text));
@@ -184,9 +183,10 @@ void ConvPtsForm::OkClicked() {
   // An impossible definition is refused with its message; the dialog stays
   // open for another choice.
   KeepRunningMessages messages(messages_);
+  PreparedSystem from, to;
   try {
-    SetupMapSystem(from, store_.Spheroids, messages);
-    SetupMapSystem(to, store_.Spheroids, messages);
+    from = PrepareMapSystem(fromEntry, store_.Spheroids, messages);
+    to = PrepareMapSystem(Entry(store_, toPosition), store_.Spheroids, messages);
     if (zone) CentralMeridianFromZone(from, *zone);
   } catch (const BadDefinition& bad) {
     messages_.Notice(bad.what(), "", MessageIcon::Warning);

@@ -465,7 +465,7 @@ bool Readable(const ManualColumn& c) {
 // not solve is computed to its last iterate and committed, but the fields
 // keep the point before it.
 struct ComputedState {
-  MapSystem fromSystem, toSystem;
+  PreparedSystem fromSystem, toSystem;
   PointRecord fromPoint, toPoint;
   std::int16_t fromIndex, toIndex;
   double metresPerUnit, unitsPerMetre;

@@ -85,10 +85,8 @@ std::string DesktopBytes(const fs::path& folder, const std::string& input) {
   SetFootUnit(s);
   SetPrecisionFormats(s);
   QuietMessages quiet;
-  s.FromSystem = s.MapSystems[kUtmGrs80 - 1];
-  s.ToSystem = s.MapSystems[kUtmShifted - 1];
-  SetupMapSystem(s.FromSystem, s.Spheroids, quiet);
-  SetupMapSystem(s.ToSystem, s.Spheroids, quiet);
+  s.FromSystem = PrepareMapSystem(s.MapSystems[kUtmGrs80 - 1], s.Spheroids, quiet);
+  s.ToSystem = PrepareMapSystem(s.MapSystems[kUtmShifted - 1], s.Spheroids, quiet);
   CentralMeridianFromZone(s.FromSystem, 55);
   s.FromSystemIndex = kUtmGrs80;
   s.ToSystemIndex = kUtmShifted;

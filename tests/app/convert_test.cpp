@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <cctype>
@@ -21,7 +22,12 @@
 #include <nlohmann/json.hpp>
 
 #include "conversion/config_file.h"
+#include "conversion/manual_point.h"
+#include "conversion/number_format.h"
 #include "core/angles.h"
+#include "core/inverse.h"
+#include "core/map_system_setup.h"
+#include "core/projections.h"
 #include "support/core_fixtures.h"
 #include "support/file_bytes.h"
 #include "support/process_run.h"
@@ -154,6 +160,58 @@ TEST_F(ConvertTool, PointPrintsEveryOutputInOrder) {
     }
   }
   EXPECT_EQ(ParseValues(r.out).names, expected);
+}
+
+// Albers is not conformal: its point scale is the scale along the parallel
+// (k), and point gives the scale along the meridian (h = 1/k) beside it, as
+// meridianScale, on an Albers side only. Snyder's ellipsoidal example
+// (Clarke 1866, parallels 29 30 N and 45 30 N, origin 23 N 96 W) at 35 N 75 W.
+TEST_F(ConvertTool, AlbersPointGivesTheMeridianScaleBesideTheParallelScale) {
+  constexpr int kAlbersEntry = 7;
+  Store store = TestStore();
+  store.Spheroids[2].semiMajorAxis = 6378206.4;
+  store.Spheroids[2].inverseFlattening = 294.9786982;
+  store.Spheroids[2].toWgs84 = {};
+  const Definition albers{.projection = static_cast<std::int16_t>(Projection::AlbersEqualArea),
+                          .originLatitude = 23, .originLongitude = -96, .lambertLatitude1 = 29.30,
+                          .lambertLatitude2 = 45.30};
+  store.MapSystems[kAlbersEntry - 1] = Entry(albers, 3, "Snyder Albers");
+  WriteBytes(config_, EncodeConfig(store));
+  // k and h from the core, as the tool should print them.
+  testing::RecordingMessages quiet;
+  const PreparedSystem m = PrepareMapSystem(store.MapSystems[kAlbersEntry - 1], store.Spheroids, quiet);
+  PointRecord p = BlankPoint();
+  p.latitude = 35 * RadPerDeg;
+  p.longitude = -75 * RadPerDeg;
+  const double k = PointScale(p, m, ConversionMode::GeoKnown, quiet);
+  ASSERT_GT(std::fabs(1 / k - k), 0.01);  // the two differ visibly here
+
+  const std::string entry = std::to_string(kAlbersEntry);
+  // Snyder gives the grid point to 0.1 m.
+  const ToolRun r = Tool({"--length-decimals", "1", "point", "--from", entry, "--to", entry, "--geo", "35", "-75"});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  const Values v = ParseValues(r.out);
+  EXPECT_EQ(v.byName.at("to.east"), "1885472.7");
+  EXPECT_EQ(v.byName.at("to.north"), "1535925.0");
+  EXPECT_EQ(v.byName.at("to.scale"), FormatNumber(k, kScalePattern));
+  EXPECT_EQ(v.byName.at("to.meridianScale"), FormatNumber(1 / k, kScalePattern));
+  EXPECT_EQ(v.byName.at("from.meridianScale"), FormatNumber(1 / k, kScalePattern));
+  const ToolRun tm = Tool({"point", "--from", "1", "--to", "1", "--geo", "35", "-75"});
+  ASSERT_EQ(tm.exitCode, 0) << tm.err;
+  EXPECT_EQ(ParseValues(tm.out).names.size(), 22u);  // Transverse Mercator sides: no meridianScale
+  const auto scale = std::find(v.names.begin(), v.names.end(), "to.scale");
+  ASSERT_NE(scale, v.names.end());
+  ASSERT_NE(scale + 1, v.names.end());
+  EXPECT_EQ(*(scale + 1), "to.meridianScale");
+
+  const ToolRun json = Tool({"point", "--from", "1", "--to", entry, "--geo", "35", "-75", "--json"});
+  ASSERT_EQ(json.exitCode, 0) << json.err;
+  const nlohmann::json doc = nlohmann::json::parse(json.out, nullptr, false);
+  ASSERT_FALSE(doc.is_discarded()) << json.out;
+  // (TO on Clarke 1866 from a WGS-84 point: the point moves with the datum.)
+  EXPECT_NEAR(doc["to"]["meridianScale"].get<double>() * doc["to"]["scale"].get<double>(), 1, 1e-6);
+  EXPECT_GT(doc["to"]["meridianScale"].get<double>(), 1.008);
+  EXPECT_FALSE(doc["from"].contains("meridianScale"));  // a Transverse Mercator side
 }
 
 TEST_F(PrintedValues, PointReproducesTheDatumWorkedExample) {

@@ -22,7 +22,7 @@ constexpr double kTenthMm = 1e-4;
 
 // A prepared Transverse Mercator system on a spheroid (a, 1/f) with the
 // seven parameters dX, dY, dZ (m), rX, rY, rZ (arc-seconds), scale (ppm).
-MapSystem SystemOn(double a, double invF, std::array<double, 7> toWgs84 = {}) {
+PreparedSystem SystemOn(double a, double invF, std::array<double, 7> toWgs84 = {}) {
   SpheroidTable table = testing::TableWith(a, invF);
   table[0].toWgs84 = toWgs84;
   return testing::Prepared(Definition{.projection = kTransverseMercator, .scaleFactor = 0.9996,
@@ -31,7 +31,7 @@ MapSystem SystemOn(double a, double invF, std::array<double, 7> toWgs84 = {}) {
                            table);
 }
 
-MapSystem Wgs84() { return SystemOn(6378137, 298.257223563); }
+PreparedSystem Wgs84() { return SystemOn(6378137, 298.257223563); }
 
 PointRecord GeoPoint(double latDeg, double lonDeg, double h) {
   PointRecord p = BlankPoint();
@@ -51,11 +51,11 @@ PointRecord XyzPoint(double x, double y, double z) {
 
 // The worked example of the datum shift: a = 6378160, 1/f = 298.25 with
 // dX 100, dY -50, dZ 25 m, rX 1", rY -2", rZ 3", 5 ppm into WGS-84.
-MapSystem WorkedSource() { return SystemOn(6378160, 298.25, {100, -50, 25, 1, -2, 3, 5}); }
+PreparedSystem WorkedSource() { return SystemOn(6378160, 298.25, {100, -50, 25, 1, -2, 3, 5}); }
 
 TEST(TransformDatum, WorkedExampleToTheDigitsGiven) {
-  const MapSystem source = WorkedSource();
-  const MapSystem destination = Wgs84();
+  const PreparedSystem source = WorkedSource();
+  const PreparedSystem destination = Wgs84();
   struct Case {
     const char* source;
     Bool16 geoidal;
@@ -70,7 +70,7 @@ TEST(TransformDatum, WorkedExampleToTheDigitsGiven) {
     SCOPED_TRACE(c.source);
     PointRecord from = GeoPoint(-37.5, 145, 100);
     PointRecord to = BlankPoint();
-    TransformDatum(from, source, to, destination, c.geoidal);
+    TransformDatum(from, source, to, destination, HeightModeOf(c.geoidal));
     // The source point keeps its own geocentric coordinates.
     EXPECT_NEAR(from.x, -4150235.8872, 0.5e-4);
     EXPECT_NEAR(from.y, 2906026.4536, 0.5e-4);
@@ -107,7 +107,7 @@ TEST(GeoToXyz, AgreesWithGeographicLib) {
        -1101985.029512},
       {"equator at longitude 0", 0, 0, 0, 6378137, 0, 0},
   };
-  const MapSystem wgs = Wgs84();
+  const PreparedSystem wgs = Wgs84();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.source);
     PointRecord p = GeoPoint(c.lat, c.lon, c.h);
@@ -182,7 +182,7 @@ TEST(XyzToGeo, AgreesWithGeographicLib) {
       {"fault fixed: CartConvert, 44 km out near the equator plane", 44000, 0, 100, 4.06024685508540, 0,
        -6334133.321694678, kTenthMm},
   };
-  const MapSystem wgs = Wgs84();
+  const PreparedSystem wgs = Wgs84();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.source);
     PointRecord p = XyzPoint(c.x, c.y, c.z);
@@ -211,7 +211,7 @@ TEST(XyzToGeo, RoundTripsGeoToXyz) {
       {"10 km up at 60 N (Bowring one pass)", 60, 200, 10000, 200},
       {"deep valley 400 m below the spheroid", -33, 151, -400, 151},
   };
-  const MapSystem wgs = Wgs84();
+  const PreparedSystem wgs = Wgs84();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.source);
     PointRecord p = GeoPoint(c.lat, c.lon, c.h);
@@ -236,7 +236,7 @@ TEST(XyzToGeo, RoundTripsAtAnyHeight) {
   // from the centre, where the normal through a point is still unique) to
   // beyond the geostationary orbit; GeoToXyz is checked against
   // GeographicLib above. One pass of Bowring's formula left 5 cm at 20,200 km.
-  const MapSystem wgs = Wgs84();
+  const PreparedSystem wgs = Wgs84();
   for (const double h : {-6250e3, -3000e3, -10e3, 0.0, 8848.0, 100e3, 1000e3, 20200e3, 36000e3,
                          50000e3}) {
     for (int tenths = -900; tenths <= 900; tenths += 7) {
@@ -264,7 +264,7 @@ TEST(ShiftFromWgs84, UndoesTranslationsExactlyAndRotationsToSecondOrder) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.source);
-    const MapSystem m = SystemOn(6378160, 298.25, c.parameters);
+    const PreparedSystem m = SystemOn(6378160, 298.25, c.parameters);
     PointRecord p = XyzPoint(-4150235.8872, 2906026.4536, -3861638.3869);
     ShiftToWgs84(p, m);
     ShiftFromWgs84(p, m);
@@ -300,12 +300,12 @@ TEST(TransformDatum, SameDatumLeavesThePointExactlyWhereItIs) {
     for (const Bool16 geoidal : {kFalse16, kTrue16}) {
       SCOPED_TRACE(std::string(c.source) + (geoidal != 0 ? ", geoidal" : ", spheroidal"));
       // One prepared system, and two preparations of entries typed alike.
-      const MapSystem one = SystemOn(c.a, c.invF, c.parameters);
-      const MapSystem alike = SystemOn(c.a, c.invF, c.parameters);
-      for (const MapSystem* to : {&one, &alike}) {
+      const PreparedSystem one = SystemOn(c.a, c.invF, c.parameters);
+      const PreparedSystem alike = SystemOn(c.a, c.invF, c.parameters);
+      for (const PreparedSystem* to : {&one, &alike}) {
         PointRecord from = GeoPoint(c.lat, c.lon, c.h);
         PointRecord out = BlankPoint();
-        TransformDatum(from, one, out, *to, geoidal);
+        TransformDatum(from, one, out, *to, HeightModeOf(geoidal));
         EXPECT_EQ(out.latitude, from.latitude);
         EXPECT_EQ(out.longitude, from.longitude);
         EXPECT_EQ(out.height, from.height);
@@ -320,7 +320,7 @@ TEST(TransformDatum, SameDatumLeavesThePointExactlyWhereItIs) {
 TEST(TransformDatum, SameDatumGivesTheRangesOfTheShift) {
   // The shift gives latitudes in -90..90 and longitudes in 0..360 degrees; so
   // does the step that replaces it, for the same point.
-  const MapSystem m = Wgs84();
+  const PreparedSystem m = Wgs84();
   struct Case {
     const char* source;
     double lat, lon;                  // degrees
@@ -337,7 +337,7 @@ TEST(TransformDatum, SameDatumGivesTheRangesOfTheShift) {
     SCOPED_TRACE(c.source);
     PointRecord from = GeoPoint(c.lat, c.lon, 100);
     PointRecord out = BlankPoint();
-    TransformDatum(from, m, out, m, kFalse16);
+    TransformDatum(from, m, out, m, HeightMode::Spheroidal);
     EXPECT_NEAR(out.latitude * DegPerRad, c.expectedLat, 1e-12);
     EXPECT_NEAR(out.longitude * DegPerRad, c.expectedLon, 1e-12);
     EXPECT_GE(out.longitude, 0);
@@ -348,7 +348,7 @@ TEST(TransformDatum, SameDatumGivesTheRangesOfTheShift) {
 
 TEST(SameDatum, EveryParameterCounts) {
   // A datum that differs in any one parameter is another datum: the shift runs.
-  const MapSystem base = SystemOn(kClarke1866A, kClarke1866InvF, kJad69);
+  const PreparedSystem base = SystemOn(kClarke1866A, kClarke1866InvF, kJad69);
   EXPECT_TRUE(SameDatum(base, SystemOn(kClarke1866A, kClarke1866InvF, kJad69)));
   EXPECT_FALSE(SameDatum(base, SystemOn(kClarke1866A + 0.001, kClarke1866InvF, kJad69)))
       << "semi-major axis";
@@ -356,11 +356,11 @@ TEST(SameDatum, EveryParameterCounts) {
   for (std::size_t i = 0; i < kJad69.size(); ++i) {
     std::array<double, 7> other = kJad69;
     other[i] += 0.001;
-    const MapSystem changed = SystemOn(kClarke1866A, kClarke1866InvF, other);
+    const PreparedSystem changed = SystemOn(kClarke1866A, kClarke1866InvF, other);
     EXPECT_FALSE(SameDatum(base, changed)) << "parameter " << i;
     PointRecord from = GeoPoint(18, 283.2, 100);
     PointRecord out = BlankPoint();
-    TransformDatum(from, base, out, changed, kFalse16);
+    TransformDatum(from, base, out, changed, HeightMode::Spheroidal);
     EXPECT_NE(out.x, from.x) << "parameter " << i << " shifts the point";
   }
 }
@@ -371,7 +371,7 @@ TEST(TransformDatum, CopiesLabelAndGridAndLeavesSourceAngles) {
   from.east = 321000.5;
   from.north = 5847000.25;
   PointRecord to = BlankPoint();
-  TransformDatum(from, WorkedSource(), to, Wgs84(), kFalse16);
+  TransformDatum(from, WorkedSource(), to, Wgs84(), HeightMode::Spheroidal);
   EXPECT_EQ(TrimmedText(to.label), "PT17");
   EXPECT_EQ(to.east, 321000.5);
   EXPECT_EQ(to.north, 5847000.25);
@@ -383,8 +383,8 @@ TEST(TransformDatum, GeoidalHeightIsKeptExactlyAndXyzFollowIt) {
   PointRecord from = GeoPoint(-37.5, 145, 100);
   PointRecord spheroidal = BlankPoint();
   PointRecord geoidal = BlankPoint();
-  TransformDatum(from, WorkedSource(), spheroidal, Wgs84(), kFalse16);
-  TransformDatum(from, WorkedSource(), geoidal, Wgs84(), kTrue16);
+  TransformDatum(from, WorkedSource(), spheroidal, Wgs84(), HeightMode::Spheroidal);
+  TransformDatum(from, WorkedSource(), geoidal, Wgs84(), HeightMode::Geoidal);
   EXPECT_EQ(geoidal.height, 100.0);
   EXPECT_EQ(geoidal.latitude, spheroidal.latitude);
   EXPECT_EQ(geoidal.longitude, spheroidal.longitude);
@@ -396,7 +396,7 @@ TEST(TransformDatum, SourceAndDestinationMayBeOneRecord) {
   // Geoidal heights read the source height after the destination is written:
   // with one record for both, the source height must have been kept aside.
   PointRecord p = GeoPoint(-37.5, 145, 100);
-  TransformDatum(p, WorkedSource(), p, Wgs84(), kTrue16);
+  TransformDatum(p, WorkedSource(), p, Wgs84(), HeightMode::Geoidal);
   EXPECT_EQ(p.height, 100.0);
   EXPECT_NEAR(p.latitude * DegPerRad, -37.500718074, 0.5e-9);
   EXPECT_NEAR(p.x, -4150192.7985, 0.5e-4);
@@ -404,7 +404,7 @@ TEST(TransformDatum, SourceAndDestinationMayBeOneRecord) {
 
 TEST(DatumFaults, FaultLeavesEveryPointUnchanged) {
   // A scale of -1e6 ppm makes s = 0: the reverse shift divides by zero.
-  const MapSystem zeroScale = SystemOn(6378137, 298.257223563, {0, 0, 0, 0, 0, 0, -1e6});
+  const PreparedSystem zeroScale = SystemOn(6378137, 298.257223563, {0, 0, 0, 0, 0, 0, -1e6});
   {
     SCOPED_TRACE("ShiftFromWgs84 with s = 0");
     PointRecord p = XyzPoint(1, 2, 3);
@@ -419,7 +419,7 @@ TEST(DatumFaults, FaultLeavesEveryPointUnchanged) {
     from.x = 7;
     PointRecord to = BlankPoint();
     to.height = 55;
-    EXPECT_THROW(TransformDatum(from, Wgs84(), to, zeroScale, kFalse16), ArithmeticFault);
+    EXPECT_THROW(TransformDatum(from, Wgs84(), to, zeroScale, HeightMode::Spheroidal), ArithmeticFault);
     EXPECT_EQ(from.x, 7) << "the source keeps its old X on a fault";
     EXPECT_EQ(to.height, 55);
   }

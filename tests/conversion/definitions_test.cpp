@@ -53,11 +53,9 @@ int MapSystemNamed(const std::string& name) {
   return 0;
 }
 
-MapSystem PreparedEntry(int index) {
-  MapSystem m = Shipped().mapSystems[index - 1].map;
+PreparedSystem PreparedEntry(int index) {
   testing::RecordingMessages messages;
-  SetupMapSystem(m, ShippedSpheroids(), messages);
-  return m;
+  return PrepareMapSystem(Shipped().mapSystems[index - 1].map, ShippedSpheroids(), messages);
 }
 
 TEST(ShippedDefinitions, ReadWithoutFault) {
@@ -149,14 +147,13 @@ const ShiftCase kShifts[] = {
 
 // A prepared system on shipped spheroid entry index; the projection is
 // immaterial to the datum shift.
-MapSystem SystemOnSpheroid(int index) {
+PreparedSystem SystemOnSpheroid(int index) {
   MapSystem m = BlankMapSystem();
   m.projection = kTransverseMercator;
   m.spheroidIndex = static_cast<std::int16_t>(index);
   m.scaleFactor = 1;
   testing::RecordingMessages messages;
-  SetupMapSystem(m, ShippedSpheroids(), messages);
-  return m;
+  return PrepareMapSystem(m, ShippedSpheroids(), messages);
 }
 
 double SignedDegrees(double radians) {
@@ -168,18 +165,18 @@ double SignedDegrees(double radians) {
 // A rotation with the wrong sign (a coordinate-frame transformation copied
 // without reversing it) moves these points by metres.
 TEST(ShippedSpheroids, ShiftToWgs84AsTheEpsgTransformation) {
-  const MapSystem wgs84 = SystemOnSpheroid(1);
+  const PreparedSystem wgs84 = SystemOnSpheroid(1);
   for (const ShiftCase& c : kShifts) {
     const SpheroidDefinition& s = Shipped().spheroids[c.spheroid - 1];
     SCOPED_TRACE(std::string(c.source) + ", spheroid " + TrimmedText(s.spheroid.name));
     EXPECT_EQ(s.transformationEpsg, c.transformationEpsg);
-    const MapSystem from = SystemOnSpheroid(c.spheroid);
+    const PreparedSystem from = SystemOnSpheroid(c.spheroid);
     PointRecord p = BlankPoint();
     p.latitude = c.lat * RadPerDeg;
     p.longitude = c.lon * RadPerDeg;
     p.height = 100;
     PointRecord out = BlankPoint();
-    TransformDatum(p, from, out, wgs84, kFalse16);
+    TransformDatum(p, from, out, wgs84, HeightMode::Spheroidal);
     EXPECT_NEAR(SignedDegrees(out.latitude), c.wgsLat, kArcDeg1mm);
     EXPECT_NEAR(SignedDegrees(out.longitude), c.wgsLon, kArcDeg1mm);
     EXPECT_NEAR(out.height, c.wgsHeight, kMm);
@@ -307,7 +304,7 @@ TEST(ShippedMapSystems, ReproduceTheirEpsgGrids) {
                  std::to_string(c.lon));
     const int index = MapSystemNamed(c.system);
     ASSERT_NE(index, 0) << "no shipped map system of that name";
-    MapSystem map = PreparedEntry(index);
+    PreparedSystem map = PreparedEntry(index);
     if (map.autoZone == kFalse16) {
       EXPECT_EQ(Shipped().mapSystems[index - 1].projectedEpsg, c.epsg);
     }

@@ -123,17 +123,15 @@ TEST(Stress, DatumShiftAtThePolesAndTheDateLine) {
   const double kLongitudes[] = {Pi, -Pi, 180 * RadPerDeg, -180 * RadPerDeg, 0};
   RecordingMessages messages;
   for (int from = 1; from <= kTableSize; ++from) {
-    MapSystem source = store.MapSystems[from - 1];
-    MapSystem destination = store.MapSystems[(from % kTableSize)];
-    SetupMapSystem(source, store.Spheroids, messages);
-    SetupMapSystem(destination, store.Spheroids, messages);
+    const PreparedSystem source = PrepareMapSystem(store.MapSystems[from - 1], store.Spheroids, messages);
+    const PreparedSystem destination = PrepareMapSystem(store.MapSystems[(from % kTableSize)], store.Spheroids, messages);
     for (const double phi : kLatitudes) {
       for (const double lambda : kLongitudes) {
         for (const Bool16 geoidal : {kFalse16, kTrue16}) {
           PointRecord a = BlankPoint(), b = BlankPoint();
           a.latitude = phi;
           a.longitude = lambda;
-          TransformDatum(a, source, b, destination, geoidal);
+          TransformDatum(a, source, b, destination, HeightModeOf(geoidal));
           EXPECT_TRUE(std::isfinite(b.latitude) && std::isfinite(b.longitude) && std::isfinite(b.height) &&
                       std::isfinite(b.x) && std::isfinite(b.y) && std::isfinite(b.z))
               << "entry " << from << " at " << phi << ", " << lambda;
@@ -141,7 +139,7 @@ TEST(Stress, DatumShiftAtThePolesAndTheDateLine) {
           // Into its own datum a pole stays the pole (another datum's shift
           // moves it by its hundreds of metres).
           PointRecord c = BlankPoint();
-          TransformDatum(a, source, c, source, geoidal);
+          TransformDatum(a, source, c, source, HeightModeOf(geoidal));
           if (std::fabs(phi) == HalfPi) {
             EXPECT_NEAR(std::fabs(c.latitude), HalfPi, 1e-8) << "entry " << from;
           }
@@ -153,9 +151,8 @@ TEST(Stress, DatumShiftAtThePolesAndTheDateLine) {
 
 TEST(Stress, GeocentricExtremesFaultOrGiveFinitePositions) {
   const Store store = ShippedStore();
-  MapSystem map = store.MapSystems[0];
   RecordingMessages messages;
-  SetupMapSystem(map, store.Spheroids, messages);
+  const PreparedSystem map = PrepareMapSystem(store.MapSystems[0], store.Spheroids, messages);
   const double kValues[] = {1e308, -1e308, -0.0, 1e-320, 999999999999999999999.0, 0};
   for (const double x : kValues) {
     for (const double y : kValues) {
@@ -307,11 +304,9 @@ TEST(Stress, EntryMarkedPreparedInTheFileIsPreparedWhenUsed) {
   RepairSettings(store);
   for (std::size_t i = 0; i < kTableSize; ++i) {
     EXPECT_EQ(store.MapSystems[i].prepared, kFalse16) << "fault fixed: entry " << i + 1 << " stays marked prepared";
-    MapSystem working = store.MapSystems[i];
-    MapSystem expected = shipped.MapSystems[i];
     RecordingMessages messages;
-    SetupMapSystem(working, store.Spheroids, messages);
-    SetupMapSystem(expected, shipped.Spheroids, messages);
+    const PreparedSystem working = PrepareMapSystem(store.MapSystems[i], store.Spheroids, messages);
+    const PreparedSystem expected = PrepareMapSystem(shipped.MapSystems[i], shipped.Spheroids, messages);
     EXPECT_EQ(working.originLatitude, expected.originLatitude) << "entry " << i + 1;
     EXPECT_EQ(working.semiMajorAxis, expected.semiMajorAxis) << "entry " << i + 1;
   }

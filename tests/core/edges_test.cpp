@@ -13,7 +13,6 @@
 #include "core/inverse.h"
 #include "core/projection.h"
 #include "core/kernels.h"
-#include "core/prepared_fields.h"
 #include "support/core_fixtures.h"
 
 namespace zomerak {
@@ -71,7 +70,7 @@ const System kNzmg{{.projection = kNewZealandMapGrid, .falseEasting = 2510000, .
                     .originLatitude = -41, .originLongitude = 173},
                    6378388, 297};
 
-MapSystem Make(const System& s) { return Prepared(s.definition, TableWith(s.a, s.invF)); }
+PreparedSystem Make(const System& s) { return Prepared(s.definition, TableWith(s.a, s.invF)); }
 
 // Commands behind the expected values (the input is "lat lon" for
 // GeographicLib, "lon lat" for PROJ):
@@ -170,7 +169,7 @@ const ForwardCase kForward[] = {
 
 TEST(Edges, ForwardAgainstIndependentReferences) {
   for (const ForwardCase& c : kForward) {
-    const MapSystem m = Make(*c.system);
+    const PreparedSystem m = Make(*c.system);
     PointRecord p = BlankPoint();
     p.latitude = Deg(c.latDeg);
     p.longitude = Deg(c.lonDeg);
@@ -205,7 +204,7 @@ const InverseCase kInverse[] = {
 
 TEST(Edges, InverseAgainstIndependentReferences) {
   for (const ForwardCase& c : kForward) {
-    const MapSystem m = Make(*c.system);
+    const PreparedSystem m = Make(*c.system);
     PointRecord p = BlankPoint();
     p.east = c.east;
     p.north = c.north;
@@ -220,7 +219,7 @@ TEST(Edges, InverseAgainstIndependentReferences) {
     }
   }
   for (const InverseCase& c : kInverse) {
-    const MapSystem m = Make(*c.system);
+    const PreparedSystem m = Make(*c.system);
     PointRecord p = BlankPoint();
     p.east = c.east;
     p.north = c.north;
@@ -293,7 +292,7 @@ const ScaleCase kScale[] = {
 
 TEST(Edges, PointScaleAndConvergenceAgainstIndependentReferences) {
   for (const ScaleCase& c : kScale) {
-    const MapSystem m = Make(*c.system);
+    const PreparedSystem m = Make(*c.system);
     PointRecord p = BlankPoint();
     p.latitude = Deg(c.latDeg);
     p.longitude = Deg(c.lonDeg);
@@ -315,7 +314,7 @@ namespace {
 // plate carree start the iteration did not converge at 70 degrees on the
 // equator.)
 TEST(Edges, TransverseMercatorFarFromTheMeridianRoundTrips) {
-  const MapSystem m = Make(kMga55);
+  const PreparedSystem m = Make(kMga55);
   const struct {
     const char* source;
     double latDeg, lonDeg;
@@ -387,7 +386,7 @@ TEST(Edges, ClosedScaleAndConvergenceFollowTheForwardProjection) {
       {"Cassini-Soldner 3 deg out", &cassini, 40, -58.2},
   };
   for (const auto& c : cases) {
-    const MapSystem m = Make(*c.system);
+    const PreparedSystem m = Make(*c.system);
     const double phi = Deg(c.latDeg), lambda = Deg(c.lonDeg);
     const double rho = kernel::Curvature(std::sin(phi), m).rho;
     const double h = 0.5 / rho;  // half a metre of meridian each way
@@ -422,7 +421,7 @@ namespace {
 // limit of the projection on the sphere: E = R asin(cos phi sin w), N = R
 // atan2(tan phi, cos w)).
 TEST(Edges, CassiniScaleAndConvergenceAtThePole) {
-  const MapSystem m = Make({{.projection = kCassiniSoldner, .scaleFactor = 0.9999, .originLatitude = 60,
+  const PreparedSystem m = Make({{.projection = kCassiniSoldner, .scaleFactor = 0.9999, .originLatitude = 60,
                              .originLongitude = 20},
                             6378137, 298.257222101});
   for (double pole : {90.0, -90.0}) {
@@ -493,12 +492,12 @@ const SkewSystem kWest30N{{{.projection = kSkewOrthomorphic, .scaleFactor = 0.99
                            6378137, 298.257222101},
                           true, 0, 0};
 
-MapSystem MakeSkew(const SkewSystem& s) {
-  MapSystem m = Make(s.system);
+PreparedSystem MakeSkew(const SkewSystem& s) {
+  PreparedSystem m = Make(s.system);
   if (s.originAtCentre) {
     PointRecord centre = BlankPoint();
-    centre.latitude = GivenOriginLatitude(m);
-    centre.longitude = GivenOriginLongitude(m);
+    centre.latitude = m.As<SkewOrthomorphicConstants>().givenOriginLatitude;
+    centre.longitude = m.As<SkewOrthomorphicConstants>().givenOriginLongitude;
     GeoToGrid(centre, m);
     m.falseEasting = s.centreEast - centre.east;
     m.falseNorthing = s.centreNorth - centre.north;
@@ -556,7 +555,7 @@ const SkewCase kSkew[] = {
 TEST(Edges, SkewOrthomorphicOverTheSphereAndAtAnAzimuthOfNinety) {
   for (const SkewCase& c : kSkew) {
     SCOPED_TRACE(c.source);
-    const MapSystem m = MakeSkew(*c.system);
+    const PreparedSystem m = MakeSkew(*c.system);
     PointRecord p = BlankPoint();
     p.latitude = Deg(c.latDeg);
     p.longitude = Deg(c.lonDeg);
@@ -584,7 +583,7 @@ TEST(Edges, SkewOrthomorphicOverTheSphereAndAtAnAzimuthOfNinety) {
 // and the inverse finds that one (invproj -f %.10f with the Borneo
 // arguments above: 20.9735025822 16.7624832380).
 TEST(Edges, SkewOrthomorphicWrongBranchGridPointIsAnotherPoints) {
-  const MapSystem m = MakeSkew(kBorneo);
+  const PreparedSystem m = MakeSkew(kBorneo);
   PointRecord p = BlankPoint();
   p.east = -12057830.147;
   p.north = -216831.813;
@@ -617,7 +616,7 @@ TEST(Edges, GnomicBeyondItsRimIsOutsideTheProjection) {
   };
   for (const auto& c : beyond) {
     SCOPED_TRACE(c.source);
-    const MapSystem m = Make(*c.system);
+    const PreparedSystem m = Make(*c.system);
     PointRecord p = BlankPoint();
     p.latitude = Deg(c.latDeg);
     p.longitude = Deg(c.lonDeg);
@@ -637,12 +636,12 @@ TEST(Edges, GnomicBeyondItsRimIsOutsideTheProjection) {
   }
   // Grid points 101 and 10^6 sphere radii out: the inverse reports the
   // reason and does not solve.
-  const MapSystem m = Make(kGnomic45);
+  const PreparedSystem m = Make(kGnomic45);
   for (const double radii : {101.0, -1e6}) {
     SCOPED_TRACE(radii);
     PointRecord p = BlankPoint();
-    p.east = radii * m.meanRadius * 0.6;
-    p.north = radii * m.meanRadius * 0.8;
+    p.east = radii * m.As<AzimuthalConstants>().sphere.meanRadius * 0.6;
+    p.north = radii * m.As<AzimuthalConstants>().sphere.meanRadius * 0.8;
     RecordingMessages messages;
     messages.answers.push_back(Answer::Yes);
     EXPECT_FALSE(GridToGeo(p, m, messages).solved);

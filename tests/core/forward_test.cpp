@@ -145,7 +145,7 @@ const ForwardCase kForward[] = {
 
 TEST(GeoToGrid, WorkedExamples) {
   for (const ForwardCase& c : kForward) {
-    const MapSystem m = Prepared(c.definition, TableWith(c.a, c.invF));
+    const PreparedSystem m = Prepared(c.definition, TableWith(c.a, c.invF));
     PointRecord p = At(c.phi, c.lambda);
     GeoToGrid(p, m);
     EXPECT_NEAR(p.east, c.east, c.tolerance) << c.source;
@@ -159,17 +159,17 @@ TEST(GeoToGrid, SkewOrthomorphicNaturalOrigin) {
   // tan dlambda' = sin chi0 tan(53.50253698 deg) (Napier), and the sphere's
   // longitudes are B = 1.00330320918 times the spheroid's: 115 deg less
   // 5.3505776 deg.
-  const MapSystem m = Prepared({.projection = kSkewOrthomorphic, .scaleFactor = 0.99984, .originLatitude = 4,
+  const PreparedSystem m = Prepared({.projection = kSkewOrthomorphic, .scaleFactor = 0.99984, .originLatitude = 4,
                                 .originLongitude = 115, .rotation = 53.1856},
                                TableWith(6377298.556, 300.8017));
-  EXPECT_NEAR(m.originLongitude * DegPerRad, 109.6494224, 5e-8);
+  EXPECT_NEAR(m.As<SkewOrthomorphicConstants>().naturalOriginLongitude * DegPerRad, 109.6494224, 5e-8);
   EXPECT_NEAR(m.originLatitude, Deg(4), 1e-15);
 }
 
 TEST(GeoToGrid, FlindersPeakInZone55) {
   // The GDA94 Technical Manual's worked example: Flinders Peak on GRS80,
   // MGA zone 55, with its point scale and grid convergence.
-  MapSystem m = Prepared(Mga());
+  PreparedSystem m = Prepared(Mga());
   PointRecord p = At(-Packed(37.57037203), Packed(144.25295244));
   EXPECT_EQ(ZoneFromLongitude(m, p.longitude), std::optional<std::int16_t>(55));
   EXPECT_NEAR(m.originLongitude, Deg(147), 1e-15);
@@ -181,7 +181,7 @@ TEST(GeoToGrid, FlindersPeakInZone55) {
 }
 
 TEST(GeoToGrid, TransverseMercatorAtThePoles) {
-  MapSystem m = Prepared(Mga());
+  PreparedSystem m = Prepared(Mga());
   CentralMeridianFromZone(m, 55);
   // PROJ 9.1.1: echo 150 +-90 | proj -f %.4f +proj=utm +zone=55 +south
   // +ellps=GRS80; the false northing plus or minus 0.9996 times GRS80's
@@ -200,7 +200,7 @@ TEST(GeoToGrid, TransverseMercatorAtThePoles) {
 TEST(GeoToGrid, LongitudeJustWestOfGreenwichIsFourDegreesWest) {
   const Definition d{.projection = kTransverseMercator, .scaleFactor = 0.9996, .falseEasting = 500000,
                      .originLongitude = 3};
-  const MapSystem m = Prepared(d);
+  const PreparedSystem m = Prepared(d);
   PointRecord west = At(Deg(50), Deg(359));
   PointRecord same = At(Deg(50), Deg(-1));
   GeoToGrid(west, m);
@@ -230,7 +230,7 @@ TEST(ZoneFromLongitude, ZoneNumbersFollowTheReducedLongitude) {
       {"Flinders Peak", 144.42, 55},
   };
   for (const Case& c : cases) {
-    MapSystem m = Prepared(Mga());
+    PreparedSystem m = Prepared(Mga());
     EXPECT_EQ(ZoneFromLongitude(m, Deg(c.lambdaDeg)), std::optional<std::int16_t>(c.zone)) << c.source;
     EXPECT_NEAR(m.originLongitude, Deg((c.zone - 1) * 6 - 177), 1e-14) << c.source;
   }
@@ -251,7 +251,7 @@ TEST(ZoneFromLongitude, ZonesWrapOnlyWhenTheirWidthDividesTheCircle) {
     Definition d = Mga();
     d.zoneWidth = c.width;
     d.zone0Longitude = c.zone1Longitude;
-    MapSystem m = Prepared(d);
+    PreparedSystem m = Prepared(d);
     EXPECT_EQ(ZoneFromLongitude(m, Deg(c.lambdaDeg)), std::optional<std::int16_t>(c.zone)) << c.source;
     const double offset = kernel::LongitudeOffset(Deg(c.lambdaDeg), kernel::ReduceRadians(m.originLongitude));
     EXPECT_LE(std::fabs(offset), Deg(c.width / 2) + 1e-12) << c.source << ": the zone's own central meridian";
@@ -274,11 +274,11 @@ TEST(ShownZone, TypedZonesBeyondTheCircleAreShownByTheirOwnNumber) {
       {"fixed zones: as typed", {.projection = kTransverseMercator, .autoZone = kFalse16, .zoneWidth = 6}, 90, 90},
   };
   for (const Case& c : cases) {
-    MapSystem m = Prepared(c.definition);
+    PreparedSystem m = Prepared(c.definition);
     EXPECT_EQ(ShownZone(m, c.typed), c.shown) << c.source;
     // The shown zone has the typed zone's central meridian.
     if (c.shown != c.typed) {
-      MapSystem typed = m, shown = m;
+      PreparedSystem typed = m, shown = m;
       CentralMeridianFromZone(typed, c.typed);
       CentralMeridianFromZone(shown, c.shown);
       EXPECT_NEAR(kernel::LongitudeOffset(typed.originLongitude, kernel::ReduceRadians(shown.originLongitude)), 0,
@@ -291,7 +291,7 @@ TEST(ZoneFromLongitude, OnlyZonedTransverseMercatorChanges) {
   const Definition fixed{.projection = kTransverseMercator, .originLongitude = 147, .autoZone = kFalse16};
   const Definition mercator{.projection = kMercator, .originLongitude = 147, .autoZone = kTrue16};
   for (const Definition& d : {fixed, mercator}) {
-    MapSystem m = Prepared(d);
+    PreparedSystem m = Prepared(d);
     const double before = m.originLongitude;
     EXPECT_EQ(ZoneFromLongitude(m, Deg(10)), std::nullopt);
     CentralMeridianFromZone(m, 3);
@@ -311,7 +311,7 @@ TEST(ZoneFromLongitude, DegenerateZoneWidthIsAFaultNotAWrappedZone) {
   for (double width : {0.0, 1e-300, 1e-3}) {
     Definition d = Mga();
     d.zoneWidth = width;
-    MapSystem m = Prepared(d);
+    PreparedSystem m = Prepared(d);
     const double before = m.originLongitude;
     EXPECT_THROW(ZoneFromLongitude(m, Deg(100)), ArithmeticFault) << width;
     EXPECT_EQ(m.originLongitude, before);
@@ -321,7 +321,7 @@ TEST(ZoneFromLongitude, DegenerateZoneWidthIsAFaultNotAWrappedZone) {
 TEST(GeoToGrid, SkewOrthomorphicAQuarterCircleFromTheInitialLineFaults) {
   // On a sphere, with the initial line along the equator's normal, a point
   // 90 degrees of longitude away has |w| = 1 and the logarithm divides by 0.
-  const MapSystem m = Prepared({.projection = kSkewOrthomorphic, .rotation = 0}, TableWith(6378137, 1e300));
+  const PreparedSystem m = Prepared({.projection = kSkewOrthomorphic, .rotation = 0}, TableWith(6378137, 1e300));
   PointRecord p = At(0, HalfPi);
   p.east = 123;
   p.north = 456;
@@ -336,8 +336,7 @@ TEST(GeoToGrid, SkewOrthomorphicAQuarterCircleFromTheInitialLineFaults) {
 }
 
 TEST(GeoToGrid, UnknownProjectionCodeLeavesThePoint) {
-  MapSystem m = Prepared({.projection = kTransverseMercator});
-  m.projection = 12;
+  const PreparedSystem m = Prepared({.projection = 12});
   PointRecord p = At(0.5, 0.5);
   p.east = 1;
   p.north = 2;

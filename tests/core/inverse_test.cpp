@@ -13,7 +13,6 @@
 #include "core/inverse.h"
 #include "core/projection.h"
 #include "core/kernels.h"
-#include "core/prepared_fields.h"
 #include "support/core_fixtures.h"
 
 namespace zomerak {
@@ -67,7 +66,7 @@ TEST(GridToGeo, WorkedExamples) {
        1111475.103, Deg(10), Deg(90), 1e-8 * RadPerDeg, 6},
   };
   for (const InverseCase& c : cases) {
-    const MapSystem m = Prepared(c.definition);
+    const PreparedSystem m = Prepared(c.definition);
     PointRecord p = Grid(c.east, c.north);
     RecordingMessages messages;
     const InverseOutcome outcome = GridToGeo(p, m, messages);
@@ -168,7 +167,7 @@ constexpr double kRoundTrip = 1e-6;
 TEST(GridToGeo, RoundTripOverEachUsefulArea) {
   std::mt19937_64 rng(20261215);
   for (const Area& area : kAreas) {
-    const MapSystem m = Prepared(area.definition, TableWith(area.a, area.invF));
+    const PreparedSystem m = Prepared(area.definition, TableWith(area.a, area.invF));
     int worst = 0, failures = 0;
     double passSum = 0;
     constexpr int kPoints = 2000;
@@ -210,7 +209,7 @@ TEST(GridToGeo, TransverseMercatorCheckIsTheForwardProjectionOfTheAnswer) {
   // of a 16,000 km easting), also far out where the series miss by
   // millimetres (70 and 80 degrees from the meridian) and next to a pole, or
   // a missed point would pass as solved.
-  const MapSystem m = Prepared(Mga55());
+  const PreparedSystem m = Prepared(Mga55());
   struct Place {
     double latDeg, offsetDeg;
   };
@@ -285,7 +284,7 @@ TEST(GridToGeo, InverseChecksAreTheForwardProjectionOfTheAnswer) {
        {{0, 100}, {45, -79.9}, {-84.9, 280}, {85, 0}}},
   };
   for (const System& system : systems) {
-    const MapSystem m = Prepared(system.definition, TableWith(system.a, system.invF));
+    const PreparedSystem m = Prepared(system.definition, TableWith(system.a, system.invF));
     for (const Place& place : system.places) {
       kernel::GridXY grid{};
       ASSERT_TRUE(kernel::Forward(Deg(place.latDeg), Deg(place.lonDeg), m, grid));
@@ -308,7 +307,7 @@ TEST(GridToGeo, CassiniSoldnerSolvesInOnePassWithinSixDegrees) {
   // back within 0.1 um 4 degrees from the meridian and 0.25 um at 6, up to 70
   // degrees of latitude. A wrong derivative leaves the correction
   // millimetres short, and every such point would need further passes.
-  const MapSystem m = Prepared({.projection = kCassiniSoldner, .falseEasting = 100000, .falseNorthing = 200000,
+  const PreparedSystem m = Prepared({.projection = kCassiniSoldner, .falseEasting = 100000, .falseNorthing = 200000,
                                 .originLatitude = 10.2630, .originLongitude = -61.2000},
                                TableWith(6378293.645, 294.26));
   for (double lat = -70; lat <= 70; lat += 10) {
@@ -335,7 +334,7 @@ TEST(GridToGeo, MercatorEastingsBeyondHalfATurnAreNotSolved) {
   // The grid's eastings span one turn of longitude about the central
   // meridian; beyond, the longitude the inverse finds projects back half a
   // world away.
-  const MapSystem m = Prepared({.projection = kMercator, .originLongitude = 100}, TableWith(6378137, 298.257223563));
+  const PreparedSystem m = Prepared({.projection = kMercator, .originLongitude = 100}, TableWith(6378137, 298.257223563));
   const double half = Pi * m.semiMajorAxis * m.scaleFactor;
   for (const double east : {1.001 * half, -1.5 * half, 3 * half}) {
     PointRecord p = Grid(east, 1000000);
@@ -349,14 +348,14 @@ TEST(GridToGeo, LambertGridPointsInTheConesGapAreNotSolved) {
   // The cone unrolled covers an angle of 360 |n| degrees about its apex; a
   // grid point in the gap beyond has a radius and angle, but no point of
   // the spheroid projects onto it.
-  const MapSystem m = Prepared(Lambert2South(), TableWith(6378137, 298.257222101));
-  const double n = std::fabs(ConeN(m));
+  const PreparedSystem m = Prepared(Lambert2South(), TableWith(6378137, 298.257222101));
+  const double n = std::fabs(m.As<LambertConicConstants>().n);
   for (const double angleDeg : {179.0 * n + 90 * (1 - n), 180.0 - 1e-6, -179.5}) {
     if (std::fabs(angleDeg) <= 180 * n) continue;
     // Southern cone: the apex lies south of the false origin, and angles
     // count from the apex's north through east.
     const double rho = 5e6, a = Deg(angleDeg);
-    PointRecord p = Grid(m.falseEasting - rho * std::sin(a), m.falseNorthing + ConeRho0(m) + rho * std::cos(a));
+    PointRecord p = Grid(m.falseEasting - rho * std::sin(a), m.falseNorthing + m.As<LambertConicConstants>().rho0 + rho * std::cos(a));
     RecordingMessages messages;
     messages.answers.push_back(Answer::Yes);
     const InverseOutcome outcome = GridToGeo(p, m, messages);
@@ -370,10 +369,10 @@ TEST(GridToGeo, SkewOrthomorphicBeyondHalfATurnAlongItsLineIsNotSolved) {
   // one on the near side, and its answer projects back elsewhere. Between a
   // quarter and half a turn the points are the far side's own (cos l < 0)
   // and come back.
-  const MapSystem m = Prepared({.projection = kSkewOrthomorphic, .scaleFactor = 0.99984, .originLatitude = 4,
+  const PreparedSystem m = Prepared({.projection = kSkewOrthomorphic, .scaleFactor = 0.99984, .originLatitude = 4,
                                 .originLongitude = 115, .rotation = 53.1856},
                                TableWith(6377298.556, 300.8017));
-  const double quarter = HalfPi * m.meanRadius * m.scaleFactor;
+  const double quarter = HalfPi * m.As<SkewOrthomorphicConstants>().sphere.meanRadius * m.scaleFactor;
   const struct {
     double along;  // quarters of the sphere's circumference
     bool solved;
@@ -381,7 +380,8 @@ TEST(GridToGeo, SkewOrthomorphicBeyondHalfATurnAlongItsLineIsNotSolved) {
   for (const auto& c : cases) {
     // Along the line: u = along, v = 0 (east = u sin a, north = u cos a).
     const double u = c.along * quarter;
-    PointRecord p = Grid(u * m.sinRotation + m.falseEasting, u * m.cosRotation + m.falseNorthing);
+    PointRecord p = Grid(u * m.As<SkewOrthomorphicConstants>().sinRotation + m.falseEasting,
+                         u * m.As<SkewOrthomorphicConstants>().cosRotation + m.falseNorthing);
     RecordingMessages messages;
     messages.answers.push_back(Answer::Yes);
     const InverseOutcome outcome = GridToGeo(p, m, messages);
@@ -400,7 +400,7 @@ TEST(GridToGeo, BelgianLambertNorthingsMatchAnIndependentComputation) {
   // +y_0=5400088.438 +ellps=intl. The false origin at the pole is the cone's
   // apex: taking it one milli-arc-second inside the pole put every northing
   // 2.6 m out.
-  const MapSystem m = Prepared({.projection = kLambertConic2, .falseEasting = 150000.013,
+  const PreparedSystem m = Prepared({.projection = kLambertConic2, .falseEasting = 150000.013,
                                 .falseNorthing = 5400088.438, .originLatitude = 90,
                                 .originLongitude = 4.2202952, .lambertLatitude1 = 51.100000204,
                                 .lambertLatitude2 = 49.500000204},
@@ -429,7 +429,7 @@ TEST(GridToGeo, BelgianLambertNorthingsMatchAnIndependentComputation) {
 }
 
 TEST(GridToGeo, UnreachableEastingAsksWhetherToContinue) {
-  const MapSystem m = Prepared(Mga55());
+  const PreparedSystem m = Prepared(Mga55());
   for (Answer answer : {Answer::No, Answer::Yes}) {
     PointRecord p = Grid(50000000, 5796489.777);
     RecordingMessages messages;
@@ -455,8 +455,8 @@ TEST(GridToGeo, GridPointsATurnAroundTheEarthOutAreNotSolved) {
   // turn away from the grid point, shows that it is no answer. Each such
   // point must be reported unsolved; had one been solved, its answer would
   // have to project back onto the grid point.
-  const MapSystem m = Prepared(Mga55());
-  const double turn = 2 * Pi * m.tmRectifyingRadius * m.scaleFactor;
+  const PreparedSystem m = Prepared(Mga55());
+  const double turn = 2 * Pi * m.As<TransverseMercatorConstants>().rectifyingRadius * m.scaleFactor;
   for (const double north : {5796489.777 + turn, 5796489.777 - turn, 5796489.777 + 1.5 * turn,
                              5796489.777 + 2 * turn}) {
     PointRecord p = Grid(273741.297, north);
@@ -477,7 +477,7 @@ TEST(GridToGeo, FaultInAPassEndsTheIterationWithTwoNotices) {
   // to 1: the direct inverse's answer cannot be projected back, and the
   // iteration's plate carree start value (longitude 6.5 pi, that is 90
   // degrees) lands on that circle.
-  const MapSystem m = Prepared({.projection = kSkewOrthomorphic, .rotation = 0}, TableWith(6378137, 1e300));
+  const PreparedSystem m = Prepared({.projection = kSkewOrthomorphic, .rotation = 0}, TableWith(6378137, 1e300));
   PointRecord p = Grid(6.5 * Pi * 6378137, 0);
   RecordingMessages messages;
   messages.answers.push_back(Answer::No);
@@ -495,7 +495,7 @@ TEST(GridToGeo, FaultInAPassEndsTheIterationWithTwoNotices) {
 TEST(PointScaleAndConvergence, FlindersPeakClosedFormulas) {
   // Point scale 1.00023056 and grid convergence -1 35 03.65: the GDA94
   // Technical Manual's worked example for Flinders Peak.
-  MapSystem m = Prepared(Mga55());
+  PreparedSystem m = Prepared(Mga55());
   PointRecord p = BlankPoint();
   p.latitude = -Packed(37.57037203);
   p.longitude = Packed(144.25295244);
@@ -513,7 +513,7 @@ TEST(PointScaleAndConvergence, NumericalRuleOnLambert) {
   // +lat_0=-37 +lon_0=145 +x_0=2500000 +y_0=2500000 +ellps=GRS80 gives the
   // scale 0.99988600 and the convergence 0.60184611 deg, whose sign PROJ
   // takes the other way round.
-  const MapSystem m = Prepared(Lambert2South());
+  const PreparedSystem m = Prepared(Lambert2South());
   PointRecord p = BlankPoint();
   p.latitude = Deg(-37.5);
   p.longitude = Deg(144);
@@ -528,7 +528,7 @@ TEST(PointScaleAndConvergence, SkewOrthomorphicClosedFormulaBothWays) {
   // azimuth there less the grid's turn: the Gauss sphere keeps meridians and
   // angles, and on it asin(sin 53 18 56 / cos chi0) - 53 18 56 =
   // 53.502537 - 53.315556 = 0.186981 deg (chi0 = 3.986809 deg, Clairaut).
-  const MapSystem m = Prepared({.projection = kSkewOrthomorphic, .scaleFactor = 0.99984, .originLatitude = 4,
+  const PreparedSystem m = Prepared({.projection = kSkewOrthomorphic, .scaleFactor = 0.99984, .originLatitude = 4,
                                 .originLongitude = 115, .rotation = 53.1856},
                                TableWith(6377298.556, 300.8017));
   PointRecord p = BlankPoint();
@@ -541,7 +541,7 @@ TEST(PointScaleAndConvergence, SkewOrthomorphicClosedFormulaBothWays) {
   EXPECT_NEAR(fromGeo * DegPerRad, 0.186981, 5e-7);
   EXPECT_NEAR(fromGrid, fromGeo, 1e-9);
   // The numerical rule gives the grid bearing of true north: the opposite sign.
-  MapSystem asOther = m;
+  PreparedSystem asOther = m;
   asOther.projection = kSkewOrthomorphic;
   PointRecord q = p;
   const double a = PointScale(q, asOther, ConversionMode::BothKnown, messages);

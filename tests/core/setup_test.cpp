@@ -26,7 +26,7 @@ TEST(SetupMapSystem, Grs80MeridianArcConstants) {
   // against GeographicLib 1.51: echo 0 0 LAT 0 | GeodSolve -i
   // -e 6378137 1/298.257222101 -p 4 gives 4984944.3779 (45 deg) and
   // 4152002.1425 (37.5 deg).
-  const MapSystem m = Prepared({.projection = kTransverseMercator});
+  const PreparedSystem m = Prepared({.projection = kTransverseMercator});
   EXPECT_NEAR(m.eccentricitySquared, 0.006694380022900787, 1e-18);
   EXPECT_NEAR(m.meridianA0, 6367449.14577, 1e-5);
   EXPECT_NEAR(m.meridianA2, 16038.50874, 1e-5);
@@ -38,15 +38,16 @@ TEST(SetupMapSystem, Grs80MeridianArcConstants) {
 }
 
 TEST(SetupMapSystem, PackedAnglesBecomeRadiansOnce) {
-  MapSystem m = Stored({.projection = kTransverseMercator, .originLatitude = -37.3, .originLongitude = -10});
+  const MapSystem stored = Stored({.projection = kTransverseMercator, .originLatitude = -37.3, .originLongitude = -10});
   RecordingMessages messages;
-  SetupMapSystem(m, Grs80Table(), messages);
+  const PreparedSystem m = PrepareMapSystem(stored, Grs80Table(), messages);
   EXPECT_NEAR(m.originLatitude, -0.65449846949787, 1e-14);
   EXPECT_NEAR(m.originLongitude, 350 * RadPerDeg, 1e-14);
-  const MapSystem once = m;
-  SetupMapSystem(m, Grs80Table(), messages);  // a prepared record is never prepared again
-  EXPECT_EQ(m.originLatitude, once.originLatitude);
-  EXPECT_EQ(m.originLongitude, once.originLongitude);
+  const PreparedSystem once = m;
+  // The stored record keeps its packed angles: preparing it again converts them once again.
+  const PreparedSystem again = PrepareMapSystem(stored, Grs80Table(), messages);
+  EXPECT_EQ(again.originLatitude, once.originLatitude);
+  EXPECT_EQ(again.originLongitude, once.originLongitude);
   EXPECT_EQ(m.prepared, kTrue16);
 }
 
@@ -54,9 +55,9 @@ TEST(SetupMapSystem, TableEntryIsUntouchedByPreparingACopy) {
   MapSystemTable table{};
   table[4] = Stored({.projection = kLambertConic2, .originLatitude = -37, .lambertLatitude1 = -36,
                      .lambertLatitude2 = -38});
-  MapSystem working = table[4];
   RecordingMessages messages;
-  SetupMapSystem(working, Grs80Table(), messages);
+  const PreparedSystem working = PrepareMapSystem(table[4], Grs80Table(), messages);
+  EXPECT_EQ(working.prepared, kTrue16);
   EXPECT_EQ(table[4].prepared, kFalse16);
   EXPECT_EQ(table[4].originLatitude, -37);
   EXPECT_EQ(table[4].coneExponent, 0);
@@ -87,13 +88,14 @@ TEST(SetupMapSystem, LambertConeConstants) {
        -0.601815023, -8474353.28, -8474353.28, 1, NAN},
   };
   for (const LambertCase& c : cases) {
-    const MapSystem m = Prepared(c.definition);
-    EXPECT_NEAR(m.coneExponent, c.n, 1e-9) << c.source;
-    EXPECT_NEAR(m.coneRadius, c.bigF, 0.005) << c.source;
-    EXPECT_NEAR(m.rotation, c.rho0, 0.005) << c.source;
+    const PreparedSystem m = Prepared(c.definition);
+    const LambertConicConstants& cone = m.As<LambertConicConstants>();
+    EXPECT_NEAR(cone.n, c.n, 1e-9) << c.source;
+    EXPECT_NEAR(cone.bigF, c.bigF, 0.005) << c.source;
+    EXPECT_NEAR(cone.rho0, c.rho0, 0.005) << c.source;
     EXPECT_NEAR(m.scaleFactor, c.scale, 1e-9) << c.source;
     if (!std::isnan(c.offset)) {
-      EXPECT_NEAR(m.coneOffset, c.offset, 1e-9) << c.source;
+      EXPECT_NEAR(cone.q1, c.offset, 1e-9) << c.source;
     }
   }
 }
@@ -121,7 +123,7 @@ TEST(SetupMapSystem, ImpossibleLambertDefinitionsEndTheProgram) {
   for (const Case& c : cases) {
     MapSystem m = Stored(c.definition);
     RecordingMessages messages;
-    EXPECT_THROW(SetupMapSystem(m, Grs80Table(), messages), ProgramEnded) << c.source;
+    EXPECT_THROW(PrepareMapSystem(m, Grs80Table(), messages), ProgramEnded) << c.source;
     ASSERT_EQ(messages.log.size(), 2u) << c.source;
     EXPECT_EQ(messages.log[0].text, c.text);
     EXPECT_EQ(messages.log[0].title, "Illegal Value");
@@ -136,33 +138,34 @@ TEST(SetupMapSystem, SpheroidIndexOutsideTheTableIsRefused) {
     MapSystem m = Stored({.projection = kTransverseMercator});
     m.spheroidIndex = index;
     RecordingMessages messages;
-    EXPECT_THROW(SetupMapSystem(m, Grs80Table(), messages), BadDefinition) << index;
+    EXPECT_THROW(PrepareMapSystem(m, Grs80Table(), messages), BadDefinition) << index;
     EXPECT_EQ(m.prepared, kFalse16);
   }
 }
 
 TEST(SetupMapSystem, PolarStereographicOriginSitsOneMasInsideThePole) {
   for (double lat : {90.0, -90.0}) {
-    const MapSystem m = Prepared({.projection = kStereographic, .originLatitude = lat});
-    EXPECT_NEAR(std::fabs(m.lambertLatitude1), HalfPi - RadPerMas, 1e-15) << lat;
-    EXPECT_TRUE(std::isfinite(m.coneOffset)) << lat;
+    const PreparedSystem m = Prepared({.projection = kStereographic, .originLatitude = lat});
+    EXPECT_NEAR(std::fabs(m.As<AzimuthalConstants>().sphere.chi0), HalfPi - RadPerMas, 1e-15) << lat;
+    EXPECT_TRUE(std::isfinite(m.As<AzimuthalConstants>().sphere.constantC)) << lat;
   }
 }
 
 TEST(ConformalSphere, RoundTripToFullPrecisionPolesIncluded) {
-  const MapSystem m = Prepared({.projection = kStereographic, .originLatitude = 52.0921, .originLongitude = 5.2311});
+  const PreparedSystem m = Prepared({.projection = kStereographic, .originLatitude = 52.0921, .originLongitude = 5.2311});
+  const GaussSphere& sphere = m.As<AzimuthalConstants>().sphere;
   for (double latDeg = -90; latDeg <= 90; latDeg += 2.5) {
     const double phi = latDeg * RadPerDeg, lambda = 0.3;
-    const SpherePoint s = kernel::ToConformalSphere(phi, lambda, m);
-    const GeoPoint g = kernel::FromConformalSphere(s.chi, s.lambda, m);
+    const SpherePoint s = kernel::ToConformalSphere(phi, lambda, m.originLongitude, m, sphere);
+    const GeoPoint g = kernel::FromConformalSphere(s.chi, s.lambda, m.originLongitude, m, sphere);
     // 1e-14 rad is 0.06 um on the ground.
     EXPECT_NEAR(g.phi, phi, 1e-14) << latDeg;
     EXPECT_NEAR(kernel::LongitudeOffset(g.lambda, lambda), 0, 1e-14) << latDeg;
   }
   // A pole of the spheroid is the pole of the sphere (it was taken one
   // milli-arc-second inside, 31 mm from a polar grid's origin).
-  EXPECT_EQ(kernel::ToConformalSphere(HalfPi, 0, m).chi, HalfPi);
-  EXPECT_EQ(kernel::ToConformalSphere(-HalfPi, 0, m).chi, -HalfPi);
+  EXPECT_EQ(kernel::ToConformalSphere(HalfPi, 0, m.originLongitude, m, sphere).chi, HalfPi);
+  EXPECT_EQ(kernel::ToConformalSphere(-HalfPi, 0, m.originLongitude, m, sphere).chi, -HalfPi);
 }
 
 TEST(ConformalLatitude, SeriesAgreeWithTheLibraryFunctions) {
@@ -208,7 +211,7 @@ TEST(ConformalLatitude, LatitudeSeriesInvertsTauPrime) {
   // and roundest spheroids of the tables and a flatter one (1/150) beyond
   // them. A wrong series coefficient moves the middle latitudes by far more.
   for (double invF : {293.465, 298.257222101, 300.8017, 150.0}) {
-    const MapSystem m = testing::Prepared({.projection = kTransverseMercator}, testing::TableWith(6378137, invF));
+    const PreparedSystem m = testing::Prepared({.projection = kTransverseMercator}, testing::TableWith(6378137, invF));
     for (double deg = -90; deg <= 90; deg += 0.25) {
       const double phi = deg * RadPerDeg;
       const double taup = kernel::TauPrime(std::tan(phi), m.eccentricity);

@@ -10,6 +10,9 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <type_traits>
+#include <variant>
+#include <vector>
 
 #include "core/angles.h"
 #include "core/fault.h"
@@ -70,7 +73,40 @@ const NamedDefinition kSystems[] = {
 
 // Forward, inverse, scale and convergence of (phi, lambda): each step faults
 // with the point unchanged or gives finite values.
-void ThroughEverything(const MapSystem& map, double phi, double lambda, const std::string& where) {
+// Every number preparation derives for a system, whatever its projection.
+std::vector<double> DerivedNumbers(const PreparedSystem& m) {
+  std::vector<double> d = {m.originLatitude, m.originLongitude, m.scaleFactor, m.meridianA0, m.eccentricity};
+  const auto sphere = [&d](const GaussSphere& g) {
+    d.insert(d.end(), {g.exponentB, g.constantC, g.meanRadius, g.chi0, g.sinChi0, g.cosChi0});
+  };
+  std::visit(
+      [&](const auto& c) {
+        using T = std::decay_t<decltype(c)>;
+        if constexpr (std::is_same_v<T, TransverseMercatorConstants>) {
+          d.insert(d.end(), {c.rectifyingRadius, c.meridianOrigin});
+        } else if constexpr (std::is_same_v<T, LambertConicConstants>) {
+          d.insert(d.end(), {c.rho0, c.bigF, c.n, c.q1});
+        } else if constexpr (std::is_same_v<T, AzimuthalConstants>) {
+          sphere(c.sphere);
+        } else if constexpr (std::is_same_v<T, SkewOrthomorphicConstants>) {
+          sphere(c.sphere);
+          d.insert(d.end(), {c.givenOriginLatitude, c.givenOriginLongitude, c.naturalOriginLongitude,
+                             c.naturalMeridianOrigin, c.sinRotation, c.cosRotation, c.sinInitialLine,
+                             c.cosInitialLine});
+        } else if constexpr (std::is_same_v<T, CassiniSoldnerConstants>) {
+          d.push_back(c.meridianOrigin);
+        } else if constexpr (std::is_same_v<T, NzMapGridConstants>) {
+          sphere(c.sphere);
+          d.insert(d.end(), {c.q0, c.meridianOrigin});
+        } else if constexpr (std::is_same_v<T, AlbersConstants>) {
+          d.insert(d.end(), {c.n, c.bigC, c.rho0, c.qPole});
+        }
+      },
+      m.constants);
+  return d;
+}
+
+void ThroughEverything(const PreparedSystem& map, double phi, double lambda, const std::string& where) {
   PointRecord p = BlankPoint();
   p.latitude = phi;
   p.longitude = lambda;
@@ -123,7 +159,7 @@ TEST(Stress, PolesAndTheDateLineExactly) {
       {"latitude -90 in degrees times RadPerDeg", -90 * RadPerDeg, -180 * RadPerDeg},
   };
   for (const NamedDefinition& s : kSystems) {
-    const MapSystem map = Prepared(s.definition);
+    const PreparedSystem map = Prepared(s.definition);
     for (const auto& p : kPoints) ThroughEverything(map, p.phi, p.lambda, std::string(s.source) + ", " + p.source);
   }
 }
@@ -151,7 +187,7 @@ TEST(Stress, AntipodeOfAnAzimuthalOrigin) {
 
 TEST(Stress, DegenerateZoneWidthIsAFaultThatChangesNothing) {
   for (const double width : {0.0, 1e-300, -0.0, 1e-320, std::numeric_limits<double>::denorm_min()}) {
-    MapSystem map = Prepared({.projection = kTransverseMercator, .scaleFactor = 0.9996, .falseEasting = 500000,
+    PreparedSystem map = Prepared({.projection = kTransverseMercator, .scaleFactor = 0.9996, .falseEasting = 500000,
                               .originLongitude = 147, .autoZone = kTrue16, .zoneWidth = width});
     const double centralMeridian = map.originLongitude;
     std::int16_t zone = 55;
@@ -179,7 +215,7 @@ TEST(Stress, DegenerateSpheroidIsRefusedByPreparation) {
       MapSystem map = Stored(s.definition);
       const MapSystem before = map;
       RecordingMessages messages;
-      EXPECT_THROW(SetupMapSystem(map, testing::TableWith(c.a, c.invF), messages), ArithmeticFault)
+      EXPECT_THROW(PrepareMapSystem(map, testing::TableWith(c.a, c.invF), messages), ArithmeticFault)
           << s.source << ", " << c.source;
       EXPECT_EQ(map.prepared, 0) << s.source << ", " << c.source;
       EXPECT_EQ(map.originLatitude, before.originLatitude) << s.source << ", " << c.source;
@@ -213,7 +249,7 @@ TEST(Stress, NumbersThatAreNotFiniteAreRefusedByPreparation) {
       SpheroidTable table = Grs80Table();
       f.set(map, table, v);
       RecordingMessages messages;
-      EXPECT_THROW(SetupMapSystem(map, table, messages), ArithmeticFault) << f.source << " " << v;
+      EXPECT_THROW(PrepareMapSystem(map, table, messages), ArithmeticFault) << f.source << " " << v;
       EXPECT_EQ(map.prepared, 0) << f.source << " " << v;
     }
   }
@@ -225,7 +261,7 @@ TEST(Stress, SpheroidIndexOutsideTheTableIsRefused) {
       MapSystem map = Stored(s.definition);
       map.spheroidIndex = index;
       RecordingMessages messages;
-      EXPECT_THROW(SetupMapSystem(map, Grs80Table(), messages), BadDefinition) << s.source << ", index " << index;
+      EXPECT_THROW(PrepareMapSystem(map, Grs80Table(), messages), BadDefinition) << s.source << ", index " << index;
       EXPECT_EQ(map.prepared, 0);
       EXPECT_TRUE(messages.log.empty());
     }
@@ -261,24 +297,22 @@ TEST(Stress, ExtremeNumbersInEveryFieldOfADefinition) {
     for (const auto& f : kFields) {
       for (const double v : kExtremes) {
         const std::string where = std::string(s.source) + ", " + f.field + " " + std::to_string(v);
-        MapSystem map = Stored(s.definition);
+        MapSystem stored = Stored(s.definition);
         SpheroidTable table = Grs80Table();
-        f.set(map, table, v);
+        f.set(stored, table, v);
         RecordingMessages messages;
+        PreparedSystem map;
         try {
-          SetupMapSystem(map, table, messages);
+          map = PrepareMapSystem(stored, table, messages);
         } catch (const ArithmeticFault&) {
-          EXPECT_EQ(map.prepared, 0) << where;
+          EXPECT_EQ(stored.prepared, 0) << where;
           continue;
         } catch (const ProgramEnded&) {
           EXPECT_EQ(messages.Count(testing::RecordedMessage::End), 1) << where;
           continue;
         }
         ASSERT_NE(map.prepared, 0) << where;
-        const double derived[] = {map.originLatitude, map.originLongitude, map.meanRadius, map.coneRadius,
-                                  map.coneExponent,   map.coneOffset,      map.rotation,   map.scaleFactor,
-                                  map.meridianOrigin, map.lambertLatitude1, map.lambertLatitude2};
-        for (const double d : derived) EXPECT_TRUE(std::isfinite(d)) << where;
+        for (const double d : DerivedNumbers(map)) EXPECT_TRUE(std::isfinite(d)) << where;
         try {
           ZoneFromLongitude(map, Deg(150));
         } catch (const ArithmeticFault&) {
@@ -293,7 +327,7 @@ TEST(Stress, ExtremeNumbersInEveryFieldOfADefinition) {
 
 TEST(Stress, ExtremeNumbersInEveryFieldOfAPoint) {
   for (const NamedDefinition& s : kSystems) {
-    const MapSystem map = Prepared(s.definition);
+    const PreparedSystem map = Prepared(s.definition);
     for (const double v : kExtremes) {
       const std::string where = std::string(s.source) + ", " + std::to_string(v);
       ThroughEverything(map, v, Deg(10), where + " as latitude");

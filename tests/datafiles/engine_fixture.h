@@ -134,11 +134,9 @@ class EngineTest : public ::testing::Test {
     store.ToSystemIndex = to;
     store.MetresPerUnit = metresPerInputUnit;
     store.UnitsPerMetre = 1 / metresPerOutputUnit;
-    store.FromSystem = store.MapSystems[from - 1];
-    store.ToSystem = store.MapSystems[to - 1];
     RecordingMessages quiet;
-    SetupMapSystem(store.FromSystem, store.Spheroids, quiet);
-    SetupMapSystem(store.ToSystem, store.Spheroids, quiet);
+    store.FromSystem = PrepareMapSystem(store.MapSystems[from - 1], store.Spheroids, quiet);
+    store.ToSystem = PrepareMapSystem(store.MapSystems[to - 1], store.Spheroids, quiet);
   }
   void UseZone(std::int16_t zone) { CentralMeridianFromZone(store.FromSystem, zone); }
 

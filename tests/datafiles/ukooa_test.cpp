@@ -414,9 +414,9 @@ TEST_F(UkooaHeader, Hemisphere) {
       {"southern origin, no false northing", -10, 0, "SOUTH"},
   };
   for (const auto& c : cases) {
-    MapSystem m = MakeTm("grid", 1, 0.9996, 400000, c.falseNorthing, c.originLatitude, -2, kFalse16);
     RecordingMessages quiet;
-    SetupMapSystem(m, store.Spheroids, quiet);
+    const PreparedSystem m = PrepareMapSystem(MakeTm("grid", 1, 0.9996, 400000, c.falseNorthing, c.originLatitude, -2, kFalse16),
+                                              store.Spheroids, quiet);
     EXPECT_STREQ(UkooaHemisphere(m), c.hemisphere) << c.source;
   }
   // A central meridian west of Greenwich gave zone 90 for zone 30.
@@ -429,7 +429,7 @@ TEST_F(UkooaHeader, Hemisphere) {
   // point pipeline does, zone 119 of 120 (it wrote -1).
   store.ToSystem.zoneWidth = 3;
   store.ToSystem.zone0Longitude = 3;
-  MapSystem probe = store.ToSystem;
+  PreparedSystem probe = store.ToSystem;
   const std::optional<std::int16_t> zone = ZoneFromLongitude(probe, -3 * RadPerDeg);
   ASSERT_EQ(zone, std::optional<std::int16_t>(119));
   CentralMeridianFromZone(store.ToSystem, *zone);

@@ -42,11 +42,11 @@ SpheroidTable TableFor(const Definition& d) {
 
 // The definition's map system on entry spheroidIndex (1 or 2) of
 // TableFor(d), prepared as a conversion prepares it.
-MapSystem PreparedOn(const Definition& d, std::int16_t spheroidIndex) {
-  MapSystem m = d.map;
-  m.spheroidIndex = spheroidIndex;
+PreparedSystem PreparedOn(const Definition& d, std::int16_t spheroidIndex) {
+  MapSystem stored = d.map;
+  stored.spheroidIndex = spheroidIndex;
   testing::RecordingMessages messages;
-  SetupMapSystem(m, TableFor(d), messages);
+  const PreparedSystem m = PrepareMapSystem(stored, TableFor(d), messages);
   return m;
 }
 
@@ -176,7 +176,7 @@ TEST(HotineVariantB, TheCentreKeepsItsGridPosition) {
     const Outcome o = Shared().Build(c.code);
     ASSERT_TRUE(o.definition) << o.refusal;
     EXPECT_LE(o.definition->worstDifference, kMm) << o.definition->worstAt;
-    const MapSystem m = PreparedOn(*o.definition, 1);
+    const PreparedSystem m = PreparedOn(*o.definition, 1);
     PointRecord p = BlankPoint();
     p.latitude = c.latDeg * RadPerDeg;
     p.longitude = c.lonDeg * RadPerDeg;
@@ -299,13 +299,13 @@ TEST_P(CarryTest, OurShiftAgreesWithPROJsTransformation) {
   ASSERT_TRUE(o.definition) << o.refusal;
   ASSERT_NE(o.definition->shift.operationCode, 0);
 
-  const MapSystem from = PreparedOn(*o.definition, 1);
-  const MapSystem to = PreparedOn(*o.definition, 2);
+  const PreparedSystem from = PreparedOn(*o.definition, 1);
+  const PreparedSystem to = PreparedOn(*o.definition, 2);
   PointRecord src = BlankPoint();
   src.latitude = c.lat * RadPerDeg;
   src.longitude = c.lon * RadPerDeg;
   PointRecord dst = BlankPoint();
-  TransformDatum(src, from, dst, to, kFalse16);
+  TransformDatum(src, from, dst, to, HeightMode::Spheroidal);
 
   PJ_CONTEXT* ctx = proj_context_create();
   PJ* op = proj_create_from_database(ctx, "EPSG", std::to_string(o.definition->shift.operationCode).c_str(),

@@ -60,25 +60,17 @@ bool ReadThroughFile(const std::uint8_t* data, std::size_t size, Store& store) {
 
 // The first number of a prepared system that is not finite, or nothing.
 // The cone constants count only where the projection uses them.
-std::string NonFiniteField(const MapSystem& m) {
-  const bool cone = (m.projection >= kLambertConic1 && m.projection <= kSkewOrthomorphic) ||
-                    m.projection == kNewZealandMapGrid;
+std::string NonFiniteField(const PreparedSystem& m) {
   const struct {
     const char* name;
     double value;
   } fields[] = {{"scaleFactor", m.scaleFactor}, {"falseEasting", m.falseEasting},
                 {"falseNorthing", m.falseNorthing}, {"originLatitude", m.originLatitude},
-                {"originLongitude", m.originLongitude}, {"lambertLatitude1", m.lambertLatitude1},
-                {"lambertLatitude2", m.lambertLatitude2}, {"meanRadius", m.meanRadius},
-                {"rotation", m.rotation}, {"coneRadius", cone ? m.coneRadius : 0},
-                {"coneExponent", cone ? m.coneExponent : 0}, {"coneOffset", cone ? m.coneOffset : 0},
-                {"sinRotation", m.sinRotation}, {"cosRotation", m.cosRotation},
-                {"semiMajorAxis", m.semiMajorAxis}, {"flattening", m.flattening},
-                {"eccentricity", m.eccentricity}, {"eccentricitySquared", m.eccentricitySquared},
-                {"meridianA0", m.meridianA0}, {"meridianA2", m.meridianA2}, {"meridianA4", m.meridianA4},
-                {"meridianA6", m.meridianA6}, {"meridianA8", m.meridianA8},
-                {"meridianOrigin", m.meridianOrigin}, {"zoneWidth", m.zoneWidth},
-                {"zone0Longitude", m.zone0Longitude}};
+                {"originLongitude", m.originLongitude}, {"semiMajorAxis", m.semiMajorAxis},
+                {"flattening", m.flattening}, {"eccentricity", m.eccentricity},
+                {"eccentricitySquared", m.eccentricitySquared}, {"meridianA0", m.meridianA0},
+                {"meridianA2", m.meridianA2}, {"meridianA4", m.meridianA4}, {"meridianA6", m.meridianA6},
+                {"meridianA8", m.meridianA8}, {"zoneWidth", m.zoneWidth}, {"zone0Longitude", m.zone0Longitude}};
   for (const auto& f : fields) {
     if (!std::isfinite(f.value)) return f.name;
   }
@@ -89,7 +81,7 @@ std::string NonFiniteField(const MapSystem& m) {
 }
 
 // One point near the origin through a prepared system and back.
-void ProjectAndBack(const MapSystem& m) {
+void ProjectAndBack(const PreparedSystem& m) {
   QuietMessages messages;
   PointRecord p = BlankPoint();
   p.latitude = std::fmin(std::fmax(m.originLatitude + 0.01, -HalfPi), HalfPi);
@@ -163,14 +155,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Require(std::isfinite(decoded.FootLength) && decoded.FootLength > 0, "the foot has a length");
 
   for (const MapSystem& entry : decoded.MapSystems) {
-    MapSystem m = entry;
+    PreparedSystem m;
     QuietMessages messages;
     try {
-      SetupMapSystem(m, decoded.Spheroids, messages);
+      m = PrepareMapSystem(entry, decoded.Spheroids, messages);
     } catch (const BadDefinition&) {
       continue;
     } catch (const ArithmeticFault&) {
-      Require(m.prepared == 0, "a definition that faults leaves the record unprepared");
+      Require(entry.prepared == 0, "a definition that faults leaves the record unprepared");
       continue;
     } catch (const ProgramEnded&) {
       Require(messages.ended, "an impossible Lambert definition ends the program");

@@ -143,11 +143,9 @@ void Damage(MapSystem& m, Spheroid& s, FuzzedDataProvider& in) {
 // The Conversion Parameters dialog's preparation of both systems and the
 // typed zone; false where the dialog refuses the definition.
 bool PrepareSystems(Store& store, QuietMessages& messages, bool typedZone, std::int16_t zone) {
-  store.FromSystem = store.MapSystems[store.FromSystemIndex - 1];
-  store.ToSystem = store.MapSystems[store.ToSystemIndex - 1];
   try {
-    SetupMapSystem(store.FromSystem, store.Spheroids, messages);
-    SetupMapSystem(store.ToSystem, store.Spheroids, messages);
+    store.FromSystem = PrepareMapSystem(store.MapSystems[store.FromSystemIndex - 1], store.Spheroids, messages);
+    store.ToSystem = PrepareMapSystem(store.MapSystems[store.ToSystemIndex - 1], store.Spheroids, messages);
     if (typedZone) CentralMeridianFromZone(store.FromSystem, zone);
   } catch (const ArithmeticFault&) {
     return false;

@@ -154,10 +154,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string text = in.ConsumeRemainingBytesAsString();
 
   QuietMessages messages;
-  store.FromSystem = store.MapSystems[store.FromSystemIndex - 1];
-  store.ToSystem = store.MapSystems[store.ToSystemIndex - 1];
-  SetupMapSystem(store.FromSystem, store.Spheroids, messages);
-  SetupMapSystem(store.ToSystem, store.Spheroids, messages);
+  store.FromSystem = PrepareMapSystem(store.MapSystems[store.FromSystemIndex - 1], store.Spheroids, messages);
+  store.ToSystem = PrepareMapSystem(store.MapSystems[store.ToSystemIndex - 1], store.Spheroids, messages);
 
   RunState run = StartRun(RunOptionsFrom(store));
   FixedClock clock;

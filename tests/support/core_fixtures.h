@@ -74,11 +74,9 @@ inline MapSystem Stored(const Definition& d) {
   return m;
 }
 
-inline MapSystem Prepared(const Definition& d, const SpheroidTable& table = Grs80Table()) {
-  MapSystem m = Stored(d);
+inline PreparedSystem Prepared(const Definition& d, const SpheroidTable& table = Grs80Table()) {
   RecordingMessages messages;
-  SetupMapSystem(m, table, messages);
-  return m;
+  return PrepareMapSystem(Stored(d), table, messages);
 }
 
 }  // namespace zomerak::testing

@@ -115,7 +115,7 @@ TEST(ConversionParameters, AnImpossibleLambertSystemIsRefusedAndTheDialogStaysOp
     bad.projection = kLambertConic1;
     bad.autoZone = kFalse16;
     bad.originLatitude = 0;
-    const MapSystem fromBefore = p.store.FromSystem;
+    const PreparedSystem fromBefore = p.store.FromSystem;
     p.Open();
     p.mapList(c.list)->setCurrentIndex(6);
     p.Ok();
@@ -126,7 +126,7 @@ TEST(ConversionParameters, AnImpossibleLambertSystemIsRefusedAndTheDialogStaysOp
     EXPECT_TRUE(p.form->isVisible()) << "another system can be chosen";
     EXPECT_EQ(p.store.FromSystemIndex, 1);
     EXPECT_EQ(p.store.ToSystemIndex, 2);
-    EXPECT_EQ(std::memcmp(&p.store.FromSystem, &fromBefore, sizeof(MapSystem)), 0);
+    EXPECT_TRUE(p.store.FromSystem == fromBefore);
     EXPECT_EQ(p.store.CancelFlag, kFalse16);
   }
 }
@@ -202,7 +202,7 @@ TEST(ConversionParameters, ZoneTextBeyondSixteenBitsIsRefusedAndTheDialogStaysOp
     SCOPED_TRACE(typed);
     Parameters p;
     p.Open();
-    const MapSystem fromBefore = p.store.FromSystem;
+    const PreparedSystem fromBefore = p.store.FromSystem;
     TypeInto(p.form->zoneField(), typed);
     ChooseDown(p.unitList(0), 1);
     p.Ok();
@@ -211,7 +211,7 @@ TEST(ConversionParameters, ZoneTextBeyondSixteenBitsIsRefusedAndTheDialogStaysOp
     EXPECT_EQ(p.messages.log[0].icon, MessageIcon::Warning);
     EXPECT_TRUE(p.form->isVisible());
     EXPECT_EQ(p.store.MetresPerUnit, 1.0);  // nothing taken over
-    EXPECT_EQ(std::memcmp(&p.store.FromSystem, &fromBefore, sizeof(MapSystem)), 0);
+    EXPECT_TRUE(p.store.FromSystem == fromBefore);
     EXPECT_EQ(p.store.CancelFlag, kFalse16);
     // Put right, the same dialog goes on.
     TypeInto(p.form->zoneField(), "-32768");

@@ -7,6 +7,7 @@
 #include <QScrollBar>
 #include <memory>
 
+#include "core/map_system_setup.h"
 #include "dialog_fixtures.h"
 #include "ui/manual_form.h"
 #include "ui/settings_forms.h"
@@ -128,7 +129,8 @@ class MapSystemEdits : public EditedDialog {
 class ParameterEdits : public EditedDialog {
  public:
   ParameterEdits() {
-    p_.store.FromSystem = p_.store.MapSystems[2];
+    testing::RecordingMessages quiet;
+    p_.store.FromSystem = PrepareMapSystem(p_.store.MapSystems[2], p_.store.Spheroids, quiet);
     p_.store.MetresPerUnit = 0.5;
     before_ = p_.store;
     p_.Open();
@@ -147,8 +149,8 @@ class ParameterEdits : public EditedDialog {
     EXPECT_EQ(p_.store.MetresPerUnit, 0.5);
     EXPECT_EQ(p_.store.UnitsPerMetre, before_.UnitsPerMetre);
     EXPECT_EQ(p_.store.GeoidalHeights, kFalse16);
-    EXPECT_EQ(std::memcmp(&p_.store.FromSystem, &before_.FromSystem, sizeof(MapSystem)), 0);
-    EXPECT_EQ(std::memcmp(&p_.store.ToSystem, &before_.ToSystem, sizeof(MapSystem)), 0);
+    EXPECT_TRUE(p_.store.FromSystem == before_.FromSystem);
+    EXPECT_TRUE(p_.store.ToSystem == before_.ToSystem);
   }
 
  private:
