@@ -55,9 +55,8 @@ struct Factor {
   double f;
   double dfByCosD;
 };
-Factor AzimuthalFactor(double cosD, const PreparedSystem& m) {
-  const double kr = m.scaleFactor * Az(m).sphere.meanRadius;
-  if (Az(m).gnomic) {
+Factor AzimuthalFactor(double cosD, double kr, bool gnomic) {
+  if (gnomic) {
     if (!(cosD >= kGnomicLeastCosD)) throw ArithmeticFault(FaultKind::OutsideProjection);
     const double f = kr / cosD;
     return Factor{f, -f / cosD};
@@ -70,9 +69,8 @@ Factor AzimuthalFactor(double cosD, const PreparedSystem& m) {
 // for a polar origin (B = 1) exp(e atanh e - sign(phi) c), which is 1 for the
 // c that preparation gives; for any other origin the mapping squeezes the
 // pole to a point and the limit is 0.
-double CosRatio(double phi, double cosChi, const PreparedSystem& m) {
+double CosRatio(double phi, double cosChi, const PreparedSystem& m, const GaussSphere& g) {
   if (std::fabs(phi) < HalfPi) return cosChi / std::cos(phi);
-  const GaussSphere& g = Az(m).sphere;
   if (g.exponentB != 1) return 0;
   const double e = m.eccentricity;
   return std::exp(e * std::atanh(e) - (phi < 0 ? -1 : 1) * g.constantC);
@@ -84,8 +82,7 @@ double CosRatio(double phi, double cosChi, const PreparedSystem& m) {
 struct SphereView {
   double sinC, cosC, sinL, cosL, cosD;
 };
-SphereView ViewFromOrigin(double phi, double lambda, const PreparedSystem& m) {
-  const GaussSphere& g = Az(m).sphere;
+SphereView ViewFromOrigin(double phi, double lambda, const PreparedSystem& m, const GaussSphere& g) {
   const SineCosine chi = kernel::GaussTrig(phi, m, g);
   const double sphereLambda = kernel::LongitudeOffset(lambda, m.originLongitude) * g.exponentB;
   const SineCosine trigL = kernel::SinCos(sphereLambda);
@@ -96,9 +93,10 @@ SphereView ViewFromOrigin(double phi, double lambda, const PreparedSystem& m) {
 }  // namespace
 
 GridXY StereographicOrGnomic(double phi, double lambda, const PreparedSystem& m) {
-  const SphereView v = ViewFromOrigin(phi, lambda, m);
-  const double s0 = Az(m).sphere.sinChi0, c0 = Az(m).sphere.cosChi0;
-  const double f = AzimuthalFactor(v.cosD, m).f;
+  const AzimuthalConstants& c = Az(m);
+  const SphereView v = ViewFromOrigin(phi, lambda, m, c.sphere);
+  const double s0 = c.sphere.sinChi0, c0 = c.sphere.cosChi0;
+  const double f = AzimuthalFactor(v.cosD, m.scaleFactor * c.sphere.meanRadius, c.gnomic).f;
   return GridXY{f * v.cosC * v.sinL + m.falseEasting,
                 f * (c0 * v.sinC - s0 * v.cosC * v.cosL) + m.falseNorthing};
 }
@@ -111,11 +109,12 @@ GridXY StereographicOrGnomic(double phi, double lambda, const PreparedSystem& m)
 // its latitude moved by what the latitude series missed (dChi); at a pole,
 // the whole forward projection.
 GeoPoint StereographicOrGnomicInverse(double east, double north, const PreparedSystem& m, GridXY& check) {
-  const double s0 = Az(m).sphere.sinChi0, c0 = Az(m).sphere.cosChi0;
-  const GaussSphere& g = Az(m).sphere;
+  const AzimuthalConstants& c = Az(m);
+  const double s0 = c.sphere.sinChi0, c0 = c.sphere.cosChi0;
+  const GaussSphere& g = c.sphere;
   const double kr = m.scaleFactor * g.meanRadius;
   double px, py, pz;  // the point's direction on the sphere, unnormalised
-  if (Az(m).gnomic) {
+  if (c.gnomic) {
     const double u = (east - m.falseEasting) / kr, v = (north - m.falseNorthing) / kr;
     px = c0 - s0 * v;
     py = u;
@@ -142,17 +141,18 @@ GeoPoint StereographicOrGnomicInverse(double east, double north, const PreparedS
   }
   const SineCosine chi = kernel::Turned(SineCosine{pz / norm, r / norm}, latitude.dChi);
   const double sinL = py / r, cosL = px / r;
-  const double f = AzimuthalFactor(s0 * chi.s + c0 * chi.c * cosL, m).f;
+  const double f = AzimuthalFactor(s0 * chi.s + c0 * chi.c * cosL, kr, c.gnomic).f;
   check = GridXY{f * chi.c * sinL + m.falseEasting, f * (c0 * chi.s - s0 * chi.c * cosL) + m.falseNorthing};
   return answer;
 }
 
 ScaleConvergence StereographicOrGnomicScale(double phi, double lambda, const PreparedSystem& m) {
-  const SphereView v = ViewFromOrigin(phi, lambda, m);
+  const AzimuthalConstants& az = Az(m);
+  const SphereView v = ViewFromOrigin(phi, lambda, m, az.sphere);
   const double sinC = v.sinC, cosC = v.cosC, sinL = v.sinL, cosL = v.cosL;
-  const double s0 = Az(m).sphere.sinChi0, c0 = Az(m).sphere.cosChi0;
+  const double s0 = az.sphere.sinChi0, c0 = az.sphere.cosChi0;
   const double dCosD = s0 * cosC - c0 * sinC * cosL;
-  const Factor g = AzimuthalFactor(v.cosD, m);
+  const Factor g = AzimuthalFactor(v.cosD, m.scaleFactor * az.sphere.meanRadius, az.gnomic);
   // Grid motion per radian of chi along the meridian, then per metre of the
   // spheroid's meridian: d chi / ds = B cos chi / (nu cos phi).
   const double x = cosC * sinL, dx = -sinC * sinL;
@@ -160,7 +160,7 @@ ScaleConvergence StereographicOrGnomicScale(double phi, double lambda, const Pre
   const double dE = g.dfByCosD * dCosD * x + g.f * dx;
   const double dN = g.dfByCosD * dCosD * y + g.f * dy;
   const double nu = kernel::Curvature(std::sin(phi), m).nu;
-  const double perMetre = Az(m).sphere.exponentB * CosRatio(phi, cosC, m) / nu;
+  const double perMetre = az.sphere.exponentB * CosRatio(phi, cosC, m, az.sphere) / nu;
   return ScaleConvergence{std::hypot(dE, dN) * perMetre, std::atan2(dE, dN)};
 }
 

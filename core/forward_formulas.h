@@ -52,7 +52,8 @@ bool InverseWithCheck(double east, double north, const PreparedSystem& p, GeoPoi
 // convergence in GridConvergence, with the opposite sign.
 ScaleConvergence TransverseMercatorScale(double phi, double lambda, const PreparedSystem& p);
 ScaleConvergence MercatorScale(double phi, double lambda, const PreparedSystem& p);
-ScaleConvergence LambertConicScale(double phi, double lambda, const PreparedSystem& p);
+double LambertConicPointScale(double phi, double lambda, const PreparedSystem& p);
+double LambertConicConvergence(double phi, double lambda, const PreparedSystem& p);
 ScaleConvergence StereographicOrGnomicScale(double phi, double lambda, const PreparedSystem& p);
 double SkewOrthomorphicScale(double phi, double lambda, const PreparedSystem& p);
 // The Skew Orthomorphic's convergence, from the point or from its grid
@@ -60,6 +61,9 @@ double SkewOrthomorphicScale(double phi, double lambda, const PreparedSystem& p)
 // sign of the others), radians in -pi..pi.
 double SkewOrthomorphicConvergence(double phi, double lambda, const PreparedSystem& p);
 double SkewOrthomorphicGridConvergence(double east, double north, const PreparedSystem& p);
-ScaleConvergence NewZealandMapGridScale(double phi, double lambda, const PreparedSystem& p);
+// The New Zealand Map Grid's, each apart (both need the polynomial's
+// derivative, and nothing else of the other).
+double NewZealandMapGridPointScale(double phi, double lambda, const PreparedSystem& p);
+double NewZealandMapGridConvergence(double phi, double lambda, const PreparedSystem& p);
 
 }  // namespace zomerak::kernel

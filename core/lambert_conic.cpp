@@ -67,17 +67,21 @@ GeoPoint LambertConicInverse(double east, double north, const PreparedSystem& m,
   return answer;
 }
 
-// k = n rho / (nu cos phi); the meridians turn by theta = n omega, so the
-// grid bearing of true north is -n omega. At a pole the latitude is taken a
+// k = n rho / (nu cos phi); at a pole the latitude is taken a
 // milli-arc-second inside it.
-ScaleConvergence LambertConicScale(double phi, double lambda, const PreparedSystem& m) {
+double LambertConicPointScale(double phi, double, const PreparedSystem& m) {
   if (std::fabs(phi) >= HalfPi) phi = Sign(phi) * (HalfPi - RadPerMas);
-  const double n = Cone(m).n;
+  const LambertConicConstants& c = Cone(m);
   const double q = kernel::IsometricLatitude(phi, m);
-  const double rho = Cone(m).bigF * std::exp((Cone(m).q1 - q) * n);
+  const double rho = c.bigF * std::exp((c.q1 - q) * c.n);
   const double nu = kernel::Curvature(std::sin(phi), m).nu;
-  const double gamma = -kernel::LongitudeOffset(lambda, m.originLongitude) * n;
-  return ScaleConvergence{n * rho / (nu * std::cos(phi)), gamma};
+  return c.n * rho / (nu * std::cos(phi));
+}
+
+// The meridians turn by theta = n omega, so the grid bearing of true north
+// is -n omega.
+double LambertConicConvergence(double, double lambda, const PreparedSystem& m) {
+  return -kernel::LongitudeOffset(lambda, m.originLongitude) * Cone(m).n;
 }
 
 }  // namespace zomerak::kernel
@@ -150,8 +154,8 @@ const ProjectionKernels kLambertConic1Kernels = {
     PrepareOneParallel,
     kernel::LambertConic,
     kernel::LambertConicInverse,
-    kernel::ScaleOf<kernel::LambertConicScale>,
-    kernel::ConvergenceOf<kernel::LambertConicScale>,
+    kernel::LambertConicPointScale,
+    kernel::LambertConicConvergence,
     nullptr,
     Start,
     kernel::StoredOrigin,
@@ -163,8 +167,8 @@ const ProjectionKernels kLambertConic2Kernels = {
     PrepareTwoParallels,
     kernel::LambertConic,
     kernel::LambertConicInverse,
-    kernel::ScaleOf<kernel::LambertConicScale>,
-    kernel::ConvergenceOf<kernel::LambertConicScale>,
+    kernel::LambertConicPointScale,
+    kernel::LambertConicConvergence,
     nullptr,
     Start,
     kernel::StoredOrigin,

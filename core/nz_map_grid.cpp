@@ -109,13 +109,23 @@ GeoPoint NewZealandMapGridInverse(double east, double north, const PreparedSyste
 // Along the meridian zeta moves by d(dpsi) = ds / (nu cos phi), so the grid
 // moves by a z' ds / (nu cos phi) in (north, east): k = a |z'| / (nu cos phi)
 // and the grid bearing of true north is arg z' with east as its sine.
-ScaleConvergence NewZealandMapGridScale(double phi, double lambda, const PreparedSystem& m) {
+namespace {
+Complex DerivativeAt(double phi, double lambda, const PreparedSystem& m) {
   const double dLambda = kernel::LongitudeOffset(lambda, m.originLongitude);
   const double dPsi = kernel::IsometricLatitude(phi, m) - m.As<NzMapGridConstants>().q0;
-  const Polynomial p = Evaluate(dPsi, dLambda);
+  return Evaluate(dPsi, dLambda).dz;
+}
+}  // namespace
+
+double NewZealandMapGridPointScale(double phi, double lambda, const PreparedSystem& m) {
+  const Complex dz = DerivativeAt(phi, lambda, m);
   const double nu = kernel::Curvature(std::sin(phi), m).nu;
-  return ScaleConvergence{m.semiMajorAxis * std::hypot(p.dz.re, p.dz.im) / (nu * std::cos(phi)),
-                          std::atan2(p.dz.im, p.dz.re)};
+  return m.semiMajorAxis * std::hypot(dz.re, dz.im) / (nu * std::cos(phi));
+}
+
+double NewZealandMapGridConvergence(double phi, double lambda, const PreparedSystem& m) {
+  const Complex dz = DerivativeAt(phi, lambda, m);
+  return std::atan2(dz.im, dz.re);
 }
 
 }  // namespace zomerak::kernel
@@ -145,8 +155,8 @@ const ProjectionKernels kNzMapGridKernels = {
     Prepare,
     kernel::NewZealandMapGrid,
     kernel::NewZealandMapGridInverse,
-    kernel::ScaleOf<kernel::NewZealandMapGridScale>,
-    kernel::ConvergenceOf<kernel::NewZealandMapGridScale>,
+    kernel::NewZealandMapGridPointScale,
+    kernel::NewZealandMapGridConvergence,
     nullptr,
     Start,
     Origin,

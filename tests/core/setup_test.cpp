@@ -20,7 +20,7 @@ using testing::Prepared;
 using testing::RecordingMessages;
 using testing::Stored;
 
-TEST(SetupMapSystem, Grs80MeridianArcConstants) {
+TEST(PrepareMapSystem, Grs80MeridianArcConstants) {
   // e2 = f (2 - f) for GRS80. The series coefficients hold no published
   // figure of their own; the meridian distances they give are checked
   // against GeographicLib 1.51: echo 0 0 LAT 0 | GeodSolve -i
@@ -37,7 +37,7 @@ TEST(SetupMapSystem, Grs80MeridianArcConstants) {
   EXPECT_NEAR(kernel::MeridianArc(-37.5 * RadPerDeg, m), -4152002.143, 0.0005);
 }
 
-TEST(SetupMapSystem, PackedAnglesBecomeRadiansOnce) {
+TEST(PrepareMapSystem, PackedAnglesBecomeRadiansOnce) {
   const MapSystem stored = Stored({.projection = kTransverseMercator, .originLatitude = -37.3, .originLongitude = -10});
   RecordingMessages messages;
   const PreparedSystem m = PrepareMapSystem(stored, Grs80Table(), messages);
@@ -51,7 +51,7 @@ TEST(SetupMapSystem, PackedAnglesBecomeRadiansOnce) {
   EXPECT_EQ(m.prepared, kTrue16);
 }
 
-TEST(SetupMapSystem, TableEntryIsUntouchedByPreparingACopy) {
+TEST(PrepareMapSystem, TableEntryIsUntouchedByPreparingACopy) {
   MapSystemTable table{};
   table[4] = Stored({.projection = kLambertConic2, .originLatitude = -37, .lambertLatitude1 = -36,
                      .lambertLatitude2 = -38});
@@ -78,7 +78,7 @@ struct LambertCase {
 // the offset the isometric latitude there, atanh(sin phi1) - e atanh(e sin
 // phi1) = -0.6703375820, from the same evaluation. The scale column of the
 // two-parallel cone has no published figure: it guards against a change only.
-TEST(SetupMapSystem, LambertConeConstants) {
+TEST(PrepareMapSystem, LambertConeConstants) {
   const LambertCase cases[] = {
       {"two parallels -36/-38, origin -37 (Snyder 15-8..15-10)",
        {.projection = kLambertConic2, .originLatitude = -37, .lambertLatitude1 = -36, .lambertLatitude2 = -38},
@@ -100,7 +100,7 @@ TEST(SetupMapSystem, LambertConeConstants) {
   }
 }
 
-TEST(SetupMapSystem, ImpossibleLambertDefinitionsEndTheProgram) {
+TEST(PrepareMapSystem, ImpossibleLambertDefinitionsEndTheProgram) {
   struct Case {
     const char* source;
     Definition definition;
@@ -133,7 +133,7 @@ TEST(SetupMapSystem, ImpossibleLambertDefinitionsEndTheProgram) {
   }
 }
 
-TEST(SetupMapSystem, SpheroidIndexOutsideTheTableIsRefused) {
+TEST(PrepareMapSystem, SpheroidIndexOutsideTheTableIsRefused) {
   for (std::int16_t index : {0, 31, -1}) {
     MapSystem m = Stored({.projection = kTransverseMercator});
     m.spheroidIndex = index;
@@ -143,7 +143,7 @@ TEST(SetupMapSystem, SpheroidIndexOutsideTheTableIsRefused) {
   }
 }
 
-TEST(SetupMapSystem, PolarStereographicOriginSitsOneMasInsideThePole) {
+TEST(PrepareMapSystem, PolarStereographicOriginSitsOneMasInsideThePole) {
   for (double lat : {90.0, -90.0}) {
     const PreparedSystem m = Prepared({.projection = kStereographic, .originLatitude = lat});
     EXPECT_NEAR(std::fabs(m.As<AzimuthalConstants>().sphere.chi0), HalfPi - RadPerMas, 1e-15) << lat;
