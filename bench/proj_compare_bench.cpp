@@ -20,6 +20,8 @@
 
 #include "bench/bench_grids.h"
 #include "core/inverse.h"
+#include "core/prepared_system.h"
+#include "core/projections.h"
 
 namespace zomerak {
 namespace {
@@ -41,31 +43,32 @@ std::string ProjString(const Grid& g) {
   const std::string shape = " +a=" + Number(g.a) + " +rf=" + Number(g.invF);
   const std::string origin = " +x_0=" + Number(g.fe) + " +y_0=" + Number(g.fn);
   const std::string k0 = " +k_0=" + Number(g.k0);
-  switch (g.projection) {
-    case kTransverseMercator:
+  const std::string parallels = " +lat_1=" + Number(DmsToDeg(g.lat1)) + " +lat_2=" + Number(DmsToDeg(g.lat2));
+  switch (static_cast<Projection>(g.projection)) {
+    case Projection::TransverseMercator:
       return "+proj=tmerc +lat_0=" + lat0 + " +lon_0=" + lon0 + k0 + origin + shape;
-    case kMercator:
+    case Projection::Mercator:
       return "+proj=merc +lon_0=" + lon0 + k0 + origin + shape;
-    case kLambertConic1:
+    case Projection::LambertConic1:
       return "+proj=lcc +lat_1=" + lat0 + " +lat_0=" + lat0 + " +lon_0=" + lon0 + k0 + origin + shape;
-    case kLambertConic2:
-      return "+proj=lcc +lat_0=" + lat0 + " +lat_1=" + Number(DmsToDeg(g.lat1)) + " +lat_2=" +
-             Number(DmsToDeg(g.lat2)) + " +lon_0=" + lon0 + origin + shape;
-    case kStereographic:
+    case Projection::LambertConic2:
+      return "+proj=lcc +lat_0=" + lat0 + parallels + " +lon_0=" + lon0 + origin + shape;
+    case Projection::Stereographic:
       return (g.lat0 >= 90 || g.lat0 <= -90 ? "+proj=stere +lat_0=" : "+proj=sterea +lat_0=") + lat0 +
              " +lon_0=" + lon0 + k0 + origin + shape;
-    case kGnomic:
+    case Projection::Gnomic:
       return "+proj=gnom +lat_0=" + lat0 + " +lon_0=" + lon0 + origin + shape;
-    case kSkewOrthomorphic:
+    case Projection::SkewOrthomorphic:
       return "+proj=omerc +no_uoff +lat_0=" + lat0 + " +lonc=" + lon0 + " +alpha=" +
              Number(DmsToDeg(g.rotation)) + k0 + origin + shape;
-    case kCassiniSoldner:
+    case Projection::CassiniSoldner:
       return "+proj=cass +lat_0=" + lat0 + " +lon_0=" + lon0 + origin + shape;
-    case kNewZealandMapGrid:
+    case Projection::NewZealandMapGrid:
       return "+proj=nzmg +lat_0=" + lat0 + " +lon_0=" + lon0 + origin + shape;
-    default:
-      return {};
+    case Projection::AlbersEqualArea:
+      return "+proj=aea +lat_0=" + lat0 + parallels + " +lon_0=" + lon0 + origin + shape;
   }
+  return {};
 }
 
 struct PjDeleter {
@@ -75,7 +78,7 @@ struct PjDeleter {
 // One grid's system both ways, and its points: latitude and longitude in
 // radians, easting and northing in metres.
 struct Pair {
-  MapSystem ours;
+  PreparedSystem ours;
   std::unique_ptr<PJ, PjDeleter> proj;
   std::vector<PointRecord> points;
 };
