@@ -162,7 +162,16 @@ GeoPoint Start(double east, double north, const PreparedSystem& p) {
 }  // namespace
 
 const ProjectionKernels kAlbersEqualAreaKernels = {
-    Prepare, Forward, Inverse, PointScale, Convergence, nullptr, Start, kernel::StoredOrigin, false, true,
+    .prepare = Prepare,
+    .forward = Forward,
+    .inverse = Inverse,
+    .pointScale = PointScale,
+    .convergence = Convergence,
+    .gridConvergence = nullptr,
+    .start = Start,
+    .origin = kernel::StoredOrigin,
+    .withinQuarterTurn = false,
+    .gridFirst = true,
 };
 
 }  // namespace zomerak

@@ -213,29 +213,18 @@ GeoPoint Start(double e, double n, const PreparedSystem& m) {
 }  // namespace
 
 const ProjectionKernels kStereographicKernels = {
-    PrepareStereographic,
-    kernel::StereographicOrGnomic,
-    kernel::StereographicOrGnomicInverse,
-    kernel::ScaleOf<kernel::StereographicOrGnomicScale>,
-    kernel::ConvergenceOf<kernel::StereographicOrGnomicScale>,
-    nullptr,
-    Start,
-    kernel::StoredOrigin,
-    false,
-    true,
+    .prepare = PrepareStereographic,
+    .forward = kernel::StereographicOrGnomic,
+    .inverse = kernel::StereographicOrGnomicInverse,
+    .pointScale = kernel::ScaleOf<kernel::StereographicOrGnomicScale>,
+    .convergence = kernel::ConvergenceOf<kernel::StereographicOrGnomicScale>,
+    .gridConvergence = nullptr,
+    .start = Start,
+    .origin = kernel::StoredOrigin,
+    .withinQuarterTurn = false,
+    .gridFirst = true,
 };
 
-const ProjectionKernels kGnomicKernels = {
-    PrepareGnomic,
-    kernel::StereographicOrGnomic,
-    kernel::StereographicOrGnomicInverse,
-    kernel::ScaleOf<kernel::StereographicOrGnomicScale>,
-    kernel::ConvergenceOf<kernel::StereographicOrGnomicScale>,
-    nullptr,
-    Start,
-    kernel::StoredOrigin,
-    false,
-    true,
-};
+const ProjectionKernels kGnomicKernels = WithPrepare(kStereographicKernels, PrepareGnomic);
 
 }  // namespace zomerak

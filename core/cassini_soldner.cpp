@@ -209,16 +209,16 @@ GeoPoint Start(double east, double north, const PreparedSystem& p) {
 
 // No closed scale or convergence: the meridian difference.
 const ProjectionKernels kCassiniSoldnerKernels = {
-    Prepare,
-    kernel::CassiniSoldner,
-    kernel::CassiniSoldnerInverse,
-    kernel::ScaleOf<kernel::MeridianDifference>,
-    kernel::ConvergenceOf<kernel::MeridianDifference>,
-    nullptr,
-    Start,
-    kernel::StoredOrigin,
-    true,
-    true,
+    .prepare = Prepare,
+    .forward = kernel::CassiniSoldner,
+    .inverse = kernel::CassiniSoldnerInverse,
+    .pointScale = kernel::ScaleOf<kernel::MeridianDifference>,
+    .convergence = kernel::ConvergenceOf<kernel::MeridianDifference>,
+    .gridConvergence = nullptr,
+    .start = Start,
+    .origin = kernel::StoredOrigin,
+    .withinQuarterTurn = true,
+    .gridFirst = true,
 };
 
 }  // namespace zomerak

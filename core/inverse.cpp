@@ -88,6 +88,7 @@ GeoPoint PlateCarreeStart(double e, double n, const PreparedSystem& p, double me
 }
 
 GeoPoint StoredOrigin(const PreparedSystem& p) { return GeoPoint{p.originLatitude, p.originLongitude}; }
+GeoPoint EquatorOrigin(const PreparedSystem& p) { return GeoPoint{0, p.originLongitude}; }
 
 }  // namespace kernel
 

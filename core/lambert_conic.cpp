@@ -151,29 +151,18 @@ GeoPoint Start(double e, double n, const PreparedSystem& m) {
 }  // namespace
 
 const ProjectionKernels kLambertConic1Kernels = {
-    PrepareOneParallel,
-    kernel::LambertConic,
-    kernel::LambertConicInverse,
-    kernel::LambertConicPointScale,
-    kernel::LambertConicConvergence,
-    nullptr,
-    Start,
-    kernel::StoredOrigin,
-    false,
-    true,
+    .prepare = PrepareOneParallel,
+    .forward = kernel::LambertConic,
+    .inverse = kernel::LambertConicInverse,
+    .pointScale = kernel::LambertConicPointScale,
+    .convergence = kernel::LambertConicConvergence,
+    .gridConvergence = nullptr,
+    .start = Start,
+    .origin = kernel::StoredOrigin,
+    .withinQuarterTurn = false,
+    .gridFirst = true,
 };
 
-const ProjectionKernels kLambertConic2Kernels = {
-    PrepareTwoParallels,
-    kernel::LambertConic,
-    kernel::LambertConicInverse,
-    kernel::LambertConicPointScale,
-    kernel::LambertConicConvergence,
-    nullptr,
-    Start,
-    kernel::StoredOrigin,
-    false,
-    true,
-};
+const ProjectionKernels kLambertConic2Kernels = WithPrepare(kLambertConic1Kernels, PrepareTwoParallels);
 
 }  // namespace zomerak

@@ -60,22 +60,19 @@ GeoPoint Start(double e, double n, const PreparedSystem& m) {
   return GeoPoint{std::atan(std::sinh(q)), (e - m.falseEasting) / (m.scaleFactor * a) + m.originLongitude};
 }
 
-// Northings count from the equator.
-GeoPoint Origin(const PreparedSystem& m) { return GeoPoint{0, m.originLongitude}; }
-
 }  // namespace
 
 const ProjectionKernels kMercatorKernels = {
-    Prepare,
-    kernel::Mercator,
-    kernel::MercatorInverse,
-    kernel::ScaleOf<kernel::MercatorScale>,
-    kernel::ConvergenceOf<kernel::MercatorScale>,
-    nullptr,
-    Start,
-    Origin,
-    false,
-    true,
+    .prepare = Prepare,
+    .forward = kernel::Mercator,
+    .inverse = kernel::MercatorInverse,
+    .pointScale = kernel::ScaleOf<kernel::MercatorScale>,
+    .convergence = kernel::ConvergenceOf<kernel::MercatorScale>,
+    .gridConvergence = nullptr,
+    .start = Start,
+    .origin = kernel::EquatorOrigin,
+    .withinQuarterTurn = false,
+    .gridFirst = true,
 };
 
 }  // namespace zomerak

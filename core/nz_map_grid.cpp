@@ -147,21 +147,19 @@ GeoPoint Start(double east, double north, const PreparedSystem& p) {
   return kernel::PlateCarreeStart(east, north, p, p.As<NzMapGridConstants>().meridianOrigin, p.originLongitude);
 }
 
-GeoPoint Origin(const PreparedSystem& m) { return GeoPoint{0, m.originLongitude}; }
-
 }  // namespace
 
 const ProjectionKernels kNzMapGridKernels = {
-    Prepare,
-    kernel::NewZealandMapGrid,
-    kernel::NewZealandMapGridInverse,
-    kernel::NewZealandMapGridPointScale,
-    kernel::NewZealandMapGridConvergence,
-    nullptr,
-    Start,
-    Origin,
-    false,
-    true,
+    .prepare = Prepare,
+    .forward = kernel::NewZealandMapGrid,
+    .inverse = kernel::NewZealandMapGridInverse,
+    .pointScale = kernel::NewZealandMapGridPointScale,
+    .convergence = kernel::NewZealandMapGridConvergence,
+    .gridConvergence = nullptr,
+    .start = Start,
+    .origin = kernel::EquatorOrigin,
+    .withinQuarterTurn = false,
+    .gridFirst = true,
 };
 
 }  // namespace zomerak

@@ -77,6 +77,13 @@ struct ProjectionKernels {
   bool gridFirst;
 };
 
+// The routines of proj with another preparation: for two projections that
+// differ only in their constants.
+constexpr ProjectionKernels WithPrepare(ProjectionKernels proj, decltype(ProjectionKernels::prepare) prepare) {
+  proj.prepare = prepare;
+  return proj;
+}
+
 // Each projection's routines (one file each).
 extern const ProjectionKernels kTransverseMercatorKernels;
 extern const ProjectionKernels kMercatorKernels;
@@ -103,6 +110,8 @@ GeoPoint PlateCarreeStart(double east, double north, const PreparedSystem& p, do
 
 // The origin (phi0, lambda0) as the iteration's last resort.
 GeoPoint StoredOrigin(const PreparedSystem& p);
+// The same for a grid whose northings count from the equator: (0, lambda0).
+GeoPoint EquatorOrigin(const PreparedSystem& p);
 
 // k and gamma of a routine that gives both.
 template <ScaleConvergence (*F)(double, double, const PreparedSystem&)>

@@ -225,16 +225,16 @@ GeoPoint Origin(const PreparedSystem& p) {
 // The convergence from the point is the angle from true north to grid
 // north (the others give the grid bearing of true north).
 const ProjectionKernels kSkewOrthomorphicKernels = {
-    Prepare,
-    kernel::SkewOrthomorphic,
-    kernel::SkewOrthomorphicInverse,
-    kernel::SkewOrthomorphicScale,
-    kernel::SkewOrthomorphicConvergence,
-    kernel::SkewOrthomorphicGridConvergence,
-    Start,
-    Origin,
-    false,
-    true,
+    .prepare = Prepare,
+    .forward = kernel::SkewOrthomorphic,
+    .inverse = kernel::SkewOrthomorphicInverse,
+    .pointScale = kernel::SkewOrthomorphicScale,
+    .convergence = kernel::SkewOrthomorphicConvergence,
+    .gridConvergence = kernel::SkewOrthomorphicGridConvergence,
+    .start = Start,
+    .origin = Origin,
+    .withinQuarterTurn = false,
+    .gridFirst = true,
 };
 
 }  // namespace zomerak

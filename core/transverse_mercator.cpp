@@ -375,16 +375,16 @@ GeoPoint Start(double east, double north, const PreparedSystem& p) {
 }  // namespace
 
 const ProjectionKernels kTransverseMercatorKernels = {
-    Prepare,
-    kernel::TransverseMercator,
-    kernel::TransverseMercatorInverse,
-    kernel::ScaleOf<kernel::TransverseMercatorScale>,
-    kernel::ConvergenceOf<kernel::TransverseMercatorScale>,
-    nullptr,
-    Start,
-    kernel::StoredOrigin,
-    true,
-    false,
+    .prepare = Prepare,
+    .forward = kernel::TransverseMercator,
+    .inverse = kernel::TransverseMercatorInverse,
+    .pointScale = kernel::ScaleOf<kernel::TransverseMercatorScale>,
+    .convergence = kernel::ConvergenceOf<kernel::TransverseMercatorScale>,
+    .gridConvergence = nullptr,
+    .start = Start,
+    .origin = kernel::StoredOrigin,
+    .withinQuarterTurn = true,
+    .gridFirst = false,
 };
 
 }  // namespace zomerak
