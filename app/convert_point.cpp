@@ -214,7 +214,7 @@ constexpr std::string_view kUnsolvedMark = " (unsolved)";
 // (h = 1 / k, k the point scale along the parallel), at the scale's
 // pattern; empty on any other system, or where k has no inverse.
 std::string MeridianScaleOf(PointRecord point, const PreparedSystem& map, MessageService& messages) {
-  if (map.projection != static_cast<std::int16_t>(Projection::AlbersEqualArea)) return {};
+  if (map.projection != kAlbersEqualArea) return {};
   try {
     FaultGuard guard;
     const double h = 1 / PointScale(point, map, ConversionMode::BothKnown, messages);
@@ -301,7 +301,7 @@ std::string RunPoint(std::span<const std::string> arguments, ToolContext& contex
 
   const MapSystem& fromEntry = store.MapSystems[static_cast<std::size_t>(from - 1)];
   if (p.input.inputMode == kGridInput && !p.zoneGiven &&
-      fromEntry.projection == kTransverseMercator && fromEntry.autoZone != 0) {
+      UsesZones(fromEntry)) {
     throw ToolError{kExitUsage, "point: map system " + std::to_string(from) +
                                     " has automatic zones: give the zone of the grid point "
                                     "with --zone"};

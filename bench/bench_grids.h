@@ -42,7 +42,7 @@ inline const Grid kGrids[] = {
      -65, -57},
     {"NewZealandMapGrid", kNewZealandMapGrid, 6378388, 297, 1, 2510000, 6023150, -41, 173, 0, 0, 0, -48, -34, 166,
      179},
-    {"AlbersEqualArea", static_cast<std::int16_t>(Projection::AlbersEqualArea), 6378137, 298.257222101, 1, 0, 0, 0,
+    {"AlbersEqualArea", kAlbersEqualArea, 6378137, 298.257222101, 1, 0, 0, 0,
      132, -18, -36, 0, -44, -10, 113, 154},
 };
 

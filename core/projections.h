@@ -31,6 +31,19 @@ enum class Projection : std::int16_t {
   AlbersEqualArea = 10,
 };
 
+// The same codes as the 16-bit numbers a map system stores.
+constexpr std::int16_t CodeOf(Projection p) { return static_cast<std::int16_t>(p); }
+inline constexpr std::int16_t kTransverseMercator = CodeOf(Projection::TransverseMercator);
+inline constexpr std::int16_t kMercator = CodeOf(Projection::Mercator);
+inline constexpr std::int16_t kLambertConic1 = CodeOf(Projection::LambertConic1);
+inline constexpr std::int16_t kLambertConic2 = CodeOf(Projection::LambertConic2);
+inline constexpr std::int16_t kStereographic = CodeOf(Projection::Stereographic);
+inline constexpr std::int16_t kGnomic = CodeOf(Projection::Gnomic);
+inline constexpr std::int16_t kSkewOrthomorphic = CodeOf(Projection::SkewOrthomorphic);
+inline constexpr std::int16_t kCassiniSoldner = CodeOf(Projection::CassiniSoldner);
+inline constexpr std::int16_t kNewZealandMapGrid = CodeOf(Projection::NewZealandMapGrid);
+inline constexpr std::int16_t kAlbersEqualArea = CodeOf(Projection::AlbersEqualArea);
+
 // The stored fields of a map system that a projection reads, beyond the
 // false origin and the origin longitude, which every projection reads.
 struct ProjectionFields {

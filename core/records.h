@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "core/projections.h"
+
 namespace zomerak {
 
 // A fixed-width text, blank-padded on the right (no terminator).
@@ -37,19 +39,6 @@ std::string TrimmedText(const FixedText<N>& field) {
 using Bool16 = std::int16_t;
 inline constexpr Bool16 kTrue16 = -1;
 inline constexpr Bool16 kFalse16 = 0;
-
-// Projection codes; the captions are those of the map-system editor.
-enum ProjectionType : std::int16_t {
-  kTransverseMercator = 1,
-  kMercator = 2,
-  kLambertConic1 = 3,
-  kLambertConic2 = 4,
-  kStereographic = 5,
-  kGnomic = 6,
-  kSkewOrthomorphic = 7,
-  kCassiniSoldner = 8,
-  kNewZealandMapGrid = 9,
-};
 
 // One spheroid and its datum's seven-parameter (position-vector) shift to
 // WGS-84: toWgs84 = dX, dY, dZ (metres), rX, rY, rZ (arc-seconds), scale (ppm).

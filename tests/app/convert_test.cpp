@@ -172,7 +172,7 @@ TEST_F(ConvertTool, AlbersPointGivesTheMeridianScaleBesideTheParallelScale) {
   store.Spheroids[2].semiMajorAxis = 6378206.4;
   store.Spheroids[2].inverseFlattening = 294.9786982;
   store.Spheroids[2].toWgs84 = {};
-  const Definition albers{.projection = static_cast<std::int16_t>(Projection::AlbersEqualArea),
+  const Definition albers{.projection = kAlbersEqualArea,
                           .originLatitude = 23, .originLongitude = -96, .lambertLatitude1 = 29.30,
                           .lambertLatitude2 = 45.30};
   store.MapSystems[kAlbersEntry - 1] = Entry(albers, 3, "Snyder Albers");

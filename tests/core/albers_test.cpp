@@ -27,7 +27,7 @@ using testing::RecordingMessages;
 using testing::TableWith;
 
 constexpr double kMm = 0.001;
-constexpr std::int16_t kAlbers = static_cast<std::int16_t>(Projection::AlbersEqualArea);
+constexpr std::int16_t kAlbers = kAlbersEqualArea;
 
 struct AlbersGrid {
   const char* source;

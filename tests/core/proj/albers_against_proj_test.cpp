@@ -23,7 +23,7 @@ using testing::Prepared;
 using testing::RecordingMessages;
 
 constexpr double kMm = 0.001;
-constexpr std::int16_t kAlbers = static_cast<std::int16_t>(Projection::AlbersEqualArea);
+constexpr std::int16_t kAlbers = kAlbersEqualArea;
 
 struct ProjCase {
   const char* source;
