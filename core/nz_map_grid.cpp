@@ -53,16 +53,12 @@ Polynomial Evaluate(double re, double im) {
 GridXY NewZealandMapGrid(double phi, double lambda, const PreparedSystem& m) {
   const double dLambda = kernel::LongitudeOffset(lambda, m.originLongitude);
   const double dPsi = kernel::IsometricLatitude(phi, m) - m.As<NzMapGridConstants>().q0;
-  double powRe = dPsi, powIm = dLambda;  // zeta^k, starting with k = 1
-  double zRe = 0, zIm = 0;
-  for (const Complex& b : kB) {
-    zRe += b.re * powRe - b.im * powIm;
-    zIm += b.re * powIm + b.im * powRe;
-    const double nextRe = powRe * dPsi - powIm * dLambda;
-    const double nextIm = powRe * dLambda + powIm * dPsi;
-    powRe = nextRe;
-    powIm = nextIm;
-  }
+  // z = zeta P(zeta) by Estrin's scheme, as Evaluate has it, without the
+  // derivative: a chain of four complex products where Horner's rule has six.
+  const Complex x{dPsi, dLambda};
+  const Complex x2 = x * x, x4 = x2 * x2;
+  const Complex z = x * ((kB[0] + kB[1] * x) + x2 * (kB[2] + kB[3] * x) + x4 * (kB[4] + kB[5] * x));
+  const double zRe = z.re, zIm = z.im;
   return GridXY{m.semiMajorAxis * zIm + m.falseEasting, m.semiMajorAxis * zRe + m.falseNorthing};
 }
 
