@@ -158,6 +158,12 @@ Ntv2Grid ReadNtv2Bytes(std::string_view bytes, const std::string& name) {
       if (g.parentIndex < 0) {
         in.Refuse("sub-grid " + g.name + " names parent " + g.parent + ", which no sub-grid before it is");
       }
+      const Ntv2SubGrid& p = grid.subGrids[static_cast<std::size_t>(g.parentIndex)];
+      const double tolerance = kGridEdgeTolerance * (p.latStep + p.lonStep);
+      if (g.south < p.south - tolerance || g.north > p.north + tolerance || g.east < p.east - tolerance ||
+          g.west > p.west + tolerance) {
+        in.Refuse("sub-grid " + g.name + " reaches outside its parent " + g.parent);
+      }
     }
     grid.subGrids.push_back(std::move(g));
   }

@@ -189,6 +189,17 @@ const DamageCase kDamage[] = {
      "names parent ELSEWHER, which no sub-grid before it is"},
 };
 
+TEST(Ntv2Grid, RefusesAChildReachingOutsideItsParent) {
+  std::vector<testing::TestSubGrid> grids = TwoLevelGrid();
+  grids[1].north = 183900;  // 15' north of the parent's 51 N
+  try {
+    ReadNtv2Bytes(testing::Ntv2Bytes(grids, false), "child.gsb");
+    ADD_FAILURE() << "read without a refusal";
+  } catch (const GridFileError& e) {
+    EXPECT_EQ(e.reason(), "sub-grid CHILD reaches outside its parent PARENT");
+  }
+}
+
 TEST(Ntv2Grid, RefusesEachKindOfDamageWithItsReason) {
   for (const DamageCase& c : kDamage) {
     SCOPED_TRACE(c.damage);
