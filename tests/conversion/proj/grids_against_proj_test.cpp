@@ -7,6 +7,7 @@
 #include <proj.h>
 
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <random>
@@ -16,6 +17,7 @@
 #include "conversion/gtx_grid.h"
 #include "conversion/ntv2_grid.h"
 #include "core/angles.h"
+#include "../grid_fixtures.h"
 
 namespace zomerak {
 namespace {
@@ -33,10 +35,12 @@ struct PjDeleter {
 
 class ProjOperation {
  public:
-  explicit ProjOperation(const std::string& definition) : ctx_(proj_context_create()) {
+  explicit ProjOperation(const std::string& definition, const std::string& folder = kProjData)
+      : ctx_(proj_context_create()) {
     proj_context_set_enable_network(ctx_.get(), 0);
-    const char* paths[] = {kProjData.c_str()};
-    proj_context_set_search_paths(ctx_.get(), 1, paths);
+    // folder first, then proj-data's own (where PROJ keeps its proj.db).
+    const char* paths[] = {folder.c_str(), kProjData.c_str()};
+    proj_context_set_search_paths(ctx_.get(), 2, paths);
     pj_.reset(proj_create(ctx_.get(), definition.c_str()));
   }
   bool Ready() const { return pj_ != nullptr; }
@@ -157,6 +161,70 @@ TEST(GtxAgainstProj, Egm96HeightsAgreeToATenthOfAMillimetre) {
     // vgridshift gives h - N.
     EXPECT_NEAR(*ours, 100 - theirs->lpz.z, kHeightMetres);
   }
+}
+
+// The made-up files of the reader tests, read by PROJ too: the fixtures'
+// layout is the formats' own, and our lookup agrees with PROJ's on a lattice
+// over the parent sub-grid (its edges and the child's boundary included).
+void WriteFile(const std::string& path, const std::string& bytes) {
+  std::FILE* f = std::fopen(path.c_str(), "wb");
+  ASSERT_NE(f, nullptr) << path;
+  ASSERT_EQ(std::fwrite(bytes.data(), 1, bytes.size(), f), bytes.size());
+  std::fclose(f);
+}
+
+TEST(FixturesAgainstProj, TwoLevelNtv2InBothByteOrders) {
+  const std::string folder = ::testing::TempDir();
+  for (const bool bigEndian : {false, true}) {
+    SCOPED_TRACE(bigEndian ? "big-endian" : "little-endian");
+    const std::string name = bigEndian ? "zomerak_fixture_be.gsb" : "zomerak_fixture_le.gsb";
+    const std::string bytes = testing::Ntv2Bytes(testing::TwoLevelGrid(), bigEndian);
+    WriteFile(folder + name, bytes);
+    const Ntv2Grid grid = ReadNtv2Bytes(bytes, name);
+    ProjOperation proj("+proj=hgridshift +grids=" + name, folder);
+    ASSERT_TRUE(proj.Ready());
+    std::vector<Point> points = {{50.5, 9.25, "the child's south boundary"}, {50.75, 9.0, "the child's corner"},
+                                 {50.75 + 1e-4, 9.2, "just north of the child"}, {51.0 + 1e-4, 9.0, "north of the grid"},
+                                 {50.5, 8.0 - 1e-7, "on the west edge within the rounding"}};
+    for (int k = 0; k <= 14; ++k) {
+      for (int m = 0; m <= 14; ++m) {
+        points.push_back({50 + k / 14.0, 8 + m / 7.0, "lattice " + std::to_string(k) + " " + std::to_string(m)});
+      }
+    }
+    for (const Point& p : points) {
+      SCOPED_TRACE(p.what);
+      const std::optional<Shift> ours = Ntv2Shift(grid, p.latDeg * RadPerDeg, p.lonDeg * RadPerDeg);
+      const std::optional<PJ_COORD> theirs = proj.Forward(p.latDeg, p.lonDeg, 0);
+      ASSERT_EQ(ours.has_value(), theirs.has_value());
+      if (!ours) continue;
+      EXPECT_NEAR(ours->latitude / RadPerDeg, proj_todeg(theirs->lp.phi) - p.latDeg, kShiftDegrees);
+      EXPECT_NEAR(ours->longitude / RadPerDeg, proj_todeg(theirs->lp.lam) - p.lonDeg, kShiftDegrees);
+    }
+    std::remove((folder + name).c_str());
+  }
+}
+
+TEST(FixturesAgainstProj, RegionalGtx) {
+  const std::string folder = ::testing::TempDir();
+  const std::string name = "zomerak_fixture.gtx";
+  // As the reader tests' regional grid, without its empty node.
+  const std::string bytes = testing::GtxBytes(40, -5, 0.5, 0.25, 4, 5);
+  WriteFile(folder + name, bytes);
+  const GtxGrid grid = ReadGtxBytes(bytes, name);
+  ProjOperation proj("+proj=vgridshift +grids=" + name, folder);
+  ASSERT_TRUE(proj.Ready());
+  for (int k = 0; k <= 12; ++k) {
+    for (int m = 0; m <= 8; ++m) {
+      const double lat = 40 + k * 1.5 / 12, lon = -5 + m / 8.0;
+      SCOPED_TRACE(std::to_string(lat) + " " + std::to_string(lon));
+      const std::optional<double> ours = GtxValue(grid, lat * RadPerDeg, lon * RadPerDeg);
+      const std::optional<PJ_COORD> theirs = proj.Forward(lat, lon, 100);
+      ASSERT_TRUE(ours.has_value());
+      ASSERT_TRUE(theirs.has_value());
+      EXPECT_NEAR(*ours, 100 - theirs->lpz.z, kHeightMetres);
+    }
+  }
+  std::remove((folder + name).c_str());
 }
 
 }  // namespace
