@@ -1,5 +1,6 @@
 #include "conversion/run_options.h"
 
+#include "conversion/run_grids.h"
 #include "conversion/store.h"
 
 namespace zomerak {
@@ -8,7 +9,7 @@ RunOptions RunOptionsFrom(const Store& store) {
   RunOptions o;
   o.metresPerUnit = store.MetresPerUnit;
   o.unitsPerMetre = store.UnitsPerMetre;
-  o.geoidalHeights = store.GeoidalHeights != 0;
+  o.heights = HeightRuleOf(store);
   o.decimalDegrees = store.DecimalDegrees != 0;
   o.lengthFormat = store.LengthFormat;
   o.angleFormat = store.AngleFormat;

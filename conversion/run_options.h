@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "conversion/datum.h"
 #include "conversion/field_mask.h"
 
 namespace zomerak {
@@ -22,7 +23,7 @@ enum class UnsolvedPoint {
 struct RunOptions {
   double metresPerUnit = 1;        // input lengths to metres (> 0)
   double unitsPerMetre = 1;        // metres to output lengths (> 0)
-  bool geoidalHeights = false;     // heights keep their value through the datum shift
+  HeightRule heights;              // kept, or spheroidal / above a geoid model per side
   bool decimalDegrees = false;     // angles of text data files as decimal degrees, not packed DDD.MMSS
   std::string lengthFormat = "0.000";        // number pattern of lengths
   std::string angleFormat = "0.000000000";   // number pattern of angles
@@ -39,8 +40,10 @@ struct RunOptions {
 struct Store;
 
 // The options of the store's current settings: MetresPerUnit,
-// UnitsPerMetre, GeoidalHeights, DecimalDegrees, LengthFormat, AngleFormat,
-// FixedToZone, the file types and field masks; unsolved points Ask.
+// UnitsPerMetre, the heights (HeightRuleOf: GeoidalHeights and the geoid
+// models, read once), DecimalDegrees, LengthFormat, AngleFormat,
+// FixedToZone, the file types and field masks; unsolved points Ask. Throws
+// as HeightRuleOf (conversion/run_grids.h) when a model cannot be had.
 RunOptions RunOptionsFrom(const Store& store);
 
 }  // namespace zomerak

@@ -5,15 +5,19 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "conversion/field_mask.h"
+#include "conversion/grid_companion.h"
 #include "core/prepared_system.h"
 #include "core/records.h"
 
 namespace zomerak {
+
+class GridCache;  // conversion/grid_search.h
 
 inline constexpr int kUkooaHeaderEntries = 40;
 inline constexpr int kUkooaHeaderWidth = 34;
@@ -22,6 +26,9 @@ struct Store {
   // Tables, entries 1..30 at [0..29].
   SpheroidTable Spheroids{};
   MapSystemTable MapSystems{};
+  // Each spheroid entry's datum grid, kept in the configuration's companion
+  // (conversion/grid_companion.h); nothing: its seven parameters alone.
+  SpheroidGrids Grids{};
 
   // Fixed at start-up.
   std::string AppFolder;             // the program's folder, no trailing separator
@@ -52,6 +59,10 @@ struct Store {
   double MetresPerUnit = 1;
   double UnitsPerMetre = 1;
   Bool16 GeoidalHeights = kFalse16;
+  // The geoid model the FROM and the TO heights are measured from
+  // ("egm96_15"); empty: spheroidal heights. Never with GeoidalHeights.
+  std::string FromHeightModel;
+  std::string ToHeightModel;
   Bool16 WestLongitudes = kFalse16;
   Bool16 CancelFlag = kFalse16;
   Bool16 FormReady = kFalse16;
@@ -74,6 +85,11 @@ struct Store {
   std::string OutputFileName;
   std::uint16_t InputFieldMask = kDefaultFieldMask;
   std::uint16_t OutputFieldMask = kDefaultFieldMask;
+
+  // The grid files the conversions read, each once; made
+  // on first use (GridFilesOf, conversion/run_grids.h) and shared by copies
+  // of the store.
+  mutable std::shared_ptr<GridCache> GridFiles;
 
   // Working records.
   PreparedSystem FromSystem{};

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <variant>
 
 #include "core/records.h"
@@ -13,6 +14,7 @@
 namespace zomerak {
 
 struct ProjectionKernels;  // core/projection_kernels.h
+struct DatumGrid;          // conversion/datum_grid.h
 
 // The spheroid's constants, shared by every projection and by the datum
 // shift.
@@ -150,6 +152,11 @@ struct PreparedSystem : SpheroidConstants {
   // The projection's routines, from its row of the projection table; null
   // for a code of no projection, which projects nothing.
   const ProjectionKernels* kernels = nullptr;
+  // The spheroid entry's datum grid, when it has one: the datum is then
+  // taken through the grid to the grid's target datum, and from there to
+  // WGS-84 by the target's parameters, in place of toWgs84. Null: toWgs84
+  // alone. The computation in core/ never looks inside.
+  std::shared_ptr<const DatumGrid> datumGrid;
 
   // Member by member (the routines compare by their address).
   bool operator==(const PreparedSystem&) const = default;

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "conversion/datum.h"
+#include "conversion/datum_grid.h"
 #include "core/projection.h"
 #include "datafiles/file_formats.h"
 #include "datafiles/line_files.h"
@@ -98,13 +99,18 @@ LineOutcome ProcessLine(LineContext& line) {
   if (!line.LineValid) return LineOutcome::NotPoint;
   // Not a converted point: the last iterate is no position of this line.
   if (line.failure.empty() && line.unsolved) return LineOutcome::Unsolved;
-  const Bool16 geoidal = line.run.options.geoidalHeights ? kTrue16 : kFalse16;
   // A failed step leaves ToPoint as the last point left it: writing it would
   // give this line another point's position.
-  if (line.failure.empty() &&
-      !RunStep([&] { TransformDatum(s.FromPoint, s.FromSystem, s.ToPoint, s.ToSystem, HeightModeOf(geoidal)); },
-               s.FromPoint, s.ToPoint)) {
-    line.failure = kDatumFailed;
+  if (line.failure.empty()) {
+    try {
+      if (!RunStep([&] { TransformDatum(s.FromPoint, s.FromSystem, s.ToPoint, s.ToSystem, line.run.options.heights); },
+                   s.FromPoint, s.ToPoint)) {
+        line.failure = kDatumFailed;
+      }
+    } catch (const OutsideGrid& outside) {
+      // The datum step leaves both points as they were.
+      line.failure = outside.reason;
+    }
   }
   if (line.failure.empty() && !line.run.options.fixedToZone && !RunStep([&] {
         ZoneFromLongitude(s.ToSystem, s.ToPoint.longitude);

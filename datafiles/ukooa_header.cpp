@@ -147,7 +147,7 @@ std::string FromToShift(const LineContext& line) {
 }
 
 std::string HeightKind(const LineContext& line) {
-  return line.run.options.geoidalHeights ? "GEOIDAL HEIGHTS" : "SPHEROIDAL HEIGHTS";
+  return line.run.options.heights.mode == HeightMode::Geoidal ? "GEOIDAL HEIGHTS" : "SPHEROIDAL HEIGHTS";
 }
 
 std::string ToSystemName(const LineContext& line) {
