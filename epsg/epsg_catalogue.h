@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "conversion/datum_grid.h"
 #include "core/records.h"
 
 namespace zomerak::epsg {
@@ -38,6 +39,7 @@ enum class ShiftKind {
   Helmert,      // an EPSG Helmert-family transformation to WGS 84
   Wgs84Itself,  // the system's datum is WGS 84: zero shift
   NoneAllowed,  // no Helmert transformation; zero shift taken on request
+  Grid,         // an installed NTv2 grid to a datum tied to WGS 84 (DatumShift::grid)
 };
 
 struct DatumShift {
@@ -48,6 +50,11 @@ struct DatumShift {
   std::string description;  // e.g. "EPSG:1314 OSGB36 to WGS 84 (6), position vector, 2 m"
   double accuracy = -1;     // metres, -1 when EPSG gives none
   int operationCode = 0;    // the EPSG transformation's code; 0 when none
+  // With ShiftKind::Grid: the grid (its file name as found), the target
+  // datum's spheroid and its parameters to WGS 84. toWgs84 then holds the
+  // datum's own Helmert transformation where EPSG has one (what a
+  // configuration read without the grid converts with), zero otherwise.
+  std::optional<GridAttachment> grid;
 };
 
 // A projected system in our records, checked against PROJ.
