@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -31,8 +32,9 @@ inline constexpr int kExitUsage = 2;       // a wrong command, option or value
 inline constexpr int kExitConfig = 3;      // the configuration file is missing, unreadable or
                                            // damaged (or an entry the run needs is), or another
                                            // writer held it or changed the same entries
-inline constexpr int kExitFile = 4;        // a data file cannot be opened, read or written, or a
-                                           // run would overwrite its own input or side file
+inline constexpr int kExitFile = 4;        // a data file or a grid file cannot be had, opened,
+                                           // read or written, or a run would overwrite its own
+                                           // input or side file
 inline constexpr int kExitStopped = 5;     // the run was stopped on request
 inline constexpr int kExitFailed = kExitPoints;
 
@@ -45,9 +47,30 @@ inline constexpr std::string_view kExitStatusHelp =
     "  2  a wrong command, option or value\n"
     "  3  the configuration file is missing, unreadable or damaged (or an entry the\n"
     "     run needs is), or import found another program writing it\n"
-    "  4  a data file or standard output cannot be opened, read or written, or a\n"
-    "     run would overwrite its own input or side file\n"
+    "  4  a data file, a grid file or standard output cannot be found, opened,\n"
+    "     read or written, or a run would overwrite its own input or side file\n"
     "  5  the run was stopped on request\n";
+
+// Where grid files are looked for and how one is added, as every command's
+// --help says before its exit statuses.
+inline constexpr std::string_view kGridFilesHelp =
+    "\n"
+    "Grid files:\n"
+    "  A spheroid entry may carry a datum grid (NTv2, .gsb) to a target datum. The\n"
+    "  grids are kept in a text file beside the configuration with its name and\n"
+    "  the extension .GRIDS (ZOMERAK.CFG -> ZOMERAK.GRIDS), a line per entry:\n"
+    "  number, name, grid file, target datum, its a, 1/f and seven parameters to\n"
+    "  WGS 84; import writes and removes its lines. Heights above a geoid model\n"
+    "  (--from-heights, --to-heights) read its GTX file (egm96_15: egm96_15.gtx).\n"
+    "  Grid files are found by name, in any case, in the first of these folders\n"
+    "  that holds one:\n"
+    "    the grids folder beside the configuration (by default beside this program)\n"
+    "    $XDG_DATA_HOME/Zomerak/grids (default ~/.local/share/Zomerak/grids)\n"
+    "    each folder of $PROJ_DATA, then of $PROJ_LIB\n"
+    "    /usr/share/proj\n"
+    "  To add a grid, copy its .gsb or .gtx file into ~/.local/share/Zomerak/grids\n"
+    "  or the grids folder beside this program. Debian's proj-data package puts\n"
+    "  PROJ's grids into /usr/share/proj.\n";
 
 // A failure that ends the run: message for stderr (without the tool's name)
 // and exit status.
@@ -164,6 +187,20 @@ void CheckZoneOfTo(std::string_view command, int zone, int to, const Store& stor
 std::string JsonString(std::string_view text);
 // A number in the general format as JSON; null for a damaged (non-finite) one.
 std::string JsonNumber(double value);
+// The geoid model of an option's value: empty for "spheroidal", otherwise
+// the model's name (a file name without a folder, as egm96_15). Throws
+// ToolError (kExitUsage) for an empty name or one with a folder.
+std::string HeightModelArgument(std::string_view option, std::string_view text);
+// Sets the store's heights for a run: GeoidalHeights, FromHeightModel and
+// ToHeightModel. Kept heights with a model on either side are refused:
+// ToolError (kExitUsage) with command, ": " and kHeightsRefused.
+void SetHeights(Store& store, std::string_view command, bool geoidal, const std::string& fromModel,
+                const std::string& toModel);
+// Runs step, turning a grid file that cannot be had (GridNotFound,
+// GridFileError) into ToolError (kExitFile) with its message, and refused
+// heights (HeightsRefused) into ToolError (kExitUsage).
+void WithGridFiles(const std::function<void()>& step);
+
 // Whether args holds "--help" or "-h".
 bool WantsHelp(std::span<const std::string> arguments);
 

@@ -56,6 +56,11 @@ constexpr std::string_view kImportHelp =
     "flushed, renamed over the old one; through a symbolic link, the file it leads\n"
     "to). The configuration must be named ZOMERAK.CFG.\n"
     "\n"
+    "When the datum shift is a datum grid, the spheroid entry map system N uses\n"
+    "takes it: the entry's line in ZOMERAK.GRIDS beside the configuration (see\n"
+    "Grid files below) is written with the grid and its target datum; otherwise\n"
+    "a line the entry had is removed and it converts with its seven parameters.\n"
+    "\n"
     "Writers of one configuration take turns (a lock file beside it, waited for up\n"
     "to 5 s, then exit status 3), and what another writer put into the file since\n"
     "it was read is kept. When another writer changed map system N or spheroid M\n"
@@ -163,6 +168,7 @@ struct SpheroidPlace {
   bool kept = false;         // entry already held the datum and was left as it was
   std::string replacedName;  // what entry held before, when it was replaced
   std::vector<int> sharing;  // other map systems on the replaced entry
+  std::optional<GridAttachment> gridBefore;  // the entry's datum grid before the import
 };
 
 ImportArguments ParseImport(std::span<const std::string> arguments) {
@@ -200,11 +206,12 @@ ImportArguments ParseImport(std::span<const std::string> arguments) {
 // The configuration at path (in folder), decoded without the start-up
 // repairs so that writing it back changes only the two entries, with d in
 // them: the spheroid goes into the entry that holds its datum already
-// (left as it is), else into entry M. Refuses a damaged file, one that would
-// change elsewhere when written back, and replacing an entry other map
-// systems use unless asked to.
+// (left as it is), else into entry M. That entry's datum grid becomes d's,
+// or none when d has none. Refuses a damaged file, one that would change
+// elsewhere when written back, and replacing an entry other map systems use
+// unless asked to. The grid companion's warnings go to messages.
 Store StoreWithImport(const std::string& path, const std::string& folder, const ImportArguments& args,
-                      const epsg::Definition& d, SpheroidPlace& place) {
+                      const epsg::Definition& d, SpheroidPlace& place, MessageService& messages) {
   const std::vector<std::uint8_t> before = ReadBytes(path);
   Store store;
   if (DecodeConfig(before, store) != CfgDecode::Ok) {
@@ -214,6 +221,7 @@ Store StoreWithImport(const std::string& path, const std::string& folder, const 
   // What the write merges against, should another writer change the file
   // meanwhile.
   store.ConfigRead.assign(before.begin(), before.begin() + static_cast<std::ptrdiff_t>(std::min(before.size(), kCfgSize)));
+  for (const std::string& warning : LoadGridCompanion(path, store)) messages.Notice(warning, "", MessageIcon::Warning);
   place.entry = EntryWithSameDatum(store.Spheroids, d.spheroid);
   place.kept = place.entry != 0;
   if (!place.kept) {
@@ -232,6 +240,9 @@ Store StoreWithImport(const std::string& path, const std::string& folder, const 
     }
     replaced = d.spheroid;
   }
+  auto& grid = store.Grids[static_cast<std::size_t>(place.entry - 1)];
+  place.gridBefore = grid;
+  grid = d.shift.grid;
   MapSystem map = d.map;
   map.spheroidIndex = static_cast<std::int16_t>(place.entry);
   store.MapSystems[static_cast<std::size_t>(args.mapIndex - 1)] = map;
@@ -275,6 +286,13 @@ std::string ImportSummary(const epsg::Definition& d, const ImportArguments& args
          FormatGeneral(s.toWgs84[3]) + "\", rY " + FormatGeneral(s.toWgs84[4]) + "\", rZ " +
          FormatGeneral(s.toWgs84[5]) + "\", scale " + FormatGeneral(s.toWgs84[6]) + " ppm\n";
   out += "  from " + d.shift.description + "\n";
+  if (d.shift.grid) {
+    out += "  datum grid " + d.shift.grid->gridFile + " to " +
+           (d.shift.grid->targetDatum.empty() ? std::string("its target datum") : d.shift.grid->targetDatum) +
+           ", kept in " + GridCompanionPath(kCfgFileName) + "\n";
+  } else if (place.gridBefore) {
+    out += "  datum grid " + place.gridBefore->gridFile + " removed from the entry\n";
+  }
   out += Figure(d) + ", worst at " + d.worstAt + "\n";
   return out;
 }
@@ -322,7 +340,7 @@ std::string RunImport(std::span<const std::string> arguments, ToolContext& conte
   const epsg::Definition& d = *o.definition;
 
   SpheroidPlace place;
-  Store store = StoreWithImport(path, folder, args, d, place);
+  Store store = StoreWithImport(path, folder, args, d, place, context.messages());
   WriteImport(store, path, context.messages());
   // Say which other map systems moved to the new datum, so that nobody finds
   // out from a wrong point later.

@@ -19,6 +19,7 @@
 #include "conversion/file_system.h"
 #include "conversion/file_types.h"
 #include "conversion/number_reader.h"
+#include "conversion/run_grids.h"
 #include "conversion/settings.h"
 #include "core/angles.h"
 #include "core/fault.h"
@@ -40,6 +41,7 @@ constexpr std::string_view kFileHelpStart =
     "                       [--angles packed|degrees]\n"
     "         file --from SYSTEM --to SYSTEM --in-type T --out-type T\n"
     "              [--in-unit U] [--out-unit U] [--geoidal] [--zone Z] [--to-zone Z]\n"
+    "              [--from-heights spheroidal|MODEL] [--to-heights spheroidal|MODEL]\n"
     "              [--in-mask M] [--out-mask M] [--new-header] [--stop-on-unsolved]\n"
     "              [--lf] [--rejects FILE] INPUT OUTPUT\n"
     "\n"
@@ -62,6 +64,15 @@ constexpr std::string_view kFileHelpOptions =
     "  --in-unit U, --out-unit U  metres (default), feet, yards or chains, under\n"
     "                  the configuration's definition of the foot\n"
     "  --geoidal       heights are geoidal: they keep their value\n"
+    "  --from-heights spheroidal|MODEL, --to-heights spheroidal|MODEL\n"
+    "                  what the input and the output heights are measured from:\n"
+    "                  spheroidal, their system's own spheroid (the default), or\n"
+    "                  the geoid model MODEL (as egm96_15, a GTX file): H = h - N,\n"
+    "                  h the WGS 84 spheroidal height and N the model's at the\n"
+    "                  point; X, Y, Z stay spheroidal. A model is refused with\n"
+    "                  --geoidal. A point outside a datum grid or geoid model is\n"
+    "                  failed with that reason; a grid file that is not found or\n"
+    "                  is damaged refuses the run (status 4)\n"
     "  --zone Z        the Transverse Mercator zone of the input grid points;\n"
     "                  required when the FROM system has automatic zones and the\n"
     "                  input holds eastings and northings (pts, cst, fld, xyz,\n"
@@ -210,6 +221,7 @@ struct FileArguments {
   const FileTypeText* outType = nullptr;
   std::int16_t inUnit = kUnitMetres, outUnit = kUnitMetres;
   bool geoidal = false;
+  std::string fromModel, toModel;  // geoid models of the heights; empty: spheroidal
   std::optional<std::string> zone;
   std::optional<std::uint16_t> inMask, outMask;
   bool newHeader = false;
@@ -244,6 +256,10 @@ FileArguments Parse(std::span<const std::string> args) {
       f.outUnit = UnitOf(a, value());
     } else if (a == "--geoidal") {
       f.geoidal = true;
+    } else if (a == "--from-heights") {
+      f.fromModel = HeightModelArgument(a, value());
+    } else if (a == "--to-heights") {
+      f.toModel = HeightModelArgument(a, value());
     } else if (a == "--zone") {
       f.zone = WholeNumberText(a, value());
     } else if (a == "--in-mask") {
@@ -370,7 +386,7 @@ bool GridInput(const FileArguments& f) {
 void PrepareConversion(Store& store, const FileArguments& f, MessageService& messages) {
   store.UnitsPerMetre = 1 / UnitFactor(store, f.outUnit);
   store.MetresPerUnit = UnitFactor(store, f.inUnit);
-  store.GeoidalHeights = f.geoidal ? kTrue16 : kFalse16;
+  SetHeights(store, "file", f.geoidal, f.fromModel, f.toModel);
   store.FromSystemIndex = static_cast<std::int16_t>(*f.from);
   store.ToSystemIndex = static_cast<std::int16_t>(*f.to);
   const MapSystem& fromEntry = store.MapSystems[static_cast<std::size_t>(*f.from - 1)];
@@ -394,8 +410,11 @@ void PrepareConversion(Store& store, const FileArguments& f, MessageService& mes
       zone = ZoneFromLongitude(copy, DmsToDeg(fromEntry.originLongitude) * RadPerDeg).value_or(zone);
     }
   }
-  store.FromSystem = PrepareMapSystem(fromEntry, store.Spheroids, messages);
-  store.ToSystem = PrepareMapSystem(store.MapSystems[static_cast<std::size_t>(*f.to - 1)], store.Spheroids, messages);
+  // Each system with its spheroid entry's datum grid.
+  WithGridFiles([&] {
+    store.FromSystem = PrepareWithGrid(fromEntry, store, messages);
+    store.ToSystem = PrepareWithGrid(store.MapSystems[static_cast<std::size_t>(*f.to - 1)], store, messages);
+  });
   if (zoned) CentralMeridianFromZone(store.FromSystem, zone);
   store.FixedToZone.reset();
   if (f.toZone) {
@@ -620,6 +639,10 @@ std::string RunFile(std::span<const std::string> arguments, ToolContext& context
   if (f.lineFeedOnly) store.CrLf.assign(1, '\n');
   FileMessages messages(context.messages(), f.newHeader, f.stopOnUnsolved);
   PrepareConversion(store, f, messages);
+  // The run follows the store the arguments set, and --stop-on-unsolved;
+  // the geoid models are read now, before any file is made.
+  RunOptions options;
+  WithGridFiles([&] { options = RunOptionsFrom(store); });
   LineReportFile rejects;
   if (f.rejects) OpenRejects(rejects, *f.rejects, store, f);
 
@@ -635,8 +658,6 @@ std::string RunFile(std::span<const std::string> arguments, ToolContext& context
   if (outStream) services.outputDescriptor = STDOUT_FILENO;
   if (f.rejects) services.rejects = &rejects;
   services.stopDescriptor = events.descriptor();
-  // The run follows the store the arguments set, and --stop-on-unsolved.
-  RunOptions options = RunOptionsFrom(store);
   options.unsolved = f.stopOnUnsolved ? UnsolvedPoint::Stop : UnsolvedPoint::GoOn;
   const ProcessResult r = ProcessFile(store, options, services);
   messages.line = 0;

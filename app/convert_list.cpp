@@ -28,9 +28,16 @@ constexpr std::string_view kListHelp =
     "inf or -inf (null in JSON), stderr names its entry and field, and the exit\n"
     "status is 3. Control characters in names are shown as \\xNN.\n"
     "\n"
+    "When a spheroid entry has a datum grid (see Grid files below), its line ends\n"
+    "with two more fields, the grid's file name and the target datum, and the\n"
+    "spheroids' heading line with \"grid\" and \"target datum\"; the lines of\n"
+    "entries without a grid are as they are without.\n"
+    "\n"
     "  --json   print one JSON object {\"spheroids\": [...], \"mapSystems\": [...],\n"
     "           \"angles\": \"packed\"} with every field of each entry; \"angles\" says\n"
-    "           how the angles are written: packed, or degrees with --angles degrees\n";
+    "           how the angles are written: packed, or degrees with --angles degrees;\n"
+    "           each spheroid's \"grid\" is null or {\"file\", \"targetDatum\",\n"
+    "           \"targetSemiMajorAxis\", \"targetInverseFlattening\", \"targetToWgs84\"}\n";
 
 std::string CaptionOf(std::int16_t code) {
   const char* caption = ProjectionCaption(code);
@@ -51,9 +58,16 @@ std::string NumberText(double value) {
 
 void AddNumber(std::string& line, double value) { AddField(line, NumberText(value)); }
 
+bool AnyGrid(const Store& store) {
+  for (const auto& grid : store.Grids) {
+    if (grid) return true;
+  }
+  return false;
+}
+
 std::string Spheroids(const Store& store) {
-  std::string out =
-      "spheroid\tname\tsemi-major axis\tinverse flattening\tdX\tdY\tdZ\trX\trY\trZ\tscale ppm\n";
+  std::string out = "spheroid\tname\tsemi-major axis\tinverse flattening\tdX\tdY\tdZ\trX\trY\trZ\tscale ppm";
+  out += AnyGrid(store) ? "\tgrid\ttarget datum\n" : "\n";
   for (int i = 0; i < kTableSize; ++i) {
     const Spheroid& s = store.Spheroids[static_cast<std::size_t>(i)];
     std::string line = std::to_string(i + 1);
@@ -61,6 +75,10 @@ std::string Spheroids(const Store& store) {
     AddNumber(line, s.semiMajorAxis);
     AddNumber(line, s.inverseFlattening);
     for (double p : s.toWgs84) AddNumber(line, p);
+    if (const auto& grid = store.Grids[static_cast<std::size_t>(i)]) {
+      AddField(line, DisplayText(grid->gridFile));
+      AddField(line, DisplayText(grid->targetDatum));
+    }
     out += line;
     out += '\n';
   }
@@ -118,6 +136,24 @@ class JsonObject {
   std::string text_ = "{";
 };
 
+std::string JsonNumbers(const std::array<double, 7>& numbers) {
+  std::string out = "[";
+  for (double p : numbers) out += (out.size() > 1 ? ", " : "") + JsonNumber(p);
+  return out + "]";
+}
+
+// A spheroid entry's datum grid as a JSON object; null without one.
+std::string JsonGrid(const std::optional<GridAttachment>& grid) {
+  if (!grid) return "null";
+  JsonObject o;
+  o.Add("file", JsonString(Utf8Text(grid->gridFile)));
+  o.Add("targetDatum", JsonString(Utf8Text(grid->targetDatum)));
+  o.Number("targetSemiMajorAxis", grid->targetSemiMajorAxis);
+  o.Number("targetInverseFlattening", grid->targetInverseFlattening);
+  o.Add("targetToWgs84", JsonNumbers(grid->targetToWgs84));
+  return o.Close();
+}
+
 std::string JsonList(const Store& store) {
   std::string out = "{\"spheroids\": [";
   for (int i = 0; i < kTableSize; ++i) {
@@ -130,6 +166,7 @@ std::string JsonList(const Store& store) {
     std::string shift = "[";
     for (double p : s.toWgs84) shift += (shift.size() > 1 ? ", " : "") + JsonNumber(p);
     o.Add("toWgs84", shift + "]");
+    o.Add("grid", JsonGrid(store.Grids[static_cast<std::size_t>(i)]));
     out += (i > 0 ? ",\n  " : "\n  ") + o.Close();
   }
   out += "\n],\n\"mapSystems\": [";

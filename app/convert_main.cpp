@@ -55,6 +55,7 @@ std::string ToolHelp() {
     out += "  " + name + std::string(c.summary) + "\n";
   }
   out += "\n\"zomerak-convert COMMAND --help\" describes a command.\n";
+  out += kGridFilesHelp;
   out += kExitStatusHelp;
   return out;
 }
@@ -129,7 +130,7 @@ int Run(int argc, char** argv) {
   for (const Command& c : Commands()) {
     if (c.name != line.command) continue;
     if (line.help || WantsHelp(line.arguments)) {
-      WriteStdout(std::string(c.help) + std::string(kExitStatusHelp));
+      WriteStdout(std::string(c.help) + std::string(kGridFilesHelp) + std::string(kExitStatusHelp));
       return kExitOk;
     }
     StderrMessages messages;

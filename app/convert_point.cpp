@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/convert_command.h"
+#include "conversion/datum_grid.h"
 #include "conversion/manual_point.h"
 #include "conversion/number_reader.h"
 #include "conversion/number_format.h"
@@ -23,7 +24,9 @@ constexpr std::string_view kPointHelp =
     "                       [--angles packed|degrees]\n"
     "         point [--from SYSTEM] [--to SYSTEM] [--to-zone Z]\n"
     "               (--geo LAT LON | --grid E N [--zone Z] | --xyz X Y Z)\n"
-    "               [--height H] [--unit metres|feet|yards|chains] [--geoidal] [--json]\n"
+    "               [--height H] [--unit metres|feet|yards|chains] [--geoidal]\n"
+    "               [--from-heights spheroidal|MODEL] [--to-heights spheroidal|MODEL]\n"
+    "               [--json]\n"
     "\n"
     "Converts one point from one map system to another (by default the\n"
     "configuration's FROM and TO systems) and prints every value of both systems\n"
@@ -54,6 +57,12 @@ constexpr std::string_view kPointHelp =
     "  --unit U        unit of every length typed and printed (default metres),\n"
     "                  under the configuration's definition of the foot\n"
     "  --geoidal       heights are geoidal: the TO height is the FROM height\n"
+    "  --from-heights spheroidal|MODEL, --to-heights spheroidal|MODEL\n"
+    "                  what the FROM and the TO height are measured from:\n"
+    "                  spheroidal, the side's own spheroid (the default), or the\n"
+    "                  geoid model MODEL (as egm96_15, a GTX file): H = h - N, h the\n"
+    "                  WGS 84 spheroidal height and N the model's at the point;\n"
+    "                  X, Y, Z stay spheroidal. A model is refused with --geoidal\n"
     "  --json          print one JSON object {\"from\": {...}, \"to\": {...},\n"
     "                  \"solved\": true, \"angles\": \"packed\"} with the same names,\n"
     "                  numbers at the printed precision; \"angles\" says how latitude,\n"
@@ -63,7 +72,9 @@ constexpr std::string_view kPointHelp =
     "\n"
     "A grid point the inverse projection cannot solve is printed as its last\n"
     "iterate, every value computed from it marked \"(unsolved)\" (\"solved\": false\n"
-    "in JSON), with a warning on stderr and exit status 1.\n";
+    "in JSON), with a warning on stderr and exit status 1. A point outside a datum\n"
+    "grid or geoid model on the way is refused with the reason and status 1; a\n"
+    "grid file that is not found or is damaged, with status 4.\n";
 
 int UnitCode(std::string_view text) {
   constexpr std::array<std::string_view, kUnitCount> kUnitOptions = {"metres", "feet", "yards",
@@ -80,6 +91,7 @@ struct PointArguments {
   std::optional<std::string> latitude, longitude;
   std::optional<int> toZone;
   ManualInput input;
+  std::string fromModel, toModel;  // geoid models of the heights; empty: spheroidal
   int forms = 0;  // how many of --geo, --grid, --xyz
   bool zoneGiven = false;
   bool json = false;
@@ -136,6 +148,10 @@ PointArguments Parse(std::span<const std::string> args) {
       p.input.unitCode = static_cast<std::int16_t>(UnitCode(values(a, 1)[0]));
     } else if (a == "--geoidal") {
       p.input.geoidal = true;
+    } else if (a == "--from-heights") {
+      p.fromModel = HeightModelArgument(a, values(a, 1)[0]);
+    } else if (a == "--to-heights") {
+      p.toModel = HeightModelArgument(a, values(a, 1)[0]);
     } else if (a == "--json") {
       p.json = true;
     } else {
@@ -311,12 +327,23 @@ std::string RunPoint(std::span<const std::string> arguments, ToolContext& contex
     p.input.toZone = static_cast<std::int16_t>(*p.toZone);
   }
 
+  SetHeights(store, "point", p.input.geoidal, p.fromModel, p.toModel);
+
   ManualSession session;
   OpenManualSession(session, store);
   NoBusyPointer busy;
   QuestionWatch messages(context.messages());
-  const std::optional<ManualOutput> out =
-      ComputeManualPoint(p.input, RunOptionsFrom(store), session, store, messages, busy);
+  std::optional<ManualOutput> out;
+  // The geoid models are read for the options, the datum grids as the
+  // systems are prepared.
+  WithGridFiles([&] {
+    const RunOptions options = RunOptionsFrom(store);
+    try {
+      out = ComputeManualPoint(p.input, options, session, store, messages, busy);
+    } catch (const OutsideGrid& outside) {
+      throw ToolError{kExitPoints, "point " + std::string(outside.reason)};
+    }
+  });
   // ComputeManualPoint has told why on stderr.
   if (!out) throw ToolError{kExitPoints, ""};
   const bool solved = !messages.asked();

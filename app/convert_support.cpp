@@ -15,6 +15,9 @@
 #include "conversion/config_damage.h"
 #include "conversion/config_file.h"
 #include "conversion/file_system.h"
+#include "conversion/grid_file_error.h"
+#include "conversion/grid_search.h"
+#include "conversion/run_grids.h"
 #include "conversion/number_format.h"
 #include "conversion/settings.h"
 #include "core/projections.h"
@@ -115,6 +118,8 @@ Store& ToolContext::LoadStore() {
                          "; a run that uses this entry is refused",
                      "", MessageIcon::Warning);
   }
+  // The grid companion's lines that are not used, and why.
+  for (const std::string& warning : load.gridWarnings) messages_.Notice(warning, "", MessageIcon::Warning);
   // As at every start; the command line's precisions then replace the stored ones.
   PrepareLoadedSettings(store);
   if (options_.lengthDecimals) store.LengthDecimals = *options_.lengthDecimals;
@@ -328,6 +333,47 @@ std::string JsonString(std::string_view text) {
 }
 
 std::string JsonNumber(double value) { return std::isfinite(value) ? FormatGeneral(value) : "null"; }
+
+std::string HeightModelArgument(std::string_view option, std::string_view text) {
+  if (text == "spheroidal") return {};
+  if (text.empty() || text.find('/') != std::string_view::npos) {
+    throw ToolError{kExitUsage, std::string(option) + ": \"" + std::string(text) +
+                                    "\" is neither spheroidal nor the name of a geoid model (as egm96_15)"};
+  }
+  return std::string(text);
+}
+
+void SetHeights(Store& store, std::string_view command, bool geoidal, const std::string& fromModel,
+                const std::string& toModel) {
+  if (geoidal && (!fromModel.empty() || !toModel.empty())) {
+    throw ToolError{kExitUsage, std::string(command) + ": " + kHeightsRefused};
+  }
+  store.GeoidalHeights = geoidal ? kTrue16 : kFalse16;
+  store.FromHeightModel = fromModel;
+  store.ToHeightModel = toModel;
+}
+
+namespace {
+
+// A message without the line break its last line ends with.
+std::string WithoutLastBreak(std::string text) {
+  while (!text.empty() && text.back() == '\n') text.pop_back();
+  return text;
+}
+
+}  // namespace
+
+void WithGridFiles(const std::function<void()>& step) {
+  try {
+    step();
+  } catch (const GridNotFound& e) {
+    throw ToolError{kExitFile, WithoutLastBreak(e.what())};
+  } catch (const GridFileError& e) {
+    throw ToolError{kExitFile, "grid file " + WithoutLastBreak(e.what())};
+  } catch (const HeightsRefused& e) {
+    throw ToolError{kExitUsage, e.what()};
+  }
+}
 
 bool WantsHelp(std::span<const std::string> arguments) {
   for (const std::string& a : arguments) {

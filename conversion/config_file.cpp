@@ -3,7 +3,8 @@
 // writing a new file beside it, flushing it and renaming it over the old one
 // (POSIX rename is atomic), never by deleting the old file first; writers
 // take turns under the configuration's lock and merge what another wrote
-// since they read the file.
+// since they read the file. The grid companion goes along: read after the
+// file, written with it under the same lock.
 #include "conversion/config_file.h"
 
 #include <fcntl.h>
@@ -158,7 +159,7 @@ class FileDescriptor {
   int fd_;
 };
 
-bool WriteAll(int fd, const std::vector<std::uint8_t>& bytes) {
+bool WriteAll(int fd, std::string_view bytes) {
   std::size_t done = 0;
   while (done < bytes.size()) {
     const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
@@ -218,6 +219,55 @@ std::string ConfigPath(const Store& store) {
   return JoinPath(store.AppFolder, kCfgFileName);
 }
 
+namespace {
+
+// A companion longer than this is no companion (30 lines of well under 1 KiB).
+constexpr std::size_t kCompanionLimit = 1 << 20;
+
+// The whole of a small text file at path; 0, or the errno of the call that
+// failed (EFBIG for a file over kCompanionLimit, EISDIR for a folder).
+int ReadSmallFile(const std::string& path, std::string& text) {
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0) return errno;
+  if (S_ISDIR(info.st_mode)) return EISDIR;
+  FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  if (file.get() < 0) return errno;
+  text.clear();
+  char buffer[4096];
+  for (;;) {
+    const ssize_t n = ::read(file.get(), buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return errno;
+    if (n == 0) return 0;
+    text.append(buffer, static_cast<std::size_t>(n));
+    if (text.size() > kCompanionLimit) return EFBIG;
+  }
+}
+
+}  // namespace
+
+std::string GridCompanionOf(const std::string& configPath) {
+  return GridCompanionPath(WriteTarget(configPath));
+}
+
+std::vector<std::string> LoadGridCompanion(const std::string& configPath, Store& store) {
+  const std::string companion = GridCompanionOf(configPath);
+  store.Grids = {};
+  store.GridsRead.clear();
+  std::string text;
+  const int error = ReadSmallFile(companion, text);
+  if (error == ENOENT) return {};
+  if (error != 0) {
+    return {"grid file list " + companion + " cannot be read: " + SystemReason(error) +
+            "; the spheroid entries convert without their grids"};
+  }
+  std::vector<std::string> lines;
+  store.Grids = ReadGridCompanion(text, store.Spheroids, lines);
+  store.GridsRead = std::move(text);
+  for (std::string& line : lines) line = "grid file list " + companion + ", " + line;
+  return lines;
+}
+
 CfgLoad LoadConfig(const std::string& path, Store& store) {
   struct stat info {};
   if (::stat(path.c_str(), &info) != 0) return {CfgLoadStatus::NotAFile, errno};
@@ -237,12 +287,15 @@ CfgLoad LoadConfig(const std::string& path, Store& store) {
   bytes.resize(got);
   if (DecodeConfig(bytes, store) != CfgDecode::Ok) return {CfgLoadStatus::Corrupted, 0};
   store.ConfigRead = std::move(bytes);
-  return {CfgLoadStatus::Ok, 0};
+  return {CfgLoadStatus::Ok, 0, LoadGridCompanion(path, store)};
 }
 
 void ReadConfig(Store& store, MessageService& messages) {
-  switch (LoadConfig(ConfigPath(store), store).status) {
-    case CfgLoadStatus::Ok: return;
+  const CfgLoad load = LoadConfig(ConfigPath(store), store);
+  switch (load.status) {
+    case CfgLoadStatus::Ok:
+      for (const std::string& warning : load.gridWarnings) messages.Notice(warning, "", MessageIcon::Warning);
+      return;
     case CfgLoadStatus::NotAFile: EndWith(messages, kCfgNotFound);
     case CfgLoadStatus::Unreadable:
     case CfgLoadStatus::Corrupted: EndWith(messages, kCfgCorrupted);
@@ -264,33 +317,68 @@ std::string WriteTarget(const std::string& path) {
 
 namespace {
 
-// The bytes, written beside target and renamed over it. False when a step
-// failed and the notice (naming shownPath) was given.
-bool ReplaceFile(const std::string& target, const std::string& shownPath,
-                 const std::vector<std::uint8_t>& bytes, MessageService& messages) {
-  std::string newPath = target + ".XXXXXX";
-  FileDescriptor file(::mkstemp(newPath.data()));
-  if (file.get() < 0) {
-    ReportWriteFailure(messages, shownPath, "create a new file in its folder", errno);
-    return false;
+// A file's new bytes written beside it, flushed and closed, waiting to be
+// renamed over it (Commit); removed when dropped uncommitted.
+class NewFile {
+ public:
+  NewFile(std::string target, std::string shownPath) : target_(std::move(target)), shown_(std::move(shownPath)) {}
+  ~NewFile() {
+    if (!path_.empty()) ::unlink(path_.c_str());
   }
-  auto fail = [&](const char* step, int error) {
-    if (file.get() >= 0) file.Close();
-    ::unlink(newPath.c_str());
-    ReportWriteFailure(messages, shownPath, step, error);
-    return false;
-  };
+  NewFile(const NewFile&) = delete;
+  NewFile& operator=(const NewFile&) = delete;
 
-  // The replacement keeps the old file's permissions (mkstemp makes 0600).
-  struct stat old {};
-  ::fchmod(file.get(), ::stat(target.c_str(), &old) == 0 ? (old.st_mode & 07777) : kNewFileMode);
+  // Writes bytes to a new file beside the target. False when a step failed
+  // and the notice (naming the shown path) was given.
+  bool Write(std::string_view bytes, MessageService& messages) {
+    std::string newPath = target_ + ".XXXXXX";
+    FileDescriptor file(::mkstemp(newPath.data()));
+    if (file.get() < 0) {
+      ReportWriteFailure(messages, shown_, "create a new file in its folder", errno);
+      return false;
+    }
+    path_ = newPath;
+    auto fail = [&](const char* step, int error) {
+      if (file.get() >= 0) file.Close();
+      ReportWriteFailure(messages, shown_, step, error);
+      return false;
+    };
+    // The replacement keeps the old file's permissions (mkstemp makes 0600).
+    struct stat old {};
+    ::fchmod(file.get(), ::stat(target_.c_str(), &old) == 0 ? (old.st_mode & 07777) : kNewFileMode);
 
-  if (!WriteAll(file.get(), bytes)) return fail("write the new file", errno);
-  if (::fsync(file.get()) != 0) return fail("flush the new file to disk", errno);
-  if (file.Close() != 0) return fail("close the new file", errno);
-  if (::rename(newPath.c_str(), target.c_str()) != 0) return fail("replace the old file", errno);
-  FlushFolder(FolderPath(FolderAndNameOf(target).folder));
-  return true;
+    if (!WriteAll(file.get(), bytes)) return fail("write the new file", errno);
+    if (::fsync(file.get()) != 0) return fail("flush the new file to disk", errno);
+    if (file.Close() != 0) return fail("close the new file", errno);
+    return true;
+  }
+
+  // Renames the written file over the target. False with the notice given.
+  bool Commit(MessageService& messages) {
+    if (::rename(path_.c_str(), target_.c_str()) != 0) {
+      ReportWriteFailure(messages, shown_, "replace the old file", errno);
+      return false;
+    }
+    path_.clear();
+    FlushFolder(FolderPath(FolderAndNameOf(target_).folder));
+    return true;
+  }
+
+ private:
+  std::string target_;
+  std::string shown_;
+  std::string path_;  // the new file until it is renamed or removed
+};
+
+std::string_view AsText(const std::vector<std::uint8_t>& bytes) {
+  return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
+}
+
+bool HasGrid(const SpheroidGrids& grids) {
+  for (const auto& g : grids) {
+    if (g) return true;
+  }
+  return false;
 }
 
 }  // namespace
@@ -309,12 +397,18 @@ CfgSave SaveConfig(const Store& store, MessageService& messages, const ConflictR
       return result;
   }
 
-  // What the file holds now, against what the store was read from.
+  // What the file and its companion hold now, against what the store was
+  // read from.
   Store base, theirs;
-  const bool merge = !store.ConfigRead.empty() && DecodeConfig(store.ConfigRead, base) == CfgDecode::Ok &&
-                     LoadConfig(target, theirs).status == CfgLoadStatus::Ok &&
-                     theirs.ConfigRead != store.ConfigRead;
-  std::vector<std::uint8_t> bytes;
+  bool merge = !store.ConfigRead.empty() && DecodeConfig(store.ConfigRead, base) == CfgDecode::Ok &&
+               LoadConfig(target, theirs).status == CfgLoadStatus::Ok &&
+               (theirs.ConfigRead != store.ConfigRead || theirs.GridsRead != store.GridsRead);
+  if (merge) {
+    std::vector<std::string> ignored;  // shown when the store was read
+    base.Grids = ReadGridCompanion(store.GridsRead, base.Spheroids, ignored);
+  }
+  Store merged;
+  const Store* written = &store;
   if (merge) {
     ConfigMerge m = MergeConfig(base, store, theirs);
     if (!m.conflicts.empty()) {
@@ -328,11 +422,25 @@ CfgSave SaveConfig(const Store& store, MessageService& messages, const ConflictR
         if (c.keepOurs) KeepOurs(m.merged, store, c);
       }
     }
-    bytes = EncodeConfig(m.merged);
-  } else {
-    bytes = EncodeConfig(store);
+    merged = std::move(m.merged);
+    written = &merged;
   }
-  if (ReplaceFile(target, path, bytes, messages)) result.status = CfgSaveStatus::Saved;
+
+  const std::string companionPath = GridCompanionOf(target);
+  const std::string companionTarget = WriteTarget(companionPath);
+  const bool hasGrids = HasGrid(written->Grids);
+  NewFile config(target, path);
+  NewFile companion(companionTarget, companionPath);
+  if (!config.Write(AsText(EncodeConfig(*written)), messages)) return result;
+  if (hasGrids && !companion.Write(GridCompanionText(written->Grids, written->Spheroids), messages)) return result;
+  if (!config.Commit(messages)) return result;
+  if (hasGrids) {
+    if (!companion.Commit(messages)) return result;
+  } else if (::unlink(companionTarget.c_str()) != 0 && errno != ENOENT) {
+    ReportWriteFailure(messages, companionPath, "remove it (no spheroid entry has a grid)", errno);
+    return result;
+  }
+  result.status = CfgSaveStatus::Saved;
   return result;
 }
 

@@ -1,6 +1,7 @@
 // The configuration file ZOMERAK.CFG in the program's folder: the one store
 // of the spheroid and map-system tables and the persisted settings. Read once
-// at start-up, written once when the main window closes.
+// at start-up, written once when the main window closes. Its grid companion
+// (conversion/grid_companion.h) beside it is read and written with it.
 //
 // Layout, 14094 bytes, little-endian whatever the host, no gaps:
 //   0      int32   910918 (bytes 46 E6 0D 00)
@@ -76,18 +77,35 @@ struct CfgLoad {
   CfgLoadStatus status;
   int error;  // errno of the failed call for NotAFile and Unreadable (EISDIR
               // for a folder, 0 for another non-regular file); 0 otherwise
+  // With Ok: what was wrong with the grid companion (LoadGridCompanion),
+  // for the caller to show.
+  std::vector<std::string> gridWarnings{};
 };
 
+// The grid companion of the configuration at configPath: the companion of
+// the file a write replaces (GridCompanionPath of WriteTarget), so that a
+// configuration reached through a link keeps its grids beside it.
+std::string GridCompanionOf(const std::string& configPath);
+
+// Reads the grid companion of the configuration at configPath into
+// store.Grids (checked against store.Spheroids, which must be loaded) and
+// its text into store.GridsRead. A missing companion leaves no grids. Gives
+// the warnings, each naming the companion: the lines not used
+// (ReadGridCompanion) or why the file could not be read (no grids then).
+std::vector<std::string> LoadGridCompanion(const std::string& configPath, Store& store);
+
 // Reads the file at path (metres and packed angles as stored, no repair)
-// into the store, and its bytes into ConfigRead; the store changes only
-// when the result is Ok. Never changes the file and shows nothing: the
-// caller words the failure.
+// into the store, and its bytes into ConfigRead, then its grid companion
+// (LoadGridCompanion); the store changes only when the result is Ok. Never
+// changes the file and shows nothing: the caller words the failure and
+// shows the companion's warnings.
 CfgLoad LoadConfig(const std::string& path, Store& store);
 
 // Loads ConfigPath into the store. A missing file shows kCfgNotFound, an
 // unreadable or damaged one kCfgCorrupted (title kErrorTitle, warning
 // icon), then calls messages.End() and throws ProgramEnded if End returns.
-// The file is never changed.
+// Each warning of the grid companion is shown as a warning notice, and the
+// program goes on. The file is never changed.
 void ReadConfig(Store& store, MessageService& messages);
 
 // The file a write to path replaces: path itself, or the file a symbolic
@@ -114,15 +132,24 @@ using ConflictResolver =
 
 // Replaces the file ConfigPath leads to (WriteTarget) with the store, under
 // the configuration's lock (ConfigLock, waiting up to lockWait). When the
-// store was read from the file (ConfigRead) and the file has changed since,
-// the store is merged with it first (MergeConfig; resolve decides the
-// conflicts); otherwise, and when the file is gone or damaged, the store is
-// written as it is. The store itself is not changed.
+// store was read from the file (ConfigRead, GridsRead) and the file or its
+// grid companion has changed since, the store is merged with them first
+// (MergeConfig; resolve decides the conflicts); otherwise, and when the file
+// is gone or damaged, the store is written as it is. The store itself is
+// not changed.
 //
-// Safely: the bytes go to a new file in the same folder, are flushed to disk
-// and only then renamed over the old file. On any failure the old file stays
-// as it was, the new file is removed, a warning notice names the path, the
-// step that failed and the system's reason, and the result is Failed.
+// The grid companion (GridCompanionOf) is written under the same lock from
+// the written store's Grids; with no grid at all, a companion there is
+// removed and none is made.
+//
+// Safely: the bytes of each go to a new file in the same folder, are flushed
+// to disk and only then renamed over the old file, the configuration first.
+// On a failure before that the old files stay as they were, the new files
+// are removed, a warning notice names the path, the step that failed and the
+// system's reason, and the result is Failed. Should the companion alone then
+// fail to be replaced or removed, the notice says so and the result is
+// Failed with the configuration written; the companion's lines whose entry
+// names no longer match are skipped when it is next read.
 CfgSave SaveConfig(const Store& store, MessageService& messages, const ConflictResolver& resolve,
                    std::chrono::milliseconds lockWait = kCfgLockWait);
 

@@ -19,9 +19,15 @@ std::span<const std::uint8_t> Record(const Bytes& file, ConfigEntryKind kind, in
              : std::span(file).subspan(kCfgMapSystemsAt + i * kCfgMapSystemSize, kCfgMapSystemSize);
 }
 
-bool SameEntry(const Bytes& a, const Bytes& b, ConfigEntryKind kind, int index) {
+// Whether the entry is the same in the two files, and for a spheroid entry
+// its grid in the two stores too.
+bool SameEntry(const Bytes& a, const Bytes& b, const Store& sa, const Store& sb, ConfigEntryKind kind,
+               int index) {
   const auto x = Record(a, kind, index), y = Record(b, kind, index);
-  if (kind == ConfigEntryKind::Spheroid) return std::equal(x.begin(), x.end(), y.begin());
+  if (kind == ConfigEntryKind::Spheroid) {
+    const auto i = static_cast<std::size_t>(index - 1);
+    return std::equal(x.begin(), x.end(), y.begin()) && sa.Grids[i] == sb.Grids[i];
+  }
   // Everything but the two bytes of the prepared flag.
   return std::equal(x.begin(), x.begin() + kCfgMapPreparedAt, y.begin()) &&
          std::equal(x.begin() + kCfgMapPreparedAt + 2, x.end(), y.begin() + kCfgMapPreparedAt + 2);
@@ -44,13 +50,14 @@ ConfigMerge MergeConfig(const Store& base, const Store& ours, const Store& their
   Store& m = result.merged;
   for (const ConfigEntryKind kind : {ConfigEntryKind::Spheroid, ConfigEntryKind::MapSystem}) {
     for (int index = 1; index <= kTableSize; ++index) {
-      const bool oursChanged = !SameEntry(o, b, kind, index);
-      const bool theirsChanged = !SameEntry(t, b, kind, index);
-      if (!theirsChanged || SameEntry(o, t, kind, index)) continue;  // ours as they are
+      const bool oursChanged = !SameEntry(o, b, ours, base, kind, index);
+      const bool theirsChanged = !SameEntry(t, b, theirs, base, kind, index);
+      if (!theirsChanged || SameEntry(o, t, ours, theirs, kind, index)) continue;  // ours as they are
       if (oursChanged) result.conflicts.push_back({kind, index});
       const auto i = static_cast<std::size_t>(index - 1);
       if (kind == ConfigEntryKind::Spheroid) {
         m.Spheroids[i] = theirs.Spheroids[i];
+        m.Grids[i] = theirs.Grids[i];
       } else {
         m.MapSystems[i] = theirs.MapSystems[i];
       }
@@ -74,6 +81,7 @@ void KeepOurs(Store& merged, const Store& ours, const MergeConflict& conflict) {
   const auto i = static_cast<std::size_t>(conflict.index - 1);
   if (conflict.kind == ConfigEntryKind::Spheroid) {
     merged.Spheroids[i] = ours.Spheroids[i];
+    merged.Grids[i] = ours.Grids[i];
   } else {
     merged.MapSystems[i] = ours.MapSystems[i];
   }

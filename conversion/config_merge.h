@@ -2,10 +2,11 @@
 // since it read it: base is what it read, ours what it is about to write,
 // theirs what the file holds now.
 //
-// Entry by entry for the 30 spheroids and the 30 map systems: an entry that
-// only one side changed comes from that side; one that both changed in the
-// same way is taken as it is; one that both changed differently is a
-// conflict, merged from theirs until the caller keeps ours. Entries are
+// Entry by entry for the 30 spheroids (each with its datum grid, Grids) and
+// the 30 map systems: an entry that only one side changed comes from that
+// side; one that both changed in the same way is taken as it is; one that
+// both changed differently is a conflict, merged from theirs until the
+// caller keeps ours. Entries are
 // compared as the bytes they are stored as (so a stored NaN equals itself),
 // without a map system's prepared flag, which the program clears on reading.
 //

@@ -47,6 +47,9 @@ struct Store {
   // The configuration file's bytes as they were read: what a write compares
   // the file with to keep another writer's changes. Empty when none was read.
   std::vector<std::uint8_t> ConfigRead;
+  // The grid companion's text as it was read with it (empty when there was
+  // none): what a write compares the companion with, in the same way.
+  std::string GridsRead;
 
   // Derived from the settings.
   std::string LengthFormat = "0.000";
