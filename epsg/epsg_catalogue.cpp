@@ -8,11 +8,18 @@
 #include <proj.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <optional>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 #include "core/message_service.h"
+#include "conversion/grid_search.h"
 #include "epsg/datum_shift.h"
+#include "epsg/grid_check.h"
+#include "epsg/grid_choice.h"
 #include "epsg/method_mapping.h"
 #include "epsg/proj_check.h"
 #include "epsg/proj_objects.h"
@@ -25,6 +32,19 @@ Outcome Refused(std::string why) {
   Outcome outcome;
   outcome.refusal = std::move(why);
   return outcome;
+}
+
+// The installed grid for base's datum, whose own shift to WGS 84 (zero
+// when EPSG has none) is own; nothing when base is WGS 84 or a datum EPSG
+// holds equal to WGS 84 (a grid from such a datum leads away from WGS 84).
+std::optional<GridChoice> ChooseGrid(PJ_CONTEXT* ctx, const PJ* wgs84, const PJ* base, const DatumShift& own,
+                                     const Definition& d, const std::vector<std::string>& folders) {
+  const int baseCode = ToInt(proj_get_id_code(base, 0));
+  const bool zero = std::all_of(own.toWgs84.begin(), own.toWgs84.end(), [](double v) { return v == 0; });
+  if (baseCode == 0 || own.kind == ShiftKind::Wgs84Itself || (own.kind == ShiftKind::Helmert && zero)) {
+    return std::nullopt;
+  }
+  return ChooseDatumGrid(ctx, wgs84, baseCode, d, folders);
 }
 
 }  // namespace
@@ -205,9 +225,30 @@ Outcome Catalogue::Build(int code, BuildOptions options) {
   SetText(sph.name, Latin1Text(Str(proj_get_name(base.get()))));
   sph.semiMajorAxis = a;
   sph.inverseFlattening = invf;
-  const std::string shiftRefusal = ChooseDatumShift(ctx, impl_->wgs84.get(), base.get(), d, options, d.shift);
-  if (!shiftRefusal.empty()) {
-    return Refused(id + ": " + shiftRefusal);
+  // The datum's own Helmert transformation, which stays beside a grid for a
+  // configuration read without it.
+  BuildOptions allow = options;
+  allow.allowNoShift = true;
+  DatumShift own;
+  ChooseDatumShift(ctx, impl_->wgs84.get(), base.get(), d, allow, own);
+  const std::vector<std::string> gridFolders = GridFolders(options.appFolder);
+  const std::optional<GridChoice> grid = ChooseGrid(ctx, impl_->wgs84.get(), base.get(), own, d, gridFolders);
+  if (grid) {
+    const bool helmert = own.kind == ShiftKind::Helmert;
+    DatumShift& shift = d.shift;
+    shift.kind = ShiftKind::Grid;
+    shift.grid = grid->attachment;
+    shift.toWgs84 = helmert ? own.toWgs84 : std::array<double, 7>{};
+    shift.operationCode = helmert ? own.operationCode : 0;
+    shift.gridOperationCode = grid->link.operationCode;
+    shift.accuracy = grid->link.accuracy;
+    shift.description =
+        grid->description + "; without the grid: " + (helmert ? own.description : std::string("no shift"));
+  } else if (own.kind != ShiftKind::NoneAllowed || options.allowNoShift) {
+    d.shift = own;
+  } else {
+    DatumShift none;
+    return Refused(id + ": " + ChooseDatumShift(ctx, impl_->wgs84.get(), base.get(), d, options, none));
   }
   sph.toWgs84 = d.shift.toWgs84;
 
@@ -224,6 +265,13 @@ Outcome Catalogue::Build(int code, BuildOptions options) {
   }
 
   CheckAgainstProj(ctx, crs.get(), base.get(), d, pmRadians);
+  if (grid && d.worstDifference <= d.limit) {
+    const GridCheck whole = CheckGridAgainstProj(ctx, crs.get(), d, *grid, gridFolders);
+    if (!(whole.worst <= d.worstDifference)) {
+      d.worstDifference = whole.worst;
+      d.worstAt = whole.where;
+    }
+  }
   if (!(d.worstDifference <= d.limit)) {
     if (!std::isfinite(d.worstDifference)) return Refused(id + ": " + d.worstAt);
     return Refused(id + ": our projection differs from PROJ's by " + FormatDifference(d.worstDifference) + " (" +

@@ -49,7 +49,11 @@ struct DatumShift {
   ShiftKind kind = ShiftKind::Helmert;
   std::string description;  // e.g. "EPSG:1314 OSGB36 to WGS 84 (6), position vector, 2 m"
   double accuracy = -1;     // metres, -1 when EPSG gives none
-  int operationCode = 0;    // the EPSG transformation's code; 0 when none
+  // The EPSG transformation's code whose parameters toWgs84 holds; 0 when
+  // none.
+  int operationCode = 0;
+  // With ShiftKind::Grid: the EPSG grid transformation's code (15958).
+  int gridOperationCode = 0;
   // With ShiftKind::Grid: the grid (its file name as found), the target
   // datum's spheroid and its parameters to WGS 84. toWgs84 then holds the
   // datum's own Helmert transformation where EPSG has one (what a
@@ -88,6 +92,9 @@ struct BuildOptions {
   // Take a zero shift when EPSG has no Helmert transformation to WGS 84 for
   // the datum (only grid-based ones, or none at all).
   bool allowNoShift = false;
+  // The program's folder, whose "grids" folder is searched first for datum
+  // grids (GridFolders); empty: the working folder's.
+  std::string appFolder;
 };
 
 // One connection to PROJ's EPSG dataset, kept for the life of the object so
@@ -108,7 +115,12 @@ class Catalogue {
 
   // The records of projected system code, checked against PROJ, or a refusal
   // naming the reason (not a projected system, a method, unit or axis we do
-  // not have, no datum shift, a check difference over the limit).
+  // not have, no datum shift, a check difference over the limit). Where EPSG
+  // transforms the system's datum by an NTv2 grid that is installed, to a
+  // datum it ties to WGS 84 by a null or Helmert-family transformation, the
+  // grid is taken (ShiftKind::Grid) rather than a Helmert transformation,
+  // and the whole conversion through it is checked against PROJ's pipeline
+  // with the same file.
   Outcome Build(int code, BuildOptions options = {});
 
  private:
