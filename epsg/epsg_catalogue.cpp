@@ -265,16 +265,18 @@ Outcome Catalogue::Build(int code, BuildOptions options) {
   }
 
   CheckAgainstProj(ctx, crs.get(), base.get(), d, pmRadians);
+  bool wholeWorst = false;  // the worst difference is the whole conversion's through the grid
   if (grid && d.worstDifference <= d.limit) {
     const GridCheck whole = CheckGridAgainstProj(ctx, crs.get(), d, *grid, gridFolders);
     if (!(whole.worst <= d.worstDifference)) {
       d.worstDifference = whole.worst;
       d.worstAt = whole.where;
+      wholeWorst = true;
     }
   }
   if (!(d.worstDifference <= d.limit)) {
     if (!std::isfinite(d.worstDifference)) return Refused(id + ": " + d.worstAt);
-    return Refused(id + ": our projection differs from PROJ's by " + FormatDifference(d.worstDifference) + " (" +
+    return Refused(id + ": our " + (wholeWorst ? "conversion" : "projection") + " differs from PROJ's by " + FormatDifference(d.worstDifference) + " (" +
                    d.worstAt + "), more than the " + FormatDifference(d.limit) + " allowed");
   }
   Outcome outcome;

@@ -74,7 +74,9 @@ struct Definition {
   MapSystem map{};
   Spheroid spheroid{};
   DatumShift shift;
-  double worstDifference = 0;  // metres, our projection against PROJ's
+  // Metres, our projection against PROJ's; with a grid, the larger of that
+  // and our whole conversion through the grid against PROJ's pipeline.
+  double worstDifference = 0;
   double limit = kCheckLimit;  // metres, the largest difference accepted
   std::string worstAt;         // the sample point and direction of the worst difference
 };
