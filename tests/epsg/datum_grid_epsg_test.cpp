@@ -23,6 +23,7 @@
 #include "core/angles.h"
 #include "core/inverse.h"
 #include "core/projection.h"
+#include "epsg/datum_shift.h"
 #include "epsg/epsg_catalogue.h"
 #include "epsg/grid_for_datum.h"
 #include "epsg/our_records.h"
@@ -45,6 +46,14 @@ std::optional<std::string> Installed(const std::string& name) { return FindGridF
 
 std::string Lowered(std::string s) { return Lower(s); }
 
+// A record's name without the blanks that fill its field.
+template <std::size_t N>
+std::string NameOf(const FixedText<N>& field) {
+  std::string s = TextOf(field);
+  while (!s.empty() && s.back() == ' ') s.pop_back();
+  return s;
+}
+
 // A system EPSG transforms by a grid: what Build must take, and PROJ's
 // pipeline (written out here from PROJ 9.1's projinfo for the EPSG
 // operation) from the system's easting, northing (metres) through the grid
@@ -57,7 +66,6 @@ struct GridCase {
   const char* targetDatum;
   int gridOperation;    // the EPSG grid transformation
   bool backwards;       // EPSG's transformation runs from the target
-  int ownOperation;     // the datum's own Helmert transformation, kept beside the grid
   double targetA, targetInverseF;
   double targetToWgs84[7];
   const char* pipeline;
@@ -66,23 +74,23 @@ struct GridCase {
 
 const GridCase kGridCases[] = {
     {27572, "EPSG:27572 NTF (Paris) / Lambert zone II: EPSG:15958 RGF93 v1 to NTF (2), used backwards",
-     "ntf_r93.gsb", "RGF93 v1", 15958, true, 8094, 6378137, 298.257222101, {0, 0, 0, 0, 0, 0, 0},
+     "ntf_r93.gsb", "RGF93 v1", 15958, true, 6378137, 298.257222101, {0, 0, 0, 0, 0, 0, 0},
      "+proj=pipeline +step +inv +proj=lcc +lat_1=46.8 +lat_0=46.8 +lon_0=0 +k_0=0.99987742 +x_0=600000 "
      "+y_0=2200000 +ellps=clrk80ign +pm=paris +step +proj=hgridshift +grids={grid} "
      "+step +proj=cart +ellps=GRS80 +step +inv +proj=cart +ellps=WGS84",
      42.6, 50.9, -4.3, 7.9},
     {31467, "EPSG:31467 DHDN / 3-degree Gauss-Kruger zone 3: EPSG:15948 DHDN to ETRS89 (8)", "BETA2007.gsb",
-     "ETRS89", 15948, false, 1777, 6378137, 298.257222101, {0, 0, 0, 0, 0, 0, 0},
+     "ETRS89", 15948, false, 6378137, 298.257222101, {0, 0, 0, 0, 0, 0, 0},
      "+proj=pipeline +step +inv +proj=tmerc +lat_0=0 +lon_0=9 +k=1 +x_0=3500000 +y_0=0 +ellps=bessel "
      "+step +proj=hgridshift +grids={grid} +step +proj=cart +ellps=GRS80 +step +inv +proj=cart +ellps=WGS84",
      47.4, 54.9, 7.6, 10.4},
     {27200, "EPSG:27200 NZGD49 / New Zealand Map Grid: EPSG:1568 NZGD49 to NZGD2000 (3)", "nzgd2kgrid0005.gsb",
-     "NZGD2000", 1568, false, 1564, 6378137, 298.257222101, {0, 0, 0, 0, 0, 0, 0},
+     "NZGD2000", 1568, false, 6378137, 298.257222101, {0, 0, 0, 0, 0, 0, 0},
      "+proj=pipeline +step +inv +proj=nzmg +lat_0=-41 +lon_0=173 +x_0=2510000 +y_0=6023150 +ellps=intl "
      "+step +proj=hgridshift +grids={grid} +step +proj=cart +ellps=GRS80 +step +inv +proj=cart +ellps=WGS84",
      -46.4, -34.6, 167.6, 178.3},
     {21781, "EPSG:21781 CH1903 / LV03: EPSG:15486 CH1903 to CH1903+ (1), then CH1903+ to WGS 84 (1) EPSG:1676",
-     "CHENyx06a.gsb", "CH1903+", 15486, false, 1753, 6377397.155, 299.1528128,
+     "CHENyx06a.gsb", "CH1903+", 15486, false, 6377397.155, 299.1528128,
      {674.374, 15.056, 405.346, 0, 0, 0, 0},
      "+proj=pipeline +step +inv +proj=somerc +lat_0=46.9524055555556 +lon_0=7.43958333333333 +k_0=1 "
      "+x_0=600000 +y_0=200000 +ellps=bessel +step +proj=hgridshift +grids={grid} +step +proj=cart "
@@ -112,7 +120,24 @@ TEST_P(GridSystemTest, TakesTheInstalledGridAndSaysSo) {
   EXPECT_EQ(g.targetInverseFlattening, c.targetInverseF);
   for (int i = 0; i < 7; ++i) EXPECT_EQ(g.targetToWgs84[i], c.targetToWgs84[i]) << "target parameter " << i;
   EXPECT_EQ(s.gridOperationCode, c.gridOperation);
-  EXPECT_EQ(s.operationCode, c.ownOperation) << s.description;
+  // Beside the grid, the datum's own Helmert transformation, as it is chosen
+  // for the system when no grid is taken.
+  {
+    PJ_CONTEXT* ctx = proj_context_create();
+    PjPtr wgs84(proj_create_from_database(ctx, "EPSG", "4326", PJ_CATEGORY_CRS, 0, nullptr));
+    PjPtr crs(proj_create_from_database(ctx, "EPSG", std::to_string(c.code).c_str(), PJ_CATEGORY_CRS, 0, nullptr));
+    PjPtr base(proj_crs_get_geodetic_crs(ctx, crs.get()));
+    DatumShift own;
+    EXPECT_EQ(ChooseDatumShift(ctx, wgs84.get(), base.get(), d, BuildOptions{}, own), "");
+    EXPECT_EQ(own.kind, ShiftKind::Helmert);
+    EXPECT_EQ(s.operationCode, own.operationCode) << s.description;
+    for (int i = 0; i < 7; ++i) EXPECT_EQ(s.toWgs84[i], SourceDecimal(own.toWgs84[i])) << "parameter " << i;
+    EXPECT_NE(s.description.find("without the grid: " + own.description), std::string::npos) << s.description;
+    base.reset();
+    crs.reset();
+    wgs84.reset();
+    proj_context_destroy(ctx);
+  }
   for (int i = 0; i < 7; ++i) EXPECT_EQ(d.spheroid.toWgs84[i], s.toWgs84[i]);
   // The description names the transformation, the file and its direction.
   EXPECT_NE(s.description.find("EPSG:" + std::to_string(c.gridOperation) + " "), std::string::npos)
@@ -182,6 +207,7 @@ TEST_P(GridSystemTest, WholeConversionAgreesWithPROJsPipeline) {
       // Inverse: PROJ's WGS 84 position back to the grid position.
       PointRecord t = BlankPoint();
       t.latitude = proj.v[1];
+      t.height = proj.v[2];  // the WGS 84 height the shift gave
       t.longitude = proj.v[0] < 0 ? proj.v[0] + TwoPi : proj.v[0];
       PointRecord u = BlankPoint();
       TransformDatum(t, onWgs84, u, ours, HeightMode::Spheroidal);
@@ -272,6 +298,29 @@ TEST(GridSystems, OthersStayWithTheirHelmertTransformation) {
   }
 }
 
+// A datum that EPSG takes to WGS 84 by a grid alone (RD/83, by BETA2007)
+// converts through it once it is installed, with no request for a zero
+// shift; a configuration read without the grid has none.
+TEST(GridSystems, AGridOnlyDatumConvertsThroughItsGrid) {
+  const auto path = Installed("BETA2007.gsb");
+  if (!path) GTEST_SKIP() << "BETA2007.gsb is not installed";
+  const Outcome o = Shared().Build(3398);
+  ASSERT_TRUE(o.definition) << o.refusal;
+  const DatumShift& s = o.definition->shift;
+  EXPECT_EQ(s.kind, ShiftKind::Grid) << s.description;
+  ASSERT_TRUE(s.grid.has_value());
+  EXPECT_EQ(s.grid->gridFile, "BETA2007.gsb");
+  EXPECT_EQ(s.grid->targetDatum, "WGS 84");
+  EXPECT_EQ(s.grid->targetSemiMajorAxis, 6378137);
+  EXPECT_EQ(s.grid->targetInverseFlattening, 298.257223563);
+  EXPECT_EQ(s.gridOperationCode, 15954);
+  EXPECT_EQ(s.operationCode, 0);
+  for (double v : s.toWgs84) EXPECT_EQ(v, 0);
+  EXPECT_NE(s.description.find("the target is WGS 84; without the grid: no shift"), std::string::npos)
+      << s.description;
+  EXPECT_LE(o.definition->worstDifference, kMm) << o.definition->worstAt;
+}
+
 // The shipped table's entries: the NTF, DHDN and NZGD49 entries are
 // recognised by their spheroid and seven parameters, and offered the grid
 // Build takes for their systems; no other entry is offered one.
@@ -299,7 +348,7 @@ TEST(GridForDatum, TheShippedEntriesTheirGrids) {
   DatumGridFinder finder;
   int found = 0;
   for (const Spheroid& s : store.Spheroids) {
-    const std::string name = TextOf(s.name);
+    const std::string name = NameOf(s.name);
     if (name.empty()) continue;
     SCOPED_TRACE(name);
     const DatumGridOffer offer = finder.Find(s);
@@ -322,7 +371,7 @@ TEST(GridForDatum, TheShippedEntriesTheirGrids) {
   // Every served row names an entry of the table.
   for (const auto& row : served) {
     const bool present = std::any_of(std::begin(store.Spheroids), std::end(store.Spheroids),
-                                     [&](const Spheroid& s) { return TextOf(s.name) == row.entry; });
+                                     [&](const Spheroid& s) { return NameOf(s.name) == row.entry; });
     EXPECT_TRUE(present) << row.entry;
   }
   if (found == 0) GTEST_SKIP() << "none of the grids is installed";
