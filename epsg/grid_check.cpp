@@ -6,6 +6,8 @@
 #include <exception>
 #include <limits>
 #include <memory>
+#include <optional>
+#include <vector>
 
 #include "conversion/datum.h"
 #include "conversion/grid_search.h"
