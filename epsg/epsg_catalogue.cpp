@@ -52,6 +52,7 @@ std::optional<GridChoice> ChooseGrid(PJ_CONTEXT* ctx, const PJ* wgs84, const PJ*
 struct Catalogue::Impl {
   PJ_CONTEXT* ctx = nullptr;
   PjPtr wgs84;
+  std::vector<std::string> gridFolders;  // where datum grids are looked for
   std::vector<Candidate> all;  // every projected system, read on the first search
   bool listed = false;
 
@@ -63,7 +64,8 @@ struct Catalogue::Impl {
   void List();
 };
 
-Catalogue::Catalogue() : impl_(std::make_unique<Impl>()) {
+Catalogue::Catalogue(const std::string& appFolder) : impl_(std::make_unique<Impl>()) {
+  impl_->gridFolders = GridFolders(appFolder);
   impl_->ctx = proj_context_create();
   if (!impl_->ctx) throw std::runtime_error("PROJ cannot start");
   proj_log_level(impl_->ctx, PJ_LOG_NONE);
@@ -231,7 +233,7 @@ Outcome Catalogue::Build(int code, BuildOptions options) {
   allow.allowNoShift = true;
   DatumShift own;
   ChooseDatumShift(ctx, impl_->wgs84.get(), base.get(), d, allow, own);
-  const std::vector<std::string> gridFolders = GridFolders(options.appFolder);
+  const std::vector<std::string>& gridFolders = impl_->gridFolders;
   const std::optional<GridChoice> grid = ChooseGrid(ctx, impl_->wgs84.get(), base.get(), own, d, gridFolders);
   if (grid) {
     const bool helmert = own.kind == ShiftKind::Helmert;

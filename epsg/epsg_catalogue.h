@@ -94,17 +94,17 @@ struct BuildOptions {
   // Take a zero shift when EPSG has no Helmert transformation to WGS 84 for
   // the datum (only grid-based ones, or none at all).
   bool allowNoShift = false;
-  // The program's folder, whose "grids" folder is searched first for datum
-  // grids (GridFolders); empty: the working folder's.
-  std::string appFolder;
 };
 
 // One connection to PROJ's EPSG dataset, kept for the life of the object so
 // that every lookup reuses it. Not for use from two threads at once.
 class Catalogue {
  public:
-  // Throws std::runtime_error when PROJ's database cannot be opened.
-  Catalogue();
+  // Datum grids are looked for in GridFolders(appFolder): appFolder is the
+  // program's folder, whose "grids" folder is searched first (empty: the
+  // working folder's). Throws std::runtime_error when PROJ's database
+  // cannot be opened.
+  explicit Catalogue(const std::string& appFolder = {});
   ~Catalogue();
   Catalogue(const Catalogue&) = delete;
   Catalogue& operator=(const Catalogue&) = delete;

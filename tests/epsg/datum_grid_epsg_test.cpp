@@ -124,6 +124,7 @@ TEST_P(GridSystemTest, TakesTheInstalledGridAndSaysSo) {
   // for the system when no grid is taken.
   {
     PJ_CONTEXT* ctx = proj_context_create();
+    proj_log_level(ctx, PJ_LOG_NONE);
     PjPtr wgs84(proj_create_from_database(ctx, "EPSG", "4326", PJ_CATEGORY_CRS, 0, nullptr));
     PjPtr crs(proj_create_from_database(ctx, "EPSG", std::to_string(c.code).c_str(), PJ_CATEGORY_CRS, 0, nullptr));
     PjPtr base(proj_crs_get_geodetic_crs(ctx, crs.get()));
