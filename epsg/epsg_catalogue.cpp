@@ -8,11 +8,18 @@
 #include <proj.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <optional>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 #include "core/message_service.h"
+#include "conversion/grid_search.h"
 #include "epsg/datum_shift.h"
+#include "epsg/grid_check.h"
+#include "epsg/grid_choice.h"
 #include "epsg/method_mapping.h"
 #include "epsg/proj_check.h"
 #include "epsg/proj_objects.h"
@@ -27,11 +34,25 @@ Outcome Refused(std::string why) {
   return outcome;
 }
 
+// The installed grid for base's datum, whose own shift to WGS 84 (zero
+// when EPSG has none) is own; nothing when base is WGS 84 or a datum EPSG
+// holds equal to WGS 84 (a grid from such a datum leads away from WGS 84).
+std::optional<GridChoice> ChooseGrid(PJ_CONTEXT* ctx, const PJ* wgs84, const PJ* base, const DatumShift& own,
+                                     const Definition& d, const std::vector<std::string>& folders) {
+  const int baseCode = ToInt(proj_get_id_code(base, 0));
+  const bool zero = std::all_of(own.toWgs84.begin(), own.toWgs84.end(), [](double v) { return v == 0; });
+  if (baseCode == 0 || own.kind == ShiftKind::Wgs84Itself || (own.kind == ShiftKind::Helmert && zero)) {
+    return std::nullopt;
+  }
+  return ChooseDatumGrid(ctx, wgs84, baseCode, d, folders);
+}
+
 }  // namespace
 
 struct Catalogue::Impl {
   PJ_CONTEXT* ctx = nullptr;
   PjPtr wgs84;
+  std::vector<std::string> gridFolders;  // where datum grids are looked for
   std::vector<Candidate> all;  // every projected system, read on the first search
   bool listed = false;
 
@@ -43,7 +64,8 @@ struct Catalogue::Impl {
   void List();
 };
 
-Catalogue::Catalogue() : impl_(std::make_unique<Impl>()) {
+Catalogue::Catalogue(const std::string& appFolder) : impl_(std::make_unique<Impl>()) {
+  impl_->gridFolders = GridFolders(appFolder);
   impl_->ctx = proj_context_create();
   if (!impl_->ctx) throw std::runtime_error("PROJ cannot start");
   proj_log_level(impl_->ctx, PJ_LOG_NONE);
@@ -205,9 +227,30 @@ Outcome Catalogue::Build(int code, BuildOptions options) {
   SetText(sph.name, Latin1Text(Str(proj_get_name(base.get()))));
   sph.semiMajorAxis = a;
   sph.inverseFlattening = invf;
-  const std::string shiftRefusal = ChooseDatumShift(ctx, impl_->wgs84.get(), base.get(), d, options, d.shift);
-  if (!shiftRefusal.empty()) {
-    return Refused(id + ": " + shiftRefusal);
+  // The datum's own Helmert transformation, which stays beside a grid for a
+  // configuration read without it.
+  BuildOptions allow = options;
+  allow.allowNoShift = true;
+  DatumShift own;
+  ChooseDatumShift(ctx, impl_->wgs84.get(), base.get(), d, allow, own);
+  const std::vector<std::string>& gridFolders = impl_->gridFolders;
+  const std::optional<GridChoice> grid = ChooseGrid(ctx, impl_->wgs84.get(), base.get(), own, d, gridFolders);
+  if (grid) {
+    const bool helmert = own.kind == ShiftKind::Helmert;
+    DatumShift& shift = d.shift;
+    shift.kind = ShiftKind::Grid;
+    shift.grid = grid->attachment;
+    shift.toWgs84 = helmert ? own.toWgs84 : std::array<double, 7>{};
+    shift.operationCode = helmert ? own.operationCode : 0;
+    shift.gridOperationCode = grid->link.operationCode;
+    shift.accuracy = grid->link.accuracy;
+    shift.description =
+        grid->description + "; without the grid: " + (helmert ? own.description : std::string("no shift"));
+  } else if (own.kind != ShiftKind::NoneAllowed || options.allowNoShift) {
+    d.shift = own;
+  } else {
+    DatumShift none;
+    return Refused(id + ": " + ChooseDatumShift(ctx, impl_->wgs84.get(), base.get(), d, options, none));
   }
   sph.toWgs84 = d.shift.toWgs84;
 
@@ -224,9 +267,18 @@ Outcome Catalogue::Build(int code, BuildOptions options) {
   }
 
   CheckAgainstProj(ctx, crs.get(), base.get(), d, pmRadians);
+  bool wholeWorst = false;  // the worst difference is the whole conversion's through the grid
+  if (grid && d.worstDifference <= d.limit) {
+    const GridCheck whole = CheckGridAgainstProj(ctx, crs.get(), d, *grid, gridFolders);
+    if (!(whole.worst <= d.worstDifference)) {
+      d.worstDifference = whole.worst;
+      d.worstAt = whole.where;
+      wholeWorst = true;
+    }
+  }
   if (!(d.worstDifference <= d.limit)) {
     if (!std::isfinite(d.worstDifference)) return Refused(id + ": " + d.worstAt);
-    return Refused(id + ": our projection differs from PROJ's by " + FormatDifference(d.worstDifference) + " (" +
+    return Refused(id + ": our " + (wholeWorst ? "conversion" : "projection") + " differs from PROJ's by " + FormatDifference(d.worstDifference) + " (" +
                    d.worstAt + "), more than the " + FormatDifference(d.limit) + " allowed");
   }
   Outcome outcome;

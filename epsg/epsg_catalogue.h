@@ -49,7 +49,11 @@ struct DatumShift {
   ShiftKind kind = ShiftKind::Helmert;
   std::string description;  // e.g. "EPSG:1314 OSGB36 to WGS 84 (6), position vector, 2 m"
   double accuracy = -1;     // metres, -1 when EPSG gives none
-  int operationCode = 0;    // the EPSG transformation's code; 0 when none
+  // The EPSG transformation's code whose parameters toWgs84 holds; 0 when
+  // none.
+  int operationCode = 0;
+  // With ShiftKind::Grid: the EPSG grid transformation's code (15958).
+  int gridOperationCode = 0;
   // With ShiftKind::Grid: the grid (its file name as found), the target
   // datum's spheroid and its parameters to WGS 84. toWgs84 then holds the
   // datum's own Helmert transformation where EPSG has one (what a
@@ -70,7 +74,9 @@ struct Definition {
   MapSystem map{};
   Spheroid spheroid{};
   DatumShift shift;
-  double worstDifference = 0;  // metres, our projection against PROJ's
+  // Metres, our projection against PROJ's; with a grid, the larger of that
+  // and our whole conversion through the grid against PROJ's pipeline.
+  double worstDifference = 0;
   double limit = kCheckLimit;  // metres, the largest difference accepted
   std::string worstAt;         // the sample point and direction of the worst difference
 };
@@ -94,8 +100,11 @@ struct BuildOptions {
 // that every lookup reuses it. Not for use from two threads at once.
 class Catalogue {
  public:
-  // Throws std::runtime_error when PROJ's database cannot be opened.
-  Catalogue();
+  // Datum grids are looked for in GridFolders(appFolder): appFolder is the
+  // program's folder, whose "grids" folder is searched first (empty: the
+  // working folder's). Throws std::runtime_error when PROJ's database
+  // cannot be opened.
+  explicit Catalogue(const std::string& appFolder = {});
   ~Catalogue();
   Catalogue(const Catalogue&) = delete;
   Catalogue& operator=(const Catalogue&) = delete;
@@ -108,7 +117,12 @@ class Catalogue {
 
   // The records of projected system code, checked against PROJ, or a refusal
   // naming the reason (not a projected system, a method, unit or axis we do
-  // not have, no datum shift, a check difference over the limit).
+  // not have, no datum shift, a check difference over the limit). Where EPSG
+  // transforms the system's datum by an NTv2 grid that is installed, to a
+  // datum it ties to WGS 84 by a null or Helmert-family transformation, the
+  // grid is taken (ShiftKind::Grid) rather than a Helmert transformation,
+  // and the whole conversion through it is checked against PROJ's pipeline
+  // with the same file.
   Outcome Build(int code, BuildOptions options = {});
 
  private:

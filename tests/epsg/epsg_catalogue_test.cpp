@@ -11,6 +11,7 @@
 #include <string>
 
 #include "conversion/datum.h"
+#include "conversion/grid_search.h"
 #include "core/angles.h"
 #include "core/map_system_setup.h"
 #include "core/projection.h"
@@ -202,8 +203,11 @@ const ShiftCase kShiftCases[] = {
      {446.448, -125.157, 542.06, 0.15, 0.247, 0.842, -20.489}},
     {28992, "EPSG:4833 Amersfoort to WGS 84 (4), coordinate frame 0.398957 -0.343988 1.87740", ShiftKind::Helmert,
      4833, {565.4171, 50.3319, 465.5524, -0.398957, 0.343988, -1.8774, 4.0725}},
+    // Where France's grid is installed the system takes it, and keeps these
+    // parameters beside it (tests/epsg/datum_grid_epsg_test.cpp).
     {27572, "EPSG:8094 NTF (Paris) to WGS 84 (1): Paris longitude rotation, then NTF's geocentric translations",
-     ShiftKind::Helmert, 8094, {-168, -60, 320, 0, 0, 0, 0}},
+     FindGridFile("ntf_r93.gsb", GridFolders("")) ? ShiftKind::Grid : ShiftKind::Helmert, 8094,
+     {-168, -60, 320, 0, 0, 0, 0}},
     {2154, "EPSG:1671 RGF93 v1 to WGS 84 (1): a datum aligned to WGS 84, zero translations", ShiftKind::Helmert,
      1671, {0, 0, 0, 0, 0, 0, 0}},
     {32631, "the datum is WGS 84 itself", ShiftKind::Wgs84Itself, 0, {0, 0, 0, 0, 0, 0, 0}},
