@@ -72,6 +72,14 @@ struct HeightRule {
   bool operator==(const HeightRule&) const = default;
 };
 
+// The height above a geoid model (H = h - N, N at the point's WGS-84
+// position) of a point at latitude, longitude (radians) and spheroidal
+// height (metres) on map's datum, through map's grid when it has one.
+// Throws ArithmeticFault, or OutsideGrid where the model or grid does not
+// reach.
+double HeightAboveModel(double latitude, double longitude, double spheroidalHeight, const PreparedSystem& map,
+                        const GeoidModel& model);
+
 // Carries source (latitude, longitude, height in sourceMap) to destination
 // (latitude, longitude, height, X, Y, Z in destinationMap) through WGS-84.
 // The source point gains its own X, Y, Z; the destination receives every
