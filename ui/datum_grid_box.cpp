@@ -109,7 +109,6 @@ DatumGridBox::DatumGridBox(const Store& store, std::function<void()> onEscape, Q
   }
   serves_ = new QLabel(this);
   serves_->setObjectName(QStringLiteral("gridServes"));
-  serves_->setWordWrap(true);
   attach_ = new QPushButton(QStringLiteral("&Attach"), this);
   attach_->setObjectName(QStringLiteral("attachGrid"));
   attach_->setAutoDefault(false);
@@ -149,7 +148,7 @@ DatumGridBox::DatumGridBox(const Store& store, std::function<void()> onEscape, Q
   }
   grid->addWidget(serves_, 7, 0, 1, 4);
   grid->addWidget(attach_, 7, 4);
-  grid->setColumnStretch(4, 1);
+  for (int c = 1; c <= 3; ++c) grid->setColumnStretch(c, 1);
 }
 
 void DatumGridBox::ShowGrid(const std::optional<GridAttachment>& attachment, const std::string& entryName) {
@@ -267,11 +266,10 @@ void DatumGridBox::ShowServes() {
   if (!installed) return;
   const QString file = list_->itemText(position);
   const bool attached = shown_ && FoundPosition(shown_->gridFile) == position;
-  serves_->setText(attached ? QStringLiteral("The installed grid %1 takes this entry's datum (%2) to %3.")
-                                  .arg(file, FromLatin1(known->datum), FromLatin1(known->target))
-                            : QStringLiteral("The installed grid %1 serves this entry's datum (%2): "
-                                             "\"Attach\" takes it to %3 through the grid.")
-                                  .arg(file, FromLatin1(known->datum), FromLatin1(known->target)));
+  const QString datum = FromLatin1(known->datum);
+  const QString target = FromLatin1(known->target);
+  serves_->setText(attached ? QStringLiteral("%1 goes to %2 through the installed grid %3.").arg(datum, target, file)
+                            : QStringLiteral("The installed grid %1 serves %2 (to %3).").arg(file, datum, target));
   attach_->setEnabled(!attached);
 }
 

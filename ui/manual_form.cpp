@@ -558,9 +558,12 @@ bool ManualForm::Compute() {
   };
   // A grid or geoid model that cannot be had, or kept heights with a model:
   // its message, and the values shown stay.
+  // The dialog stays ready even when this was its opening computation, so
+  // that another model or system can be chosen.
   auto refuseWith = [&](const std::string& text) {
     refuse();
     services_.messages.Notice(text, "", MessageIcon::Warning);
+    store_.FormReady = kTrue16;
     return false;
   };
 
