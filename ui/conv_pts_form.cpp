@@ -14,7 +14,10 @@
 #include <string>
 
 #include "conversion/list_fill.h"
+#include "conversion/grid_file_error.h"
+#include "conversion/grid_search.h"
 #include "conversion/number_reader.h"
+#include "conversion/run_grids.h"
 #include "conversion/settings.h"
 #include "core/angles.h"
 #include "core/fault.h"
@@ -23,6 +26,7 @@
 #include "core/projections.h"
 #include "ui/list_controls.h"
 #include "ui/editor_fields.h"
+#include "ui/height_models.h"
 #include "ui/qt_text.h"
 #include "ui/services.h"
 #include "ui/window_places.h"
@@ -93,6 +97,14 @@ ConvPtsForm::ConvPtsForm(Store& store, MessageService& messages, QWidget* parent
     heights_[static_cast<std::size_t>(i)] = b;
   }
 
+  const std::vector<std::string> models = GeoidModelNames(store_.AppFolder);
+  const std::string* chosenModels[] = {&store_.FromHeightModel, &store_.ToHeightModel};
+  const char* modelNames[] = {"fromHeightModel", "toHeightModel"};
+  for (int i = 0; i < 2; ++i) {
+    heightModels_[static_cast<std::size_t>(i)] =
+        MakeHeightModelList(this, QLatin1String(modelNames[i]), models, *chosenModels[i]);
+  }
+
   auto* commands = new QHBoxLayout;
   commands->addStretch(1);
   commands_ = AddOkCancel(this, commands);
@@ -106,10 +118,17 @@ ConvPtsForm::ConvPtsForm(Store& store, MessageService& messages, QWidget* parent
   grid->addWidget(unitList(0), 1, 1);
   grid->addWidget(zoneLabel_, 1, 2, Qt::AlignRight);
   grid->addWidget(zone_, 1, 3, Qt::AlignLeft);
-  grid->addWidget(Caption("&To System:", "Label1(1)", mapList(1), this), 2, 0);
-  grid->addWidget(mapList(1), 2, 1, 1, 3);
-  grid->addWidget(Caption("To U&nits:", "Label1(3)", unitList(1), this), 3, 0);
-  grid->addWidget(unitList(1), 3, 1);
+  grid->addWidget(Caption("From &Heights:", "fromHeightCaption", heightModelList(0), this), 2, 0);
+  grid->addWidget(heightModelList(0), 2, 1);
+  grid->addWidget(Caption("&To System:", "Label1(1)", mapList(1), this), 3, 0);
+  grid->addWidget(mapList(1), 3, 1, 1, 3);
+  grid->addWidget(Caption("To U&nits:", "Label1(3)", unitList(1), this), 4, 0);
+  grid->addWidget(unitList(1), 4, 1);
+  grid->addWidget(Caption("To H&eights:", "toHeightCaption", heightModelList(1), this), 5, 0);
+  grid->addWidget(heightModelList(1), 5, 1);
+  // A little air between the FROM and the TO side.
+  grid->setRowMinimumHeight(3, mapList(1)->sizeHint().height() + 8);
+  grid->setAlignment(mapList(1), Qt::AlignBottom);
   grid->setColumnStretch(2, 1);
   // The zone keeps its place when hidden, so the lists do not move.
   for (QWidget* w : {static_cast<QWidget*>(zoneLabel_), static_cast<QWidget*>(zone_)}) {
@@ -141,6 +160,8 @@ ConvPtsForm::ConvPtsForm(Store& store, MessageService& messages, QWidget* parent
   zoneLabel_->setVisible(IsZoned(from));
   zone_->setVisible(IsZoned(from));
   heights_[store_.GeoidalHeights != 0 ? 1 : 0]->setChecked(true);
+  HeightsChosen();
+  connect(heights_[1], &QRadioButton::toggled, this, &ConvPtsForm::HeightsChosen);
   connect(mapList(0), &QComboBox::currentIndexChanged, this, &ConvPtsForm::FromSystemChosen);
   mapList(0)->setCurrentIndex(fromPosition);
   mapList(1)->setCurrentIndex(ListPosition(store_.ToSystemIndex));
@@ -162,6 +183,12 @@ void ConvPtsForm::FromSystemChosen(int position) {
   zone_->setText(FromLatin1(ProposedZoneText(entry)));
 }
 
+void ConvPtsForm::HeightsChosen() {
+  // Kept heights are kept on both sides: no model applies.
+  const bool kept = heights_[1]->isChecked();
+  for (QComboBox* list : heightModels_) list->setEnabled(!kept);
+}
+
 void ConvPtsForm::OkClicked() {
   // Everything is worked out first: a refusal leaves the store as it was and
   // the dialog open.
@@ -180,14 +207,39 @@ void ConvPtsForm::OkClicked() {
       return;
     }
   }
-  // An impossible definition is refused with its message; the dialog stays
-  // open for another choice.
+  // The heights as chosen, tried on a copy of the store: a geoid model that
+  // cannot be read is refused here, not when the run starts.
+  const bool kept = heightButton(1)->isChecked();
+  const std::string fromModel = kept ? std::string() : ChosenHeightModel(*heightModelList(0));
+  const std::string toModel = kept ? std::string() : ChosenHeightModel(*heightModelList(1));
+  // An impossible definition, or a datum grid or geoid model that cannot be
+  // had, is refused with its message; the dialog stays open for another
+  // choice.
   KeepRunningMessages messages(messages_);
   PreparedSystem from, to;
   try {
-    from = PrepareMapSystem(fromEntry, store_.Spheroids, messages);
-    to = PrepareMapSystem(Entry(store_, toPosition), store_.Spheroids, messages);
+    GridFilesOf(store_);  // made once, so the copy reads the model into the run's cache
+    Store heights = store_;
+    heights.GeoidalHeights = kept ? kTrue16 : kFalse16;
+    heights.FromHeightModel = fromModel;
+    heights.ToHeightModel = toModel;
+    HeightRuleOf(heights);
+    from = PrepareWithGrid(fromEntry, store_, messages);
+    to = PrepareWithGrid(Entry(store_, toPosition), store_, messages);
     if (zone) CentralMeridianFromZone(from, *zone);
+  } catch (const GridNotFound& missing) {
+    messages_.Notice(missing.what(), "", MessageIcon::Warning);
+    return;
+  } catch (const GridFileError& damaged) {
+    messages_.Notice(damaged.what(), "", MessageIcon::Warning);
+    return;
+  } catch (const HeightsRefused& refused) {
+    messages_.Notice(refused.what(), "", MessageIcon::Warning);
+    return;
+  } catch (const std::invalid_argument& target) {
+    messages_.Notice(std::string("The datum grid's target cannot be used: ") + target.what(), "",
+                     MessageIcon::Warning);
+    return;
   } catch (const BadDefinition& bad) {
     messages_.Notice(bad.what(), "", MessageIcon::Warning);
     return;
@@ -201,7 +253,9 @@ void ConvPtsForm::OkClicked() {
 
   store_.UnitsPerMetre = 1 / UnitFactor(store_, static_cast<std::int16_t>(unitList(1)->currentIndex()));
   store_.MetresPerUnit = UnitFactor(store_, static_cast<std::int16_t>(unitList(0)->currentIndex()));
-  store_.GeoidalHeights = heightButton(1)->isChecked() ? kTrue16 : kFalse16;
+  store_.GeoidalHeights = kept ? kTrue16 : kFalse16;
+  store_.FromHeightModel = fromModel;
+  store_.ToHeightModel = toModel;
   store_.FromSystemIndex = static_cast<std::int16_t>(fromPosition + 1);
   store_.FromSystem = from;
   store_.ToSystemIndex = static_cast<std::int16_t>(toPosition + 1);

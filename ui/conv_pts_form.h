@@ -1,6 +1,7 @@
 // The dialog shown before a data file is converted. It asks for the map
 // system the file is in and the one wanted, the length unit of each side,
-// the height convention and, when the input system picks its Transverse
+// the height convention (and, unless heights are kept, each side's geoid
+// model, if any) and, when the input system picks its Transverse
 // Mercator zone automatically, the zone the input coordinates are in (the
 // file alone cannot tell). On Ok the prepared systems and unit factors go to
 // the store; on Cancel, Escape or close the store keeps what it had and
@@ -43,6 +44,9 @@ class ConvPtsForm : public QDialog {
   QLineEdit* zoneField() const { return zone_; }
   QLabel* zoneLabel() const { return zoneLabel_; }
   QRadioButton* heightButton(int i) const { return heights_.at(static_cast<std::size_t>(i)); }
+  // The heights of the FROM (0) and TO (1) side: "Spheroidal" or a geoid
+  // model; not in force (disabled) while "&Geoidal" keeps the heights.
+  QComboBox* heightModelList(int i) const { return heightModels_.at(static_cast<std::size_t>(i)); }
 
  public slots:
   // "&Cancel", Escape and the close control.
@@ -51,6 +55,7 @@ class ConvPtsForm : public QDialog {
  private:
   void FromSystemChosen(int position);
   void OkClicked();
+  void HeightsChosen();
 
   Store& store_;
   MessageService& messages_;
@@ -59,6 +64,7 @@ class ConvPtsForm : public QDialog {
   QLabel* zoneLabel_;
   QLineEdit* zone_;
   std::array<QRadioButton*, 2> heights_{};
+  std::array<QComboBox*, 2> heightModels_{};
   std::array<QPushButton*, 2> commands_{};
 };
 

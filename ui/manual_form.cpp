@@ -19,14 +19,18 @@
 #include <string_view>
 #include <vector>
 
+#include "conversion/grid_file_error.h"
+#include "conversion/grid_search.h"
 #include "conversion/list_fill.h"
 #include "conversion/number_format.h"
 #include "conversion/number_reader.h"
+#include "conversion/run_grids.h"
 #include "conversion/settings.h"
 #include "core/fault.h"
 #include "core/inverse.h"
 #include "ui/conv_pts_form.h"
 #include "ui/editor_fields.h"
+#include "ui/height_models.h"
 #include "ui/list_controls.h"
 #include "ui/manual_clipboard.h"
 #include "ui/manual_lists.h"
@@ -225,6 +229,18 @@ void ManualForm::BuildControls() {
   heights_[1] = new QRadioButton(QStringLiteral("&Geoidal"), heightFrame_);
   heights_[1]->setObjectName(QStringLiteral("GeoidHgt(1)"));
   heights_[0]->setChecked(true);
+  // Each side's heights: above its spheroid or above a geoid model.
+  const std::vector<std::string> models = GeoidModelNames(store_.AppFolder);
+  shownModels_ = {store_.FromHeightModel, store_.ToHeightModel};
+  const char* modelNames[] = {"fromHeightModel", "toHeightModel"};
+  const char* modelCaptions[] = {"He&ights:", "Heights:"};
+  const char* captionNames[] = {"fromHeightCaption", "toHeightCaption"};
+  for (std::size_t side = 0; side < 2; ++side) {
+    heightModels_[side] = MakeHeightModelList(this, QLatin1String(modelNames[side]), models, shownModels_[side]);
+    heightCaptions_[side] = new QLabel(QLatin1String(modelCaptions[side]), this);
+    heightCaptions_[side]->setObjectName(QLatin1String(captionNames[side]));
+    heightCaptions_[side]->setBuddy(heightModels_[side]);
+  }
 
   calc_ = new QPushButton(QStringLiteral("&Calculate"), this);
   calc_->setObjectName(QStringLiteral("CalcButn"));
@@ -250,9 +266,10 @@ void ManualForm::BuildControls() {
   // Tab order as the point is entered: the FROM system, the point's fields
   // from latitude down to the zone, then the TO system, the unit, the
   // heights and the buttons.
-  QWidget* order[] = {fromList_,  texts_[0], texts_[1], texts_[2], texts_[3], texts_[4],
-                      texts_[5],  texts_[6], texts_[7], texts_[8], toList_,   unitList_,
-                      heights_[0], heights_[1], calc_,   exit_,     swap_,     copy_};
+  QWidget* order[] = {fromList_,  heightModels_[0], texts_[0], texts_[1], texts_[2], texts_[3],
+                      texts_[4],  texts_[5],        texts_[6], texts_[7], texts_[8], toList_,
+                      heightModels_[1], unitList_,  heights_[0], heights_[1], calc_, exit_,
+                      swap_,      copy_};
   for (std::size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
 
   // Events.
@@ -291,6 +308,13 @@ void ManualForm::BuildControls() {
   });
   for (QRadioButton* option : heights_) {
     connect(option, &QRadioButton::clicked, this, [this] {
+      if (store_.FormReady) Compute();
+    });
+  }
+  connect(heights_[1], &QRadioButton::toggled, this, &ManualForm::HeightsChosen);
+  HeightsChosen();
+  for (QComboBox* models : heightModels_) {
+    connect(models, &QComboBox::activated, this, [this] {
       if (store_.FormReady) Compute();
     });
   }
@@ -350,6 +374,13 @@ void ManualForm::LayOut() {
   row += captionHeight + 2;
   fromList_->setGeometry(fromX, row, frameWidth, listHeight);
   toList_->setGeometry(toX, row, frameWidth, listHeight);
+  row += listHeight + 4;
+  for (std::size_t side = 0; side < 2; ++side) {
+    const int x = side == 0 ? fromX : toX;
+    const int captionWidth = heightCaptions_[side]->sizeHint().width();
+    heightCaptions_[side]->setGeometry(x, row, captionWidth, listHeight);
+    heightModels_[side]->setGeometry(x + captionWidth + 8, row, frameWidth - captionWidth - 8, listHeight);
+  }
   row += listHeight + 8;
   fromFrame_->setGeometry(fromX, row, frameWidth, frameHeight);
   toFrame_->setGeometry(toX, row, frameWidth, frameHeight);
@@ -514,17 +545,36 @@ bool ManualForm::Compute() {
   }
   const ManualInput input = CurrentInput();
   const ComputedState before = ComputedStateOf(store_, session_);
+  const std::array<std::string, 2> modelsBefore = {store_.FromHeightModel, store_.ToHeightModel};
   // A refused or failed computation leaves everything as the shown values
   // need it: the store, the lists and the zone the dialog proposed.
   auto refuse = [&] {
     PutBack(before, store_, session_);
+    store_.FromHeightModel = modelsBefore[0];
+    store_.ToHeightModel = modelsBefore[1];
     lists_->RestoreShown();
+    for (std::size_t side = 0; side < 2; ++side) SelectHeightModel(*heightModels_[side], shownModels_[side]);
     if (texts_[8]->text() != zoneTyped) SetTextQuietly(*texts_[8], zoneTyped);
+  };
+  // A grid or geoid model that cannot be had, or kept heights with a model:
+  // its message, and the values shown stay.
+  // The dialog stays ready even when this was its opening computation, so
+  // that another model or system can be chosen.
+  auto refuseWith = [&](const std::string& text) {
+    refuse();
+    services_.messages.Notice(text, "", MessageIcon::Warning);
+    store_.FormReady = kTrue16;
+    return false;
   };
 
   std::optional<ManualOutput> output;
   ManualMessages messages(services_.messages);
   try {
+    // The heights as chosen are the run's; the computation keeps the
+    // geoidal choice in the store as well.
+    store_.GeoidalHeights = input.geoidal ? kTrue16 : kFalse16;
+    store_.FromHeightModel = ChosenModel(0);
+    store_.ToHeightModel = ChosenModel(1);
     output = ComputeManualPoint(input, RunOptionsFrom(store_), session_, store_, messages, services_.busy);
   } catch (const ProgramEnded&) {
     // A definition that cannot be prepared: its message is shown, and the
@@ -532,6 +582,16 @@ bool ManualForm::Compute() {
     refuse();
     messages.Release();
     return false;
+  } catch (const GridNotFound& missing) {
+    return refuseWith(missing.what());
+  } catch (const GridFileError& damaged) {
+    return refuseWith(damaged.what());
+  } catch (const HeightsRefused& refused) {
+    return refuseWith(refused.what());
+  } catch (const OutsideGrid& outside) {
+    return refuseWith(std::string(outside.reason));
+  } catch (const std::invalid_argument& target) {
+    return refuseWith(std::string("The datum grid's target cannot be used: ") + target.what());
   }
   if (messages.unsolved()) {
     refuse();
@@ -551,6 +611,7 @@ bool ManualForm::Compute() {
   }
   Show(*output);
   lists_->MarkShown(input.fromListPosition, input.toListPosition);
+  shownModels_ = {ChosenHeightModel(*heightModels_[0]), ChosenHeightModel(*heightModels_[1])};
   return true;
 }
 
@@ -657,6 +718,16 @@ void ManualForm::Swap() {
   // Refused: the FROM fields go back with the lists to the point shown.
   for (std::size_t i = 0; i < typed.size(); ++i) SetTextQuietly(*texts_[i], typed[i]);
   SetInputMode(modeBefore);
+}
+
+void ManualForm::HeightsChosen() {
+  const bool kept = heights_[1]->isChecked();
+  for (QComboBox* models : heightModels_) models->setEnabled(!kept);
+}
+
+std::string ManualForm::ChosenModel(int side) const {
+  if (heights_[1]->isChecked()) return {};
+  return ChosenHeightModel(*heightModels_[static_cast<std::size_t>(side)]);
 }
 
 void ManualForm::SetInputMode(std::int16_t mode) {

@@ -87,6 +87,10 @@ class ManualForm : public QDialog {
   void Show(const ManualOutput& output);
   void ReexpressHeight();
   void SetInputMode(std::int16_t mode);
+  // Each side's geoid model list is in force only while heights are not kept.
+  void HeightsChosen();
+  // The models the lists choose: none while "&Geoidal" keeps the heights.
+  std::string ChosenModel(int side) const;
   void LabelClicked(int index);
   void TextChanged(int index);
 
@@ -112,6 +116,11 @@ class ManualForm : public QDialog {
   std::array<QLineEdit*, 9> texts_{};   // Text1(0..8)
   std::array<QLabel*, 4> markers_{};    // Label3(1..3) at [1..3]
   std::array<QRadioButton*, 2> heights_{};  // GeoidHgt(0), GeoidHgt(1)
+  // Each side's heights, FROM and TO: "Spheroidal" or a geoid model; the
+  // captions; and the models of the values shown.
+  std::array<QComboBox*, 2> heightModels_{};
+  std::array<QLabel*, 2> heightCaptions_{};
+  std::array<std::string, 2> shownModels_;
   QPushButton* calc_;
   QPushButton* exit_;
   QPushButton* swap_;

@@ -342,6 +342,7 @@ void MapParamForm::CommandClicked(int index) {
   if (save) store_.MapSystems = store_.MapSystemEditCopy;
   if (save) {
     for (const auto& [sph, spheroid] : epsgSpheroids_) store_.Spheroids.at(static_cast<std::size_t>(sph - 1)) = spheroid;
+    for (const auto& [sph, grid] : epsgGrids_) store_.Grids.at(static_cast<std::size_t>(sph - 1)) = grid;
   }
   done(save ? Accepted : Rejected);
 }
@@ -361,6 +362,9 @@ void MapParamForm::EpsgClicked() {
   entry_ = dialog.chosen().map;
   entry_.spheroidIndex = static_cast<std::int16_t>(sph);
   store_.MapSystemEditCopy.at(static_cast<std::size_t>(store_.MapSystemEditIndex - 1)) = entry_;
+  // The entry's datum goes through the definition's grid, or through its
+  // seven parameters alone when the definition has none.
+  epsgGrids_[sph] = dialog.chosen().shift.grid;
   // An entry that holds the datum already keeps its name and numbers; any
   // other was replaced only with the user's yes.
   if (!SameDatum(spheroids.at(static_cast<std::size_t>(sph - 1)), dialog.chosen().spheroid)) {

@@ -119,6 +119,9 @@ class MapParamForm : public QDialog {
   // The spheroid entries (1..30) EPSG definitions put a datum into, with
   // that datum; they reach the spheroid table with the map systems on "&Ok".
   std::map<int, Spheroid> epsgSpheroids_;
+  // Their datum grids as the EPSG definitions give them (nothing: none),
+  // which reach the store's Grids on "&Ok" too.
+  std::map<int, std::optional<GridAttachment>> epsgGrids_;
 };
 
 // The Edit menu's "&Map System Definitions": fills MapSystemEditCopy from the

@@ -7,6 +7,10 @@
 
 #include "conversion/file_system.h"
 #include "conversion/file_types.h"
+#include "conversion/grid_file_error.h"
+#include "conversion/grid_search.h"
+#include "conversion/run_grids.h"
+#include "conversion/run_options.h"
 #include "datafiles/line_files.h"
 #include "datafiles/shared_side_file.h"
 #include "ui/conv_pts_form.h"
@@ -221,6 +225,23 @@ std::optional<ProcessResult> RunProcessCommand(int index, Store& store,
 
   if (!ChooseOutputFile(store, services)) return std::nullopt;
 
+  // The run's options, its geoid models read: one that cannot be had (its
+  // file gone since the parameters were chosen) stops the run before it
+  // starts, as a cancel does.
+  RunOptions options;
+  try {
+    options = RunOptionsFrom(store);
+  } catch (const GridNotFound& missing) {
+    services.messages.Notice(missing.what(), "", MessageIcon::Warning);
+    return std::nullopt;
+  } catch (const GridFileError& damaged) {
+    services.messages.Notice(damaged.what(), "", MessageIcon::Warning);
+    return std::nullopt;
+  } catch (const HeightsRefused& refused) {
+    services.messages.Notice(refused.what(), "", MessageIcon::Warning);
+    return std::nullopt;
+  }
+
   settingsBack.keep = true;
   // The layouts of this run's two types, for their next runs.
   layouts.KeepFrom(store);
@@ -236,7 +257,7 @@ std::optional<ProcessResult> RunProcessCommand(int index, Store& store,
     EngineServices engine{services.messages, services.progress, services.events, services.clock, nullptr,
                           services.points};
     if (keepReports) engine.rejects = &allReports;
-    result = ProcessFile(store, RunOptionsFrom(store), engine);
+    result = ProcessFile(store, options, engine);
   }
   // The plot lists the lines it does not place from the run's report.
   if (auto* kept = dynamic_cast<RunPoints*>(services.points)) kept->KeepReports(result->reports, result->reportsLeftOut);

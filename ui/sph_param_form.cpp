@@ -13,6 +13,7 @@
 
 #include "conversion/list_fill.h"
 #include "conversion/number_format.h"
+#include "ui/datum_grid_box.h"
 #include "ui/editor_fields.h"
 #ifdef ZOMERAK_HAS_EPSG
 #include "ui/epsg_dialog.h"
@@ -77,7 +78,7 @@ std::optional<std::string> LeftSpheroidFieldText(int field, std::string_view tex
 
 SphParamForm::SphParamForm(Store& store, std::int16_t& editIndex, MessageService& messages,
                            QWidget* parent)
-    : QDialog(parent), store_(store), editIndex_(editIndex), messages_(messages) {
+    : QDialog(parent), store_(store), editIndex_(editIndex), messages_(messages), gridsEdit_(store.Grids) {
   setObjectName(QStringLiteral("Sph_param_form"));
   setWindowTitle(QStringLiteral("Spheroid Parameters"));
 
@@ -141,6 +142,8 @@ SphParamForm::SphParamForm(Store& store, std::int16_t& editIndex, MessageService
     grid->addWidget(new QLabel(QString::fromLatin1(row.unit), frame), r + 1, row.fieldCount + 1);
   }
 
+  gridBox_ = new DatumGridBox(store_, [this] { reject(); }, this);
+
   auto* buttons = new QHBoxLayout;
 #ifdef ZOMERAK_HAS_EPSG
   {
@@ -158,6 +161,7 @@ SphParamForm::SphParamForm(Store& store, std::int16_t& editIndex, MessageService
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(top);
   layout->addWidget(frame);
+  layout->addWidget(gridBox_);
   layout->addLayout(buttons);
 
   // Opening: the names as the master table holds them at this opening, the
@@ -180,6 +184,7 @@ void SphParamForm::ShowSpheroidEntry() {
     const double value = SpheroidValue(entry, i);
     SetWholeText(*field(i), FromLatin1(ExactlyShown(SpheroidFieldText(i, value, store_), value)));
   }
+  gridBox_->ShowGrid(gridsEdit_.at(static_cast<std::size_t>(editIndex_ - 1)), TextOf(entry.name));
 }
 
 void SphParamForm::StoreSpheroidEntry() {
@@ -191,6 +196,7 @@ void SphParamForm::StoreSpheroidEntry() {
     if (!edited_[static_cast<std::size_t>(i)]) continue;
     if (auto v = FieldNumber(ToLatin1(field(i)->text()))) SpheroidValue(entry, i) = *v;
   }
+  gridsEdit_.at(static_cast<std::size_t>(editIndex_ - 1)) = gridBox_->Grid();
   if (nameChanged_) {
     nameChanged_ = false;
     ReplaceListItem(editIndex_ - 1);
@@ -204,6 +210,7 @@ void SphParamForm::SelectQuietly(int position) { zomerak::SelectQuietly(*list_, 
 void SphParamForm::NameTyped(const QString& text) {
   nameChanged_ = true;
   EditEntry(store_, editIndex_).name = TableName(ToLatin1(text));
+  gridBox_->SetEntryName(TextOf(EditEntry(store_, editIndex_).name));
 }
 
 void SphParamForm::ListLeft() {
@@ -220,6 +227,10 @@ void SphParamForm::EntryPicked(int position) {
   if (const int bad = EditedFieldOutsideLimits()) {
     SelectQuietly(editIndex_ - 1);
     ReportOutsideLimits(bad);
+    return;
+  }
+  if (GridFieldOutsideLimits()) {
+    SelectQuietly(editIndex_ - 1);
     return;
   }
   StoreSpheroidEntry();
@@ -265,6 +276,16 @@ int SphParamForm::EditedFieldOutsideLimits() const {
   return 0;
 }
 
+bool SphParamForm::GridFieldOutsideLimits() {
+  QLineEdit* bad = gridBox_->FieldOutsideLimits();
+  if (bad == nullptr) return false;
+  checking_ = true;
+  bad->setFocus(Qt::OtherFocusReason);
+  checking_ = false;
+  messages_.Notice(kOutsideLimits, "", MessageIcon::None);
+  return true;
+}
+
 void SphParamForm::OkClicked() {
   if (closing_) return;
   // A number typed outside its limits never reaches the table, however the
@@ -275,8 +296,10 @@ void SphParamForm::OkClicked() {
     ReportOutsideLimits(bad);
     return;
   }
+  if (GridFieldOutsideLimits()) return;
   StoreSpheroidEntry();
   store_.Spheroids = store_.SpheroidEditCopy;
+  store_.Grids = gridsEdit_;
   closing_ = true;
   accept();
 }
@@ -287,6 +310,9 @@ void SphParamForm::EpsgClicked() {
   EpsgDialog dialog(EpsgUse::Spheroid, store_.SpheroidEditCopy, store_.MapSystems, editIndex_, 0, messages_, this);
   if (dialog.exec() != QDialog::Accepted) return;
   EditEntry(store_, editIndex_) = dialog.chosen().spheroid;
+  // The definition's grid goes with its datum; without one the entry has
+  // none.
+  gridsEdit_.at(static_cast<std::size_t>(editIndex_ - 1)) = dialog.chosen().shift.grid;
   ShowSpheroidEntry();
   ReplaceListItem(editIndex_ - 1);
   SelectQuietly(editIndex_ - 1);

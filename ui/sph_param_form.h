@@ -1,7 +1,9 @@
 // Sph_param_form, "Spheroid Parameters": views and changes the 30 spheroid
 // definitions (name, semi-major axis, inverse flattening and the seven
 // parameters of the shift to WGS-84) on the working copy SpheroidEditCopy,
-// which "&Ok" copies back into the master table and "&Cancel" drops.
+// which "&Ok" copies back into the master table and "&Cancel" drops. Each
+// entry's datum grid is edited on a working copy of the store's Grids that
+// "&Ok" copies back with the table.
 #pragma once
 
 #include <QDialog>
@@ -21,6 +23,8 @@ class QLineEdit;
 class QPushButton;
 
 namespace zomerak {
+
+class DatumGridBox;
 
 // The message of a number left outside its field's limits, shown with one OK
 // button, no icon and the program's title.
@@ -86,6 +90,10 @@ class SphParamForm : public QDialog {
   QLineEdit* field(int i) const { return fields_.at(static_cast<std::size_t>(i)); }
   QPushButton* okButton() const { return ok_; }
   QPushButton* cancelButton() const { return cancel_; }
+  // The "Datum Grid" frame of the entry shown, and the grids being edited
+  // (store.Grids as opened; [0] for entry 1).
+  DatumGridBox* gridBox() const { return gridBox_; }
+  const SpheroidGrids& gridsEditCopy() const { return gridsEdit_; }
 
  public slots:
   // "&Cancel", Escape and the close control: the master table stays as it was.
@@ -107,6 +115,9 @@ class SphParamForm : public QDialog {
   // The first field typed into since the entry was shown whose number lies
   // outside its limits, or 0.
   int EditedFieldOutsideLimits() const;
+  // Whether a target field of the datum grid holds a number outside its
+  // limits; if so, it takes the focus and the limits message is shown.
+  bool GridFieldOutsideLimits();
   void OkClicked();
   // "EPSG...": the spheroid and datum shift of an EPSG projected system.
   void EpsgClicked();
@@ -118,6 +129,8 @@ class SphParamForm : public QDialog {
   std::array<QLineEdit*, kLastSpheroidField + 1> fields_{};
   QPushButton* ok_;
   QPushButton* cancel_;
+  DatumGridBox* gridBox_;
+  SpheroidGrids gridsEdit_;
   bool ready_ = false;
   bool nameChanged_ = false;
   bool closing_ = false;

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QTableWidget>
 #include <QTimer>
 
@@ -13,6 +14,7 @@
 #ifdef ZOMERAK_HAS_EPSG
 #include "ui/epsg_dialog.h"
 #endif
+#include "ui/conv_pts_form.h"
 #include "ui/help_viewer.h"
 #include "ui/map_param_form.h"
 #include "ui/qt_services.h"
@@ -63,6 +65,8 @@ int main(int argc, char** argv) {
   services.screen.size = {800, 600};
   auto* small = new ManualForm(store, services.all, &main);
   Save(*small, folder, "manual_input_small_screen");
+  auto* parameters = new ConvPtsForm(store, services.messages, &main);
+  Save(*parameters, folder, "conversion_parameters");
   auto* precision = new PrecisionForm(store, &main);
   Save(*precision, folder, "precision");
   auto* units = new MetricUnitsForm(store, &main);
@@ -94,6 +98,15 @@ int main(int argc, char** argv) {
       std::int16_t amersfoort = 18;
       SphParamForm spheroids(tables, amersfoort, messages, &main);
       Save(spheroids, folder, "spheroid_editor_amersfoort");
+      // The NTF entry, with the grid that serves its datum where installed.
+      tables.SpheroidEditCopy = tables.Spheroids;
+      std::int16_t ntf = 16;
+      SphParamForm ntfEditor(tables, ntf, messages, &main);
+      Save(ntfEditor, folder, "spheroid_editor_ntf");
+      if (QPushButton* attach = ntfEditor.findChild<QPushButton*>(QStringLiteral("attachGrid"))) {
+        if (attach->isVisible()) attach->click();
+      }
+      Save(ntfEditor, folder, "spheroid_editor_ntf_grid");
       tables.MapSystemEditCopy = tables.MapSystems;
       tables.MapSystemEditIndex = 30;
       MapParamForm maps(tables, messages, &main);
