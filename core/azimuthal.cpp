@@ -92,13 +92,47 @@ SphereView ViewFromOrigin(double phi, double lambda, const PreparedSystem& m, co
 
 }  // namespace
 
+// The forward projection takes sin chi and cos chi as fractions over a
+// common denominator, as the Gauss sphere gives them from v = exp(-|w|)
+// (sin chi = +-(1 - v^2) / (1 + v^2), cos chi = 2 v / (1 + v^2)), and
+// divides once, by the denominator of the grid factor times cos chi: the
+// same numbers to the last bits with one division where there were three in
+// a row.
 GridXY StereographicOrGnomic(double phi, double lambda, const PreparedSystem& m) {
   const AzimuthalConstants& c = Az(m);
-  const SphereView v = ViewFromOrigin(phi, lambda, m, c.sphere);
-  const double s0 = c.sphere.sinChi0, c0 = c.sphere.cosChi0;
-  const double f = AzimuthalFactor(v.cosD, m.scaleFactor * c.sphere.meanRadius, c.gnomic).f;
-  return GridXY{f * v.cosC * v.sinL + m.falseEasting,
-                f * (c0 * v.sinC - s0 * v.cosC * v.cosL) + m.falseNorthing};
+  const GaussSphere& g = c.sphere;
+  const double s0 = g.sinChi0, c0 = g.cosChi0;
+  // sin chi = sinNum / den, cos chi = cosNum / den; at a pole of the spheroid
+  // the pole of the sphere (GaussTrig's values). (The latitude first: its
+  // chain of sincos, log and exp is the longer, and the longitude's sincos
+  // runs while the last of it completes.)
+  double sinNum, cosNum, den;
+  if (std::fabs(phi) >= HalfPi) {
+    sinNum = phi < 0 ? -1.0 : 1.0;
+    cosNum = std::cos(HalfPi);
+    den = 1;
+  } else {
+    const SineCosine t = kernel::SinCos(phi);
+    const double w = g.exponentB * kernel::IsometricLatitudeOf(t.s, t.c, m.eccentricity) + g.constantC;
+    const double v = std::exp(-std::fabs(w)), v2 = v * v;
+    sinNum = std::copysign(1 - v2, w);
+    cosNum = 2 * v;
+    den = 1 + v2;
+  }
+  const double sphereLambda = kernel::LongitudeOffset(lambda, m.originLongitude) * g.exponentB;
+  const SineCosine trigL = kernel::SinCos(sphereLambda);
+  const double cosNumL = cosNum * trigL.c;
+  const double cosDNum = s0 * sinNum + c0 * cosNumL;  // cos d times den
+  const double kr = m.scaleFactor * g.meanRadius;
+  double fOverDen;  // the grid factor (AzimuthalFactor) over den
+  if (c.gnomic) {
+    if (!(cosDNum >= kGnomicLeastCosD * den)) throw ArithmeticFault(FaultKind::OutsideProjection);
+    fOverDen = kr / cosDNum;
+  } else {
+    fOverDen = 2 * kr / (den + cosDNum);
+  }
+  return GridXY{fOverDen * (cosNum * trigL.s) + m.falseEasting,
+                fOverDen * (c0 * sinNum - s0 * cosNumL) + m.falseNorthing};
 }
 
 // The inverse: the grid point's direction on the Gauss sphere (by the
