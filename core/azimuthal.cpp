@@ -76,6 +76,19 @@ double CosRatio(double phi, double cosChi, const PreparedSystem& m, const GaussS
   return std::exp(e * std::atanh(e) - (phi < 0 ? -1 : 1) * g.constantC);
 }
 
+// exp(d), for |d| <= 0.1 by its series to the power 11 (the next term is
+// below 1e-18 relative), summed by Estrin's scheme; the library's beyond.
+// The forward projection's delta stays below 0.03 wherever the Gnomic
+// reaches for the real spheroids (B - 1 < 0.004, |c| < 0.01).
+double ExpOfSmall(double d) {
+  if (!(std::fabs(d) <= 0.1)) return std::exp(d);
+  constexpr double f2 = 1.0 / 2, f3 = f2 / 3, f4 = f3 / 4, f5 = f4 / 5, f6 = f5 / 6, f7 = f6 / 7, f8 = f7 / 8,
+                   f9 = f8 / 9, f10 = f9 / 10, f11 = f10 / 11;
+  const double d2 = d * d, d4 = d2 * d2, d8 = d4 * d4;
+  return ((1 + d) + d2 * (f2 + d * f3)) + d4 * ((f4 + d * f5) + d2 * (f6 + d * f7)) +
+         d8 * ((f8 + d * f9) + d2 * (f10 + d * f11));
+}
+
 // A point on the Gauss sphere seen from the origin: sines and cosines of its
 // latitude chi and sphere longitude Lambda, and cos d of its angular
 // distance d from the origin.
@@ -92,13 +105,57 @@ SphereView ViewFromOrigin(double phi, double lambda, const PreparedSystem& m, co
 
 }  // namespace
 
+// The forward projection takes sin chi and cos chi as fractions over a
+// common denominator, as the Gauss sphere gives them from y = exp(+-w)
+// (sin chi = +-(y^2 - 1) / (y^2 + 1), cos chi = 2 y / (y^2 + 1), w = B q + c
+// as GaussTrig has it), and divides once, by the denominator of the grid
+// factor times cos chi: the same numbers to the last bits with one division
+// where there were three in a row, and a short series for the exponential of
+// what the sphere adds to the spheroid's isometric latitude in place of the
+// library's exponential of the whole.
 GridXY StereographicOrGnomic(double phi, double lambda, const PreparedSystem& m) {
   const AzimuthalConstants& c = Az(m);
-  const SphereView v = ViewFromOrigin(phi, lambda, m, c.sphere);
-  const double s0 = c.sphere.sinChi0, c0 = c.sphere.cosChi0;
-  const double f = AzimuthalFactor(v.cosD, m.scaleFactor * c.sphere.meanRadius, c.gnomic).f;
-  return GridXY{f * v.cosC * v.sinL + m.falseEasting,
-                f * (c0 * v.sinC - s0 * v.cosC * v.cosL) + m.falseNorthing};
+  const GaussSphere& g = c.sphere;
+  const double s0 = g.sinChi0, c0 = g.cosChi0;
+  // sin chi = sinNum / den, cos chi = cosNum / den; at a pole of the spheroid
+  // the pole of the sphere (GaussTrig's values). (The latitude first: its
+  // chain of sincos, log and exponential is the longer, and the longitude's
+  // sincos runs while the last of it completes.)
+  double sinNum, cosNum, den;
+  if (std::fabs(phi) >= HalfPi) {
+    sinNum = phi < 0 ? -1.0 : 1.0;
+    cosNum = std::cos(HalfPi);
+    den = 1;
+  } else {
+    const SineCosine t = kernel::SinCos(phi);
+    // On the side of phi's sign (a = |sin phi|, sign sg): the sphere's
+    // exp(sg w) = x^B exp(B e atanh(e a) ...) with x = (1 + a) / cos phi, as
+    // x exp(delta), delta = (B - 1) ln x - B e atanh(e a) + sg c, a small
+    // number; then sin chi = sg (y^2 - 1) / (y^2 + 1) and cos chi = 2 y /
+    // (y^2 + 1) for y = exp(sg w).
+    const double a = std::fabs(t.s);
+    const double x = (1 + a) / t.c;
+    const double delta = (g.exponentB - 1) * std::log(x) - g.exponentB * kernel::EAtanhE(a, m.eccentricity) +
+                         (t.s < 0 ? -g.constantC : g.constantC);
+    const double y = x * ExpOfSmall(delta), y2 = y * y;
+    sinNum = t.s < 0 ? 1 - y2 : y2 - 1;
+    cosNum = 2 * y;
+    den = y2 + 1;
+  }
+  const double sphereLambda = kernel::LongitudeOffset(lambda, m.originLongitude) * g.exponentB;
+  const SineCosine trigL = kernel::SinCos(sphereLambda);
+  const double cosNumL = cosNum * trigL.c;
+  const double cosDNum = s0 * sinNum + c0 * cosNumL;  // cos d times den
+  const double kr = m.scaleFactor * g.meanRadius;
+  double fOverDen;  // the grid factor (AzimuthalFactor) over den
+  if (c.gnomic) {
+    if (!(cosDNum >= kGnomicLeastCosD * den)) throw ArithmeticFault(FaultKind::OutsideProjection);
+    fOverDen = kr / cosDNum;
+  } else {
+    fOverDen = 2 * kr / (den + cosDNum);
+  }
+  return GridXY{fOverDen * (cosNum * trigL.s) + m.falseEasting,
+                fOverDen * (c0 * sinNum - s0 * cosNumL) + m.falseNorthing};
 }
 
 // The inverse: the grid point's direction on the Gauss sphere (by the

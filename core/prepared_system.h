@@ -107,6 +107,16 @@ struct NzMapGridConstants {
   GaussSphere sphere;
   double q0 = 0;              // isometric latitude of the origin
   double meridianOrigin = 0;  // metres, meridian arc to phi0 (start values of the inverse)
+  // Near the origin the isometric latitude and its inverse as polynomials
+  // fitted at preparation (core/nz_map_grid.cpp): q - q0 = sum a_k dphi^k for
+  // |dphi| <= seriesLatitudeReach, dphi = phi - seriesOrigin; dphi = sum b_k
+  // dq^k for |dq| <= seriesIsometricReach, dq = q - q0. Both reaches 0: no
+  // polynomials, the exact formulas everywhere.
+  double seriesOrigin = 0;          // radians, the latitude of q0
+  double seriesLatitudeReach = 0;   // radians
+  double seriesIsometricReach = 0;
+  std::array<double, 17> isometricPolynomial{};  // a_0..a_16
+  std::array<double, 17> latitudePolynomial{};   // b_0..b_16
 
   bool operator==(const NzMapGridConstants&) const = default;
 };
