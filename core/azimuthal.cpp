@@ -78,8 +78,9 @@ double CosRatio(double phi, double cosChi, const PreparedSystem& m, const GaussS
 
 // exp(d), for |d| <= 0.1 by its series to the power 11 (the next term is
 // below 1e-18 relative), summed by Estrin's scheme; the library's beyond.
-// The forward projection's delta stays below 0.03 wherever the Gnomic
-// reaches for the real spheroids (B - 1 < 0.004, |c| < 0.01).
+// The forward projection's delta, (B - 1) ln x plus two terms below 0.007
+// each for the real spheroids (B - 1 < 0.004), stays within 0.1 up to 1e-10
+// radians from a pole (ln x < 25).
 double ExpOfSmall(double d) {
   if (!(std::fabs(d) <= 0.1)) return std::exp(d);
   constexpr double f2 = 1.0 / 2, f3 = f2 / 3, f4 = f3 / 4, f5 = f4 / 5, f6 = f5 / 6, f7 = f6 / 7, f8 = f7 / 8,

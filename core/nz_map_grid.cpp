@@ -7,9 +7,9 @@
 // the whole country) the isometric latitude and its inverse are polynomials
 // of degree 16 in the differences from the origin, fitted at preparation by
 // Chebyshev interpolation of the exact formulas and checked there against
-// them (within 1e-15, 6 nm on the ground, or not used): a few
-// products in place of a sine, cosine and logarithm forward, and of an
-// exponential, arctangent and the latitude series inverse.
+// them (within 1e-15, 6 nm on the ground, or not used): a few products in
+// place of a sine, cosine and logarithm forward, and of an exponential, an
+// arctangent and the latitude series inverse.
 //
 // The inverse starts from the published inverse series and solves the
 // polynomial for zeta by Newton's method in complex arithmetic, as the
@@ -226,7 +226,10 @@ constexpr double kSeriesReach = 8 * RadPerDeg;
 constexpr double kSeriesTolerance = 1e-15;
 
 void FitSeries(NzMapGridConstants& c, const PreparedSystem& p, double phi0) {
-  if (!(std::fabs(phi0) + kSeriesReach < HalfPi - 0.1)) return;
+  // (Only for the real spheroids, e < 0.1: on a far flatter one the
+  // isometric latitude barely moves over the reach, and the scaling of the
+  // fit to it could overflow.)
+  if (!(std::fabs(phi0) + kSeriesReach < HalfPi - 0.1 && p.eccentricity <= 0.1)) return;
   c.seriesOrigin = phi0;
   const auto isometric = [&](double dPhi) { return kernel::IsometricLatitude(phi0 + dPhi, p) - c.q0; };
   const double reachQ =
