@@ -33,7 +33,8 @@ void GeoToXyz(PointRecord& point, const PreparedSystem& map);
 void XyzToGeo(PointRecord& point, const PreparedSystem& map);
 
 // X, Y, Z on the map system's datum to WGS-84: the position-vector
-// seven-parameter transformation with the map system's toWgs84.
+// seven-parameter transformation with the map system's toWgs84 (its own
+// parameters, whether or not the system has a datum grid).
 void ShiftToWgs84(PointRecord& point, const PreparedSystem& map);
 
 // X, Y, Z on WGS-84 to the map system's datum: the transposed rotation, the
