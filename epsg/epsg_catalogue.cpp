@@ -278,8 +278,9 @@ Outcome Catalogue::Build(int code, BuildOptions options) {
   }
   if (!(d.worstDifference <= d.limit)) {
     if (!std::isfinite(d.worstDifference)) return Refused(id + ": " + d.worstAt);
-    return Refused(id + ": our " + (wholeWorst ? "conversion" : "projection") + " differs from PROJ's by " + FormatDifference(d.worstDifference) + " (" +
-                   d.worstAt + "), more than the " + FormatDifference(d.limit) + " allowed");
+    return Refused(id + ": our " + (wholeWorst ? "conversion" : "projection") + " differs from PROJ's by " +
+                   FormatDifference(d.worstDifference) + " (" + d.worstAt + "), more than the " +
+                   FormatDifference(d.limit) + " allowed");
   }
   Outcome outcome;
   outcome.definition = std::move(d);
