@@ -265,11 +265,11 @@ void ManualForm::BuildControls() {
 
   // Tab order as the point is entered: the FROM system, the point's fields
   // from latitude down to the zone, then the TO system, the unit, the
-  // heights and the buttons.
-  QWidget* order[] = {fromList_,  heightModels_[0], texts_[0], texts_[1], texts_[2], texts_[3],
-                      texts_[4],  texts_[5],        texts_[6], texts_[7], texts_[8], toList_,
-                      heightModels_[1], unitList_,  heights_[0], heights_[1], calc_, exit_,
-                      swap_,      copy_};
+  // heights and the buttons; each side's geoid model last.
+  QWidget* order[] = {fromList_,   texts_[0],   texts_[1], texts_[2], texts_[3],        texts_[4],
+                      texts_[5],   texts_[6],   texts_[7], texts_[8], toList_,          unitList_,
+                      heights_[0], heights_[1], calc_,     exit_,     swap_,            copy_,
+                      heightModels_[0], heightModels_[1]};
   for (std::size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
 
   // Events.
