@@ -65,6 +65,17 @@ QString DetailsText(const epsg::Definition& d) {
            .arg(Number(s.toWgs84[0]), Number(s.toWgs84[1]), Number(s.toWgs84[2]), Number(s.toWgs84[3]),
                 Number(s.toWgs84[4]), Number(s.toWgs84[5]), Number(s.toWgs84[6]));
   t += QStringLiteral("From %1").arg(QString::fromStdString(d.shift.description));
+  if (d.shift.grid) {
+    // The spheroid entry takes the grid with the datum.
+    const GridAttachment& g = *d.shift.grid;
+    t += QStringLiteral("\nDatum grid %1 to %2: a %3 m, 1/f %4\n")
+             .arg(PathToQt(g.gridFile), QString::fromStdString(g.targetDatum), Number(g.targetSemiMajorAxis),
+                  Number(g.targetInverseFlattening));
+    t += QStringLiteral("%1 to WGS 84 (position vector): %2 %3 %4 m, %5 %6 %7\", %8 ppm")
+             .arg(QString::fromStdString(g.targetDatum), Number(g.targetToWgs84[0]), Number(g.targetToWgs84[1]),
+                  Number(g.targetToWgs84[2]), Number(g.targetToWgs84[3]), Number(g.targetToWgs84[4]),
+                  Number(g.targetToWgs84[5]), Number(g.targetToWgs84[6]));
+  }
   return t;
 }
 

@@ -265,11 +265,11 @@ void ManualForm::BuildControls() {
 
   // Tab order as the point is entered: the FROM system, the point's fields
   // from latitude down to the zone, then the TO system, the unit, the
-  // heights and the buttons.
-  QWidget* order[] = {fromList_,  heightModels_[0], texts_[0], texts_[1], texts_[2], texts_[3],
-                      texts_[4],  texts_[5],        texts_[6], texts_[7], texts_[8], toList_,
-                      heightModels_[1], unitList_,  heights_[0], heights_[1], calc_, exit_,
-                      swap_,      copy_};
+  // heights and the buttons; each side's geoid model last.
+  QWidget* order[] = {fromList_,   texts_[0],   texts_[1], texts_[2], texts_[3],        texts_[4],
+                      texts_[5],   texts_[6],   texts_[7], texts_[8], toList_,          unitList_,
+                      heights_[0], heights_[1], calc_,     exit_,     swap_,            copy_,
+                      heightModels_[0], heightModels_[1]};
   for (std::size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
 
   // Events.
@@ -313,8 +313,8 @@ void ManualForm::BuildControls() {
   }
   connect(heights_[1], &QRadioButton::toggled, this, &ManualForm::HeightsChosen);
   HeightsChosen();
-  for (QComboBox* models : heightModels_) {
-    connect(models, &QComboBox::activated, this, [this] {
+  for (QComboBox* list : heightModels_) {
+    connect(list, &QComboBox::activated, this, [this] {
       if (store_.FormReady) Compute();
     });
   }
@@ -712,17 +712,23 @@ void ManualForm::Swap() {
   for (int r = 0; r < 8; ++r) texts_[r]->setText(labels_[24 + r]->text());
   if (!labels_[34]->isHidden()) texts_[8]->setText(labels_[34]->text());
   lists_->Exchange();
+  // Each side's heights go with its system: the TO height shown is above
+  // the TO side's model.
+  const std::string fromModel = ChosenHeightModel(*heightModels_[0]);
+  SelectHeightModel(*heightModels_[0], ChosenHeightModel(*heightModels_[1]));
+  SelectHeightModel(*heightModels_[1], fromModel);
   store_.FormReady = kTrue16;
   SetInputMode(kGeographicInput);
   if (Compute()) return;
-  // Refused: the FROM fields go back with the lists to the point shown.
+  // Refused: the FROM fields go back with the lists and the heights to the
+  // point shown.
   for (std::size_t i = 0; i < typed.size(); ++i) SetTextQuietly(*texts_[i], typed[i]);
   SetInputMode(modeBefore);
 }
 
 void ManualForm::HeightsChosen() {
   const bool kept = heights_[1]->isChecked();
-  for (QComboBox* models : heightModels_) models->setEnabled(!kept);
+  for (QComboBox* list : heightModels_) list->setEnabled(!kept);
 }
 
 std::string ManualForm::ChosenModel(int side) const {

@@ -63,8 +63,8 @@ class ManualForm : public QDialog {
   // the field as usual.
   void PasteInto(int field);
   // "S&wap": the TO system becomes the FROM system and the other way
-  // round, the TO point as shown fills the FROM fields, and the dialog
-  // computes from its latitude and longitude.
+  // round (each with its heights), the TO point as shown fills the FROM
+  // fields, and the dialog computes from its latitude and longitude.
   void Swap();
 
   // Whether a system stepped to in a list waits for kListSettleMs to pass.

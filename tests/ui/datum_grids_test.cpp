@@ -12,6 +12,7 @@
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <cmath>
 #include <fstream>
 
 #include "conversion/grid_fixtures.h"
@@ -19,6 +20,7 @@
 #include "conversion/run_grids.h"
 #include "dialog_fixtures.h"
 #include "ui/datum_grid_box.h"
+#include "ui/height_models.h"
 #include "ui/known_grids.h"
 #include "ui/manual_form.h"
 
@@ -95,11 +97,11 @@ TEST(HeightModels, ManualInputListsSpheroidalThenTheModelsFoundAndKeepsEachSides
   const double spheroidal = d.toHeight();
   // The FROM height of 0 above the model is N above WGS 84 at 0 N 3 E (the
   // FROM system's origin): the TO height rises by N, 12.0166.. m in the
-  // made-up model, to within the TO datum's scale of 20 ppm.
+  // made-up model, to the millimetres of the values shown.
   PickFromList(d.models(0), Position(d.models(0), "test_geoid"));
   EXPECT_EQ(d.store.FromHeightModel, "test_geoid");
   EXPECT_EQ(d.store.ToHeightModel, "");
-  EXPECT_NEAR(d.toHeight() - spheroidal, TestHeight(183.0 / 90, 2), 1e-3);
+  EXPECT_NEAR(d.toHeight() - spheroidal, TestHeight(183.0 / 90, 2), 2e-3);
   // Kept heights: both lists out of force, no model in the store.
   ClickMark(d.height(1));
   EXPECT_FALSE(d.models(0)->isEnabled());
@@ -117,6 +119,19 @@ TEST(HeightModels, ManualInputOpensOnTheStoresModels) {
   Manual d("", "test_geoid");
   EXPECT_EQ(d.models(0)->currentText().toStdString(), kSpheroidalHeights);
   EXPECT_EQ(d.models(1)->currentText().toStdString(), "test_geoid");
+}
+
+TEST(HeightModels, ManualInputSwapsEachSidesHeightsWithItsSystem) {
+  Manual d("", "test_geoid");
+  const double toHeight = d.toHeight();
+  ASSERT_GT(std::fabs(toHeight), 5);  // about -N
+  QTest::mouseClick(Child<QPushButton>(d.form.data(), QStringLiteral("SwapButn")), Qt::LeftButton);
+  EXPECT_EQ(d.models(0)->currentText().toStdString(), "test_geoid");
+  EXPECT_EQ(d.models(1)->currentText().toStdString(), kSpheroidalHeights);
+  EXPECT_EQ(d.store.FromHeightModel, "test_geoid");
+  EXPECT_EQ(d.store.ToHeightModel, "");
+  // Back on the spheroid the point started on, at height 0.
+  EXPECT_NEAR(d.toHeight(), 0, 2e-3);  // heights shown to the millimetre
 }
 
 TEST(HeightModels, ManualInputWarnsOfAModelThatIsNotFoundInsteadOfFailing) {
@@ -222,7 +237,7 @@ struct GridEditor : SpheroidEditor {
   QComboBox* list() const { return Child<QComboBox>(form.data(), QStringLiteral("datumGrid")); }
   QLineEdit* target(const char* name) const { return Child<QLineEdit>(form.data(), QLatin1String(name)); }
   void Pick(const char* grid) const { PickFromList(list(), Position(list(), grid)); }
-  void Ok() const { QTest::mouseClick(ok(), Qt::LeftButton); }
+  void Ok() const { QTest::mouseClick(form->okButton(), Qt::LeftButton); }
 };
 
 TEST(SpheroidEditorGrids, ListsNoneThenTheGridsFoundWithTheExtentOfTheOnePicked) {
@@ -270,7 +285,7 @@ TEST(SpheroidEditorGrids, OkWritesTheGridsAndNoneClearsThem) {
 TEST(SpheroidEditorGrids, CancelLeavesTheGridsAndATargetOutsideItsLimitsIsRefused) {
   GridEditor e;
   e.Pick("test_shift.gsb");
-  QTest::mouseClick(e.cancel(), Qt::LeftButton);
+  QTest::mouseClick(e.form->cancelButton(), Qt::LeftButton);
   EXPECT_FALSE(e.store.Grids[0].has_value());
 
   e.Open();
