@@ -1,10 +1,14 @@
-// Points per second of a whole data-file conversion: an XYZ points file in
-// AGD66 / AMG zone 55 (Australian National spheroid, its seven-parameter
-// shift to WGS-84) converted to GDA2020 / MGA (GRS80, no shift), grid to
-// grid, with the inverse projection, the datum shift, the TO zone per point
-// and the forward projection for every line. throughput_against_cct.sh makes the
-// input (ZOMERAK_BENCH_XYZ names it; without it a 200,000-point file is made
-// here) and runs the same job through PROJ's cct for comparison.
+// Points per second of a whole data-file conversion, grid to grid, with the
+// inverse projection, the datum step and the forward projection for every
+// line:
+// - BM_ProcessFileXyzAgd66ToGda2020: an XYZ points file in AGD66 / AMG zone
+//   55 (Australian National spheroid, its seven-parameter shift to WGS-84)
+//   to GDA2020 / MGA (GRS80, no shift), the TO zone per point;
+// - BM_ProcessFileXyzNtfToLambert93: NTF (Paris) / Lambert II etendu to
+//   RGF93 / Lambert-93 through France's NTv2 grid ntf_r93.gsb (proj-data).
+// throughput_against_cct.sh makes the inputs (ZOMERAK_BENCH_XYZ and
+// ZOMERAK_BENCH_NTF_XYZ name them; without them 200,000-point files are made
+// here) and runs the same jobs through PROJ's cct for comparison.
 // The counters: points_per_second, and peak_rss_mb, the process's peak
 // resident memory, which must stay flat whatever the file's size.
 #include <benchmark/benchmark.h>
@@ -20,6 +24,8 @@
 #include "conversion/file_types.h"
 #include "conversion/settings.h"
 #include "bench/silent_messages.h"
+#include "conversion/grid_search.h"
+#include "conversion/run_grids.h"
 #include "core/map_system_setup.h"
 #include "core/projection.h"
 #include "datafiles/process_file.h"
@@ -69,22 +75,69 @@ Store BenchStore() {
   return s;
 }
 
-// The input of throughput_against_cct.sh, or a smaller one made the same way.
-std::string InputPath() {
-  if (const char* given = std::getenv("ZOMERAK_BENCH_XYZ")) return given;
-  static const std::string made = [] {
-    const std::string path = "/tmp/zomerak_bench_input.xyz";
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    std::mt19937_64 random(1);
-    std::uniform_real_distribution<double> east(200000, 800000), north(5150000, 6250000), height(-50, 1500);
-    for (int i = 0; i < 200000; ++i) {
-      std::fprintf(f, "%.3f %.3f %.3f\n", east(random), north(random), height(random));
-    }
-    std::fclose(f);
-    return path;
-  }();
-  return made;
+// NTF (Paris) / Lambert II etendu, its entry with France's grid to RGF93,
+// and RGF93 / Lambert-93, as a configuration would define them.
+Store NtfStore() {
+  Store s = BenchStore();
+  Spheroid& ntf = s.Spheroids[2];
+  SetText(ntf.name, "Clarke 1880 IGN / NTF");
+  ntf.semiMajorAxis = 6378249.2;
+  ntf.inverseFlattening = 293.466021293627;
+  ntf.toWgs84 = {-168, -60, 320, 0, 0, 0, 0};
+  GridAttachment grid;
+  grid.gridFile = "ntf_r93.gsb";
+  grid.targetDatum = "RGF93";
+  grid.targetSemiMajorAxis = 6378137;
+  grid.targetInverseFlattening = 298.257222101;
+  s.Grids[2] = grid;
+  MapSystem& lambert2 = s.MapSystems[2];
+  lambert2.projection = kLambertConic1;
+  lambert2.spheroidIndex = 3;
+  lambert2.autoZone = kFalse16;
+  lambert2.scaleFactor = 0.99987742;
+  lambert2.falseEasting = 600000;
+  lambert2.falseNorthing = 2200000;
+  lambert2.originLatitude = 46.48;               // 52 grads
+  lambert2.originLongitude = 2.2014025;          // Paris, 2 20 14.025 E
+  MapSystem& lambert93 = s.MapSystems[3];
+  lambert93.projection = kLambertConic2;
+  lambert93.autoZone = kFalse16;
+  lambert93.scaleFactor = 1;
+  lambert93.falseEasting = 700000;
+  lambert93.falseNorthing = 6600000;
+  lambert93.originLatitude = 46.3;
+  lambert93.originLongitude = 3;
+  lambert93.lambertLatitude1 = 49;
+  lambert93.lambertLatitude2 = 44;
+  SilentMessages quiet;
+  s.FromSystemIndex = 3;
+  s.ToSystemIndex = 4;
+  s.FromSystem = PrepareWithGrid(s.MapSystems[2], s, quiet);
+  s.ToSystem = PrepareWithGrid(s.MapSystems[3], s, quiet);
+  return s;
 }
+
+// An input named by the environment variable, or a 200,000-point file made
+// at path from the ranges of easting, northing and height.
+struct InputRanges {
+  const char* variable;
+  const char* path;
+  double east0, east1, north0, north1;
+};
+std::string InputPath(const InputRanges& r) {
+  if (const char* given = std::getenv(r.variable)) return given;
+  std::FILE* f = std::fopen(r.path, "wb");
+  std::mt19937_64 random(1);
+  std::uniform_real_distribution<double> east(r.east0, r.east1), north(r.north0, r.north1), height(-50, 1500);
+  for (int i = 0; i < 200000; ++i) std::fprintf(f, "%.3f %.3f %.3f\n", east(random), north(random), height(random));
+  std::fclose(f);
+  return r.path;
+}
+
+// The inputs of throughput_against_cct.sh, or smaller ones made the same way.
+const InputRanges kAustralia{"ZOMERAK_BENCH_XYZ", "/tmp/zomerak_bench_input.xyz", 200000, 800000, 5150000, 6250000};
+const InputRanges kFrance{"ZOMERAK_BENCH_NTF_XYZ", "/tmp/zomerak_bench_ntf_input.xyz", 200000, 1000000, 1800000,
+                          2600000};
 
 double PeakResidentMegabytes() {
   std::FILE* f = std::fopen("/proc/self/status", "r");
@@ -98,9 +151,8 @@ double PeakResidentMegabytes() {
   return kb / 1024;
 }
 
-void BM_ProcessFileXyzAgd66ToGda2020(benchmark::State& state) {
-  const std::string input = InputPath();
-  Store store = BenchStore();
+// Runs the store's conversion of input for as long as the benchmark asks.
+void RunWholeFile(benchmark::State& state, Store store, const std::string& input) {
   PathParts parts = FolderAndNameOf(input);
   store.InputFolder = std::move(parts.folder);
   store.InputFileName = std::move(parts.name);
@@ -110,18 +162,36 @@ void BM_ProcessFileXyzAgd66ToGda2020(benchmark::State& state) {
   NoProgress progress;
   NoPendingEvents events;
   SystemClock clock;
-  std::int64_t points = 0, unsolved = 0;
+  std::int64_t points = 0, unsolved = 0, failed = 0;
   for (auto _ : state) {
     const ProcessResult r = ProcessFile(store, RunOptionsFrom(store), EngineServices{messages, progress, events, clock});
     points += r.pointsWritten;
     unsolved += r.pointsUnsolved;
+    failed += r.pointsFailed;
   }
   state.counters["points_per_second"] = benchmark::Counter(static_cast<double>(points), benchmark::Counter::kIsRate);
   state.counters["unsolved"] = static_cast<double>(unsolved);
+  state.counters["failed"] = static_cast<double>(failed);
   state.counters["peak_rss_mb"] = PeakResidentMegabytes();
+}
+
+void BM_ProcessFileXyzAgd66ToGda2020(benchmark::State& state) {
+  RunWholeFile(state, BenchStore(), InputPath(kAustralia));
 }
 // Rates per CPU second (user and system), as the script measures cct.
 BENCHMARK(BM_ProcessFileXyzAgd66ToGda2020)->Unit(benchmark::kMillisecond)->MinTime(3);
+
+void BM_ProcessFileXyzNtfToLambert93(benchmark::State& state) {
+  Store store;
+  try {
+    store = NtfStore();
+  } catch (const GridNotFound& missing) {
+    state.SkipWithError(missing.what());
+    return;
+  }
+  RunWholeFile(state, std::move(store), InputPath(kFrance));
+}
+BENCHMARK(BM_ProcessFileXyzNtfToLambert93)->Unit(benchmark::kMillisecond)->MinTime(3);
 
 // One line through ProcessLine, without the files: the engine's per-point cost.
 void BM_ProcessLineXyz(benchmark::State& state) {

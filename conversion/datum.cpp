@@ -39,6 +39,10 @@
 #include "conversion/datum.h"
 
 #include <cmath>
+#include <optional>
+#include <string>
+
+#include "conversion/datum_grid.h"
 
 #include "core/angles.h"
 #include "core/fault.h"
@@ -57,14 +61,14 @@ struct Geo {
 
 // X, Y, Z from the sines and cosines of latitude and longitude.
 Xyz GeoToXyzOf(double sinPhi, double cosPhi, double sinLambda, double cosLambda, double h,
-               const PreparedSystem& m) {
+               const SpheroidConstants& m) {
   const double e2 = m.eccentricitySquared;
   const double nu = m.semiMajorAxis / std::sqrt(1 - e2 * sinPhi * sinPhi);
   const double r = (nu + h) * cosPhi;
   return Xyz{r * cosLambda, r * sinLambda, (nu * (1 - e2) + h) * sinPhi};
 }
 
-Xyz GeoToXyzOf(double phi, double lambda, double h, const PreparedSystem& m) {
+Xyz GeoToXyzOf(double phi, double lambda, double h, const SpheroidConstants& m) {
   const SineCosine p = kernel::SinCos(phi), l = kernel::SinCos(lambda);
   return GeoToXyzOf(p.s, p.c, l.s, l.c, h, m);
 }
@@ -191,7 +195,7 @@ SinCos GeodeticLatitude(double p, double z, const Ellipse& el) {
   return phi;
 }
 
-GeoWithTrig XyzToGeoOf(const Xyz& p3, const PreparedSystem& m) {
+GeoWithTrig XyzToGeoOf(const Xyz& p3, const SpheroidConstants& m) {
   const double a = m.semiMajorAxis;
   const double e2 = m.eccentricitySquared;
   const double b = a * std::sqrt(1 - e2);
@@ -216,7 +220,7 @@ GeoWithTrig XyzToGeoOf(const Xyz& p3, const PreparedSystem& m) {
   return GeoWithTrig{Geo{phi, lambda, h}, sinPhi, cosPhi, sinLambda, cosLambda};
 }
 
-Xyz ShiftToWgs84Of(const Xyz& v, const PreparedSystem& m) {
+Xyz ShiftToWgs84Of(const Xyz& v, const SpheroidConstants& m) {
   const auto& t = m.toWgs84;
   const double rx = t[3], ry = t[4], rz = t[5], s = t[6];
   return Xyz{(v.x - rz * v.y + ry * v.z) * s + t[0],
@@ -224,7 +228,7 @@ Xyz ShiftToWgs84Of(const Xyz& v, const PreparedSystem& m) {
              (-ry * v.x + rx * v.y + v.z) * s + t[2]};
 }
 
-Xyz ShiftFromWgs84Of(const Xyz& v, const PreparedSystem& m) {
+Xyz ShiftFromWgs84Of(const Xyz& v, const SpheroidConstants& m) {
   const auto& t = m.toWgs84;
   const double rx = t[3], ry = t[4], rz = t[5], s = t[6];
   const double x = (v.x - t[0]) / s, y = (v.y - t[1]) / s, z = (v.z - t[2]) / s;
@@ -238,7 +242,7 @@ void SetXyz(PointRecord& point, const Xyz& v) {
 }
 
 // point's X, Y, Z replaced by shift of them, unless a result is not finite.
-void ShiftXyz(PointRecord& point, const PreparedSystem& map, Xyz (*shift)(const Xyz&, const PreparedSystem&)) {
+void ShiftXyz(PointRecord& point, const PreparedSystem& map, Xyz (*shift)(const Xyz&, const SpheroidConstants&)) {
   FaultGuard guard;
   const Xyz v = shift(Xyz{point.x, point.y, point.z}, map);
   guard.Check(v.x, v.y, v.z);
@@ -279,12 +283,159 @@ void ShiftToWgs84(PointRecord& point, const PreparedSystem& map) { ShiftXyz(poin
 void ShiftFromWgs84(PointRecord& point, const PreparedSystem& map) { ShiftXyz(point, map, ShiftFromWgs84Of); }
 
 bool SameDatum(const PreparedSystem& one, const PreparedSystem& other) {
+  const DatumGrid* a = one.datumGrid.get();
+  const DatumGrid* b = other.datumGrid.get();
+  const bool sameGrid = a == b || (a != nullptr && b != nullptr && a->grid == b->grid &&
+                                   a->attachment == b->attachment);
   return one.semiMajorAxis == other.semiMajorAxis && one.flattening == other.flattening &&
-         one.eccentricitySquared == other.eccentricitySquared && one.toWgs84 == other.toWgs84;
+         one.eccentricitySquared == other.eccentricitySquared && one.toWgs84 == other.toWgs84 && sameGrid;
+}
+
+namespace {
+
+// The WGS-84 spheroid, on which geoid models give their heights.
+SpheroidConstants Wgs84Spheroid() {
+  SpheroidConstants w;
+  w.semiMajorAxis = 6378137;
+  w.flattening = 1 / 298.257223563;
+  w.eccentricitySquared = (2 - w.flattening) * w.flattening;
+  w.eccentricity = std::sqrt(w.eccentricitySquared);
+  w.toWgs84 = {0, 0, 0, 0, 0, 0, 1};
+  return w;
+}
+const SpheroidConstants kWgs84 = Wgs84Spheroid();
+
+// Latitude into -pi/2..pi/2 and longitude into 0..2pi, the same point.
+void NormalPosition(double& latitude, double& longitude) {
+  if (!(latitude >= -HalfPi && latitude <= HalfPi)) {
+    latitude = std::remainder(latitude, TwoPi);
+    if (latitude > HalfPi) {
+      latitude = Pi - latitude;
+      longitude += Pi;
+    } else if (latitude < -HalfPi) {
+      latitude = -Pi - latitude;
+      longitude += Pi;
+    }
+  }
+  if (!(longitude >= 0 && longitude < TwoPi)) NormAngle(longitude, 0);
+  if (!(longitude < TwoPi)) longitude = 0;
+}
+
+[[noreturn]] void Outside(const std::string& reason) { throw OutsideGrid{reason}; }
+
+// WGS-84 geocentric of a position on a system's datum: through the
+// system's grid to its target datum when it has one.
+Xyz SystemToWgs84(double latitude, double longitude, double height, const PreparedSystem& m) {
+  if (!m.datumGrid) return ShiftToWgs84Of(GeoToXyzOf(latitude, longitude, height, m), m);
+  const DatumGrid& g = *m.datumGrid;
+  const std::optional<Shift> shift = Ntv2Shift(*g.grid, latitude, longitude);
+  if (!shift) Outside(g.outsideReason);
+  return ShiftToWgs84Of(GeoToXyzOf(latitude + shift->latitude, longitude + shift->longitude, height, g.target),
+                        g.target);
+}
+
+// The position on a system's datum of WGS-84 geocentric v, and its X, Y, Z
+// there.
+struct OnSystem {
+  Geo geo;
+  Xyz xyz;
+};
+OnSystem Wgs84ToSystem(const Xyz& v, const PreparedSystem& m) {
+  if (!m.datumGrid) {
+    const Xyz shifted = ShiftFromWgs84Of(v, m);
+    return OnSystem{XyzToGeoOf(shifted, m).geo, shifted};
+  }
+  const DatumGrid& g = *m.datumGrid;
+  Geo geo = XyzToGeoOf(ShiftFromWgs84Of(v, g.target), g.target).geo;
+  const std::optional<Shift> back = Ntv2InverseShift(*g.grid, geo.latitude, geo.longitude);
+  if (!back) Outside(g.outsideReason);
+  geo.latitude += back->latitude;
+  geo.longitude += back->longitude;
+  NormalPosition(geo.latitude, geo.longitude);
+  return OnSystem{geo, GeoToXyzOf(geo.latitude, geo.longitude, geo.height, m)};
+}
+
+// N of a geoid model at WGS-84 geocentric v, with v's WGS-84 spheroidal height.
+struct GeoidAt {
+  double n;
+  double wgs84Height;
+};
+GeoidAt GeoidHeightAt(const Xyz& v, const GeoidModel& model) {
+  const Geo w = XyzToGeoOf(v, kWgs84).geo;
+  const std::optional<double> n = GtxValue(*model.grid, w.latitude, w.longitude);
+  if (!n) Outside(model.outsideReason);
+  return GeoidAt{*n, w.height};
+}
+
+// The spheroidal height on the source system of a height above the geoid
+// model: h with h_WGS84(h) - N(position on WGS-84) = height. The WGS-84
+// position hardly moves with h, so a few passes settle it.
+double SpheroidalHeightOf(double latitude, double longitude, double height, const PreparedSystem& m,
+                          const GeoidModel& model) {
+  constexpr int kMaxPasses = 8;
+  constexpr double kSettled = 1e-9;  // metres
+  double h = height;
+  for (int pass = 0; pass < kMaxPasses; ++pass) {
+    const GeoidAt at = GeoidHeightAt(SystemToWgs84(latitude, longitude, h, m), model);
+    const double miss = at.wgs84Height - at.n - height;
+    h -= miss;
+    if (std::fabs(miss) <= kSettled) break;
+  }
+  return h;
+}
+
+// TransformDatum with a grid or a geoid model on the way.
+void TransformThroughGrids(PointRecord& source, const PreparedSystem& sourceMap, PointRecord& destination,
+                           const PreparedSystem& destinationMap, const HeightRule& heights) {
+  FaultGuard guard;
+  const bool kept = heights.mode == HeightMode::Geoidal;
+  const GeoidModel* fromModel = kept ? nullptr : heights.fromModel.get();
+  const GeoidModel* toModel = kept ? nullptr : heights.toModel.get();
+  const double sourceHeight = fromModel != nullptr ? SpheroidalHeightOf(source.latitude, source.longitude,
+                                                                        source.height, sourceMap, *fromModel)
+                                                   : source.height;
+  const Xyz own = GeoToXyzOf(source.latitude, source.longitude, sourceHeight, sourceMap);
+  Geo g{source.latitude, source.longitude, sourceHeight};
+  Xyz out = own;
+  const bool same = SameDatum(sourceMap, destinationMap);
+  const bool needWgs84 = !same || toModel != nullptr;
+  const Xyz wgs84 = needWgs84 ? SystemToWgs84(source.latitude, source.longitude, sourceHeight, sourceMap) : own;
+  if (same) {
+    NormalPosition(g.latitude, g.longitude);
+  } else {
+    const OnSystem on = Wgs84ToSystem(wgs84, destinationMap);
+    g = on.geo;
+    out = on.xyz;
+  }
+  if (kept) {
+    g.height = source.height;
+    out = GeoToXyzOf(g.latitude, g.longitude, g.height, destinationMap);
+  } else if (toModel != nullptr) {
+    const GeoidAt at = GeoidHeightAt(wgs84, *toModel);
+    g.height = at.wgs84Height - at.n;  // X, Y, Z stay those of the spheroidal height
+  }
+  guard.Check(own.x, own.y, own.z, g.latitude, g.longitude, g.height, out.x, out.y, out.z);
+  SetTransformed(source, own, destination, g, out);
+}
+
+}  // namespace
+
+double HeightAboveModel(double latitude, double longitude, double spheroidalHeight, const PreparedSystem& map,
+                        const GeoidModel& model) {
+  FaultGuard guard;
+  const GeoidAt at = GeoidHeightAt(SystemToWgs84(latitude, longitude, spheroidalHeight, map), model);
+  const double height = at.wgs84Height - at.n;
+  guard.Check(height);
+  return height;
 }
 
 void TransformDatum(PointRecord& source, const PreparedSystem& sourceMap, PointRecord& destination,
-                    const PreparedSystem& destinationMap, HeightMode heights) {
+                    const PreparedSystem& destinationMap, const HeightRule& heights) {
+  if (sourceMap.datumGrid || destinationMap.datumGrid ||
+      (heights.mode == HeightMode::Spheroidal && (heights.fromModel || heights.toModel))) {
+    TransformThroughGrids(source, sourceMap, destination, destinationMap, heights);
+    return;
+  }
   FaultGuard guard;
   const Xyz own = GeoToXyzOf(source.latitude, source.longitude, source.height, sourceMap);
   if (SameDatum(sourceMap, destinationMap)) {
@@ -297,18 +448,7 @@ void TransformDatum(PointRecord& source, const PreparedSystem& sourceMap, PointR
     // latitude 37.5 S as 322.5 degrees).
     double latitude = source.latitude;
     double longitude = source.longitude;
-    if (!(latitude >= -HalfPi && latitude <= HalfPi)) {
-      latitude = std::remainder(latitude, TwoPi);
-      if (latitude > HalfPi) {
-        latitude = Pi - latitude;
-        longitude += Pi;
-      } else if (latitude < -HalfPi) {
-        latitude = -Pi - latitude;
-        longitude += Pi;
-      }
-    }
-    if (!(longitude >= 0 && longitude < TwoPi)) NormAngle(longitude, 0);
-    if (!(longitude < TwoPi)) longitude = 0;
+    NormalPosition(latitude, longitude);
     guard.Check(own.x, own.y, own.z, latitude, longitude);
     SetTransformed(source, own, destination, Geo{latitude, longitude, source.height}, own);
     return;
@@ -317,7 +457,7 @@ void TransformDatum(PointRecord& source, const PreparedSystem& sourceMap, PointR
   const GeoWithTrig found = XyzToGeoOf(shifted, destinationMap);
   Geo g = found.geo;
   Xyz out = shifted;
-  switch (heights) {
+  switch (heights.mode) {
     case HeightMode::Spheroidal:
       break;
     case HeightMode::Geoidal:

@@ -33,7 +33,8 @@ void GeoToXyz(PointRecord& point, const PreparedSystem& map);
 void XyzToGeo(PointRecord& point, const PreparedSystem& map);
 
 // X, Y, Z on the map system's datum to WGS-84: the position-vector
-// seven-parameter transformation with the map system's toWgs84.
+// seven-parameter transformation with the map system's toWgs84 (its own
+// parameters, whether or not the system has a datum grid).
 void ShiftToWgs84(PointRecord& point, const PreparedSystem& map);
 
 // X, Y, Z on WGS-84 to the map system's datum: the transposed rotation, the
@@ -71,6 +72,14 @@ struct HeightRule {
   HeightRule(HeightMode m = HeightMode::Spheroidal) : mode(m) {}  // NOLINT: a mode is a rule
   bool operator==(const HeightRule&) const = default;
 };
+
+// The height above a geoid model (H = h - N, N at the point's WGS-84
+// position) of a point at latitude, longitude (radians) and spheroidal
+// height (metres) on map's datum, through map's grid when it has one.
+// Throws ArithmeticFault, or OutsideGrid where the model or grid does not
+// reach.
+double HeightAboveModel(double latitude, double longitude, double spheroidalHeight, const PreparedSystem& map,
+                        const GeoidModel& model);
 
 // Carries source (latitude, longitude, height in sourceMap) to destination
 // (latitude, longitude, height, X, Y, Z in destinationMap) through WGS-84.

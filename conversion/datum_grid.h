@@ -60,6 +60,9 @@ struct GeoidModel {
 // loaded grid.
 std::shared_ptr<const GeoidModel> MakeGeoidModel(const std::string& name, std::shared_ptr<const GtxGrid> grid);
 
+// How every outsideReason starts.
+inline constexpr std::string_view kFailedPrefix = "failed: ";
+
 // Thrown by the datum step for a point that a datum grid or a geoid model
 // does not cover: reason is the grid's outsideReason, which lives as long as
 // the grid.

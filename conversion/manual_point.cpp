@@ -9,6 +9,10 @@
 #include <string>
 
 #include "conversion/datum.h"
+#include "conversion/datum_grid.h"
+#include "conversion/grid_file_error.h"
+#include "conversion/grid_search.h"
+#include "conversion/run_grids.h"
 #include "conversion/number_format.h"
 #include "conversion/number_reader.h"
 #include "conversion/settings.h"
@@ -62,7 +66,7 @@ bool ZonedTm(const PreparedSystem& m) { return UsesZones(m); }
 void PrepareIfPicked(PreparedSystem& system, std::int16_t& index, std::int16_t entry, bool reuse,
                      const Store& store, MessageService& messages) {
   if (reuse && entry == index) return;
-  system = PrepareMapSystem(store.MapSystems[entry - 1], store.Spheroids, messages);
+  system = PrepareWithGrid(store.MapSystems[entry - 1], store, messages);
   index = entry;
 }
 
@@ -235,33 +239,40 @@ std::optional<std::int16_t> ReadGridPoint(Working& w, const ManualInput& input, 
   return ShownZone(w.fromSystem, zone);
 }
 
-// Typed geocentric X, Y, Z turned into latitude, longitude and height and
-// completed by the FROM projection; gives the FROM zone.
-std::int16_t ReadGeocentricPoint(Working& w, const ManualInput& input, StepName& step) {
+// Typed geocentric X, Y, Z turned into latitude, longitude and height (above
+// the FROM side's geoid model when it has one) and completed by the FROM
+// projection; gives the FROM zone.
+std::int16_t ReadGeocentricPoint(Working& w, const ManualInput& input, const GeoidModel* fromModel,
+                                 StepName& step) {
   PointRecord& p = w.fromPoint;
   p.x = LengthOf(input.x, w.metresPerUnit);
   p.y = LengthOf(input.y, w.metresPerUnit);
   p.z = LengthOf(input.z, w.metresPerUnit);
   step = "Geocentric to geographic";
   XyzToGeo(p, w.fromSystem);
+  if (fromModel != nullptr) {
+    step = "Geoid height";
+    p.height = HeightAboveModel(p.latitude, p.longitude, p.height, w.fromSystem, *fromModel);
+  }
   return ProjectFromPoint(w, step);
 }
 
 // The typed point in the form chosen; gives the FROM zone, or nothing after
 // a notice.
 std::optional<std::int16_t> ReadTypedPoint(Working& w, const ManualInput& input, bool fromZoneShown,
-                                           MessageService& messages, StepName& step) {
+                                           const HeightRule& heights, MessageService& messages, StepName& step) {
   step = "Reading the typed point";
   if (input.inputMode == kGeographicInput) return ReadGeographicPoint(w, input, step);
   if (input.inputMode == kGridInput) return ReadGridPoint(w, input, fromZoneShown, messages, step);
-  return ReadGeocentricPoint(w, input, step);
+  return ReadGeocentricPoint(w, input, heights.fromModel.get(), step);
 }
 
 // The FROM point carried into the TO system and projected there, in the
 // zone asked for or else the zone of its longitude; gives the TO zone.
-std::int16_t CarryToSystem(Working& w, const ManualInput& input, bool toZoneShown, StepName& step) {
+std::int16_t CarryToSystem(Working& w, const ManualInput& input, bool toZoneShown, const HeightRule& heights,
+                           StepName& step) {
   step = "Datum shift";
-  TransformDatum(w.fromPoint, w.fromSystem, w.toPoint, w.toSystem, HeightModeOf(w.geoidal));
+  TransformDatum(w.fromPoint, w.fromSystem, w.toPoint, w.toSystem, heights);
   step = "TO zone";
   std::int16_t zone = 0;
   if (input.toZone && toZoneShown) {
@@ -349,11 +360,19 @@ std::optional<ManualOutput> ComputeManualPoint(const ManualInput& input, const R
     zones.fromShown = ZonedTm(w.fromSystem);
     zones.toShown = ZonedTm(w.toSystem);
     w.geoidal = input.geoidal ? kTrue16 : kFalse16;
+    // The dialog's own choice of kept heights, with the options' models.
+    HeightRule heights = options.heights;
+    heights.mode = HeightModeOf(w.geoidal);
+    if (heights.mode == HeightMode::Geoidal && (heights.fromModel || heights.toModel)) {
+      messages.Notice(kHeightsRefused, "", MessageIcon::Warning);
+      return std::nullopt;
+    }
 
-    const std::optional<std::int16_t> fromZone = ReadTypedPoint(w, input, zones.fromShown, messages, step);
+    const std::optional<std::int16_t> fromZone =
+        ReadTypedPoint(w, input, zones.fromShown, heights, messages, step);
     if (!fromZone) return std::nullopt;
     zones.from = *fromZone;
-    zones.to = CarryToSystem(w, input, zones.toShown, step);
+    zones.to = CarryToSystem(w, input, zones.toShown, heights, step);
     const GridFactors factors = FactorsOf(w, messages, step);
 
     step = "Formatting the results";
@@ -367,6 +386,19 @@ std::optional<ManualOutput> ComputeManualPoint(const ManualInput& input, const R
     std::string text = bad.what();
     text += kPointNotConverted;
     messages.Notice(text, "", MessageIcon::Warning);
+  } catch (const OutsideGrid& outside) {
+    // The reason as a data file's report gives it, without its "failed: ".
+    std::string_view reason = outside.reason;
+    if (reason.starts_with(kFailedPrefix)) reason.remove_prefix(kFailedPrefix.size());
+    std::string text = step;
+    text += ": the point is ";
+    text += reason;
+    text += kPointNotConverted;
+    messages.Notice(text, "", MessageIcon::Warning);
+  } catch (const GridNotFound& missing) {
+    messages.Notice(missing.what(), "", MessageIcon::Warning);
+  } catch (const GridFileError& damaged) {
+    messages.Notice(damaged.what(), "", MessageIcon::Warning);
   }
   return std::nullopt;
 }

@@ -206,4 +206,23 @@ std::optional<Shift> Ntv2Shift(const Ntv2Grid& grid, double latitude, double lon
   return shift;
 }
 
+std::optional<Shift> Ntv2InverseShift(const Ntv2Grid& grid, double latitude, double longitude) {
+  constexpr int kMaxPasses = 10;
+  constexpr double kMiss = 1e-12;  // radians
+  std::optional<Shift> shift = Ntv2Shift(grid, latitude, longitude);
+  if (!shift) return std::nullopt;
+  double guessLatitude = latitude - shift->latitude;
+  double guessLongitude = longitude - shift->longitude;
+  for (int pass = 0; pass < kMaxPasses; ++pass) {
+    shift = Ntv2Shift(grid, guessLatitude, guessLongitude);
+    if (!shift) return std::nullopt;
+    const double missLatitude = guessLatitude + shift->latitude - latitude;
+    const double missLongitude = guessLongitude + shift->longitude - longitude;
+    guessLatitude -= missLatitude;
+    guessLongitude -= missLongitude;
+    if (missLatitude * missLatitude + missLongitude * missLongitude <= kMiss * kMiss) break;
+  }
+  return Shift{guessLatitude - latitude, guessLongitude - longitude};
+}
+
 }  // namespace zomerak

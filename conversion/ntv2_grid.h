@@ -50,4 +50,12 @@ Ntv2Grid ReadNtv2(const std::string& path);
 // takes the edge's values); nothing for a point outside every sub-grid.
 std::optional<Shift> Ntv2Shift(const Ntv2Grid& grid, double latitude, double longitude);
 
+// The inverse: the shift that takes latitude, longitude (radians) back to
+// the point the grid shifts there, found by iteration as the NTv2
+// convention has it: from the point less its own shift, each pass moves the
+// guess by how far its shifted image misses, until the miss is below
+// 1e-12 rad (6 micrometres on the ground) or ten passes are done. Nothing
+// when a guess leaves the grid.
+std::optional<Shift> Ntv2InverseShift(const Ntv2Grid& grid, double latitude, double longitude);
+
 }  // namespace zomerak

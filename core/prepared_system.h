@@ -161,10 +161,11 @@ struct PreparedSystem : SpheroidConstants {
   // Member by member (the routines compare by their address).
   bool operator==(const PreparedSystem&) const = default;
 
-  // The constants of the projection the system has (T must be its type).
+  // The constants of the projection the system has; std::bad_variant_access
+  // when T is another projection's.
   template <class T>
   const T& As() const {
-    return *std::get_if<T>(&constants);
+    return std::get<T>(constants);
   }
 };
 

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "conversion/datum_grid.h"
 #include "conversion/store.h"
 #include "core/angles.h"
 #include "core/projection.h"
@@ -124,8 +125,19 @@ std::string FromSpheroid(const LineContext& line) {
   return SpheroidLine(SpheroidOf(line.store.FromSystem, line.store), line.run);
 }
 
+// The datum shift of a system with a grid, in place of its seven
+// parameters: "NTV2 GRID " and the grid's file name, " TO " and its target
+// datum.
+std::string GridSource(const DatumGrid& grid) {
+  std::string v = "NTV2 GRID " + grid.attachment.gridFile;
+  if (!grid.attachment.targetDatum.empty()) v += " TO " + grid.attachment.targetDatum;
+  return v;
+}
+
 std::string FromShift(const LineContext& line) {
-  return SevenParameters(SpheroidOf(line.store.FromSystem, line.store).toWgs84, line.run);
+  const PreparedSystem& from = line.store.FromSystem;
+  if (from.datumGrid) return GridSource(*from.datumGrid);
+  return SevenParameters(SpheroidOf(from, line.store).toWgs84, line.run);
 }
 
 std::string ToSpheroid(const LineContext& line) {
@@ -133,12 +145,22 @@ std::string ToSpheroid(const LineContext& line) {
 }
 
 std::string ToShift(const LineContext& line) {
-  return SevenParameters(SpheroidOf(line.store.ToSystem, line.store).toWgs84, line.run);
+  const PreparedSystem& to = line.store.ToSystem;
+  if (to.datumGrid) return GridSource(*to.datumGrid);
+  return SevenParameters(SpheroidOf(to, line.store).toWgs84, line.run);
 }
 
-// The shift from the FROM datum to the TO datum: TO's parameters less FROM's.
+// The shift from the FROM datum to the TO datum: TO's parameters less
+// FROM's; with a grid on either side, the grids the shift goes through.
 std::string FromToShift(const LineContext& line) {
   const Store& s = line.store;
+  if (s.FromSystem.datumGrid || s.ToSystem.datumGrid) {
+    std::string v = "VIA WGS84:";
+    for (const PreparedSystem* system : {&s.FromSystem, &s.ToSystem}) {
+      if (system->datumGrid) v += " NTV2 GRID " + system->datumGrid->attachment.gridFile;
+    }
+    return v;
+  }
   const auto& a = SpheroidOf(s.FromSystem, s).toWgs84;
   const auto& b = SpheroidOf(s.ToSystem, s).toWgs84;
   std::array<double, 7> d{};
@@ -146,8 +168,13 @@ std::string FromToShift(const LineContext& line) {
   return SevenParameters(d, line.run);
 }
 
+// The heights the records hold, those of the TO side: kept, above a geoid
+// model (named), or spheroidal.
 std::string HeightKind(const LineContext& line) {
-  return line.run.options.heights.mode == HeightMode::Geoidal ? "GEOIDAL HEIGHTS" : "SPHEROIDAL HEIGHTS";
+  const HeightRule& heights = line.run.options.heights;
+  if (heights.mode == HeightMode::Geoidal) return "GEOIDAL HEIGHTS";
+  if (heights.toModel) return "HEIGHTS ABOVE GEOID " + heights.toModel->name;
+  return "SPHEROIDAL HEIGHTS";
 }
 
 std::string ToSystemName(const LineContext& line) {
@@ -231,11 +258,12 @@ constexpr HeaderSlot kHeaderSlots[] = {
     {8, RunDate},              // DD/MM/YY
     {9, FormatName},           // "UKOOA P1/90"
     {20, FromSpheroid},        // name (24), a "#.000" (12), 1/f "#.0000000" (12)
-    {21, FromShift},           // dX dY dZ "#.0" (6 each), rX rY rZ "#.000" (6 each), ppm "#.0000000" (10)
+    {21, FromShift},           // dX dY dZ "#.0" (6 each), rX rY rZ "#.000" (6 each), ppm "#.0000000" (10);
+                               // "NTV2 GRID " file " TO " target datum for a system with a grid
     {22, ToSpheroid},          // as slot 20
     {23, ToShift},             // as slot 21
-    {25, FromToShift},         // as slot 21
-    {26, HeightKind},          // "GEOIDAL HEIGHTS" or "SPHEROIDAL HEIGHTS"
+    {25, FromToShift},         // as slot 21; "VIA WGS84:" and the grids when a side has one
+    {26, HeightKind},          // "GEOIDAL HEIGHTS", "SPHEROIDAL HEIGHTS" or "HEIGHTS ABOVE GEOID " model
     {27, ToSystemName},        // icon " : " name
     {28, TmZone},              // "ZONE NO:" zone "  HEMISPHERE:" NORTH or SOUTH; zoned projections only
     {29, LengthUnit},          // code and name of the output unit, 17 blanks, its length in metres
