@@ -428,6 +428,18 @@ TEST_F(GridTool, EveryHelpSaysWhereGridsAreFoundAndHowToAddOne) {
 }
 
 #ifdef ZOMERAK_HAS_EPSG
+TEST_F(GridTool, FaultFixedAnEpsgSystemForOneRunNeverTakesTheGridOfTheEntryItBorrows) {
+  // The entries an EPSG:CODE system is put into for the run had grids that
+  // do not exist; WGS 84 / UTM zone 32N has none, so the run needs none.
+  SpheroidGrids grids{};
+  for (std::size_t i = 2; i < grids.size(); ++i) grids[i] = Attachment("no_such.gsb");
+  WriteGrids(grids);
+  projData_.reset();  // PROJ reads its dataset from its own folders
+  const ToolRun r = Tool({"point", "--from", "EPSG:32632", "--to", "2", "--grid", "500000", "5540000", "--zone", "32"});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(r.err.find("no_such.gsb"), std::string::npos) << r.err;
+}
+
 TEST_F(GridTool, ImportWithoutAGridRemovesTheEntrysGridLine) {
   // Every entry has a grid line; the import's entry loses its own, the
   // others keep theirs.
