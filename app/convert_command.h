@@ -150,7 +150,8 @@ Command ImportCommand();
 // The arguments of point or file with each "--from EPSG:CODE" and "--to
 // EPSG:CODE" replaced by the index of a map-system entry that holds that
 // system for this run only (in memory: entries neither side names by index
-// or name, nor their spheroids), and "--allow-no-shift" taken out. Says on stderr which
+// or name, nor their spheroids; the spheroid entry takes the system's datum
+// grid or none), and "--allow-no-shift" taken out. Says on stderr which
 // system and check figure each side uses. Throws ToolError: kExitFailed for
 // a system that cannot be taken, kExitUsage for a bad code.
 std::vector<std::string> WithEpsgSystems(std::span<const std::string> arguments, ToolContext& context);

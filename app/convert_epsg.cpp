@@ -438,6 +438,8 @@ std::vector<std::string> WithEpsgSystems(std::span<const std::string> arguments,
     map.spheroidIndex = static_cast<std::int16_t>(spheroidSlot);
     store.MapSystems[static_cast<std::size_t>(mapSlot - 1)] = map;
     store.Spheroids[static_cast<std::size_t>(spheroidSlot - 1)] = o.definition->spheroid;
+    // The system's datum grid, or none: never the grid the entry had.
+    store.Grids[static_cast<std::size_t>(spheroidSlot - 1)] = o.definition->shift.grid;
     context.messages().Notice("EPSG:" + std::to_string(*code) + " " + epsg::Latin1Text(o.definition->name) +
                                   " for this run, " + Figure(*o.definition) + "; datum shift from " +
                                   epsg::Latin1Text(o.definition->shift.description),

@@ -6,10 +6,10 @@
 #include <string>
 
 #include "app/convert_command.h"
-#include "conversion/datum_grid.h"
 #include "conversion/manual_point.h"
 #include "conversion/number_reader.h"
 #include "conversion/number_format.h"
+#include "conversion/run_grids.h"
 #include "conversion/settings.h"
 #include "core/angles.h"
 #include "core/fault.h"
@@ -333,17 +333,22 @@ std::string RunPoint(std::span<const std::string> arguments, ToolContext& contex
   OpenManualSession(session, store);
   NoBusyPointer busy;
   QuestionWatch messages(context.messages());
-  std::optional<ManualOutput> out;
-  // The geoid models are read for the options, the datum grids as the
-  // systems are prepared.
+  // The grid files the point needs are read first, into the run's grid
+  // cache: the geoid models for the options, and the datum grids of both
+  // systems' spheroid entries, which the computation then finds there. One
+  // that cannot be had refuses the run (status 4) before the computation,
+  // which would only tell why. A point outside a grid is refused by the
+  // computation with the reason (status 1).
+  RunOptions options;
   WithGridFiles([&] {
-    const RunOptions options = RunOptionsFrom(store);
-    try {
-      out = ComputeManualPoint(p.input, options, session, store, messages, busy);
-    } catch (const OutsideGrid& outside) {
-      throw ToolError{kExitPoints, "point " + std::string(outside.reason)};
+    options = RunOptionsFrom(store);
+    for (const int index : {from, to}) {
+      PreparedSystem needs{};
+      needs.spheroidIndex = store.MapSystems[static_cast<std::size_t>(index - 1)].spheroidIndex;
+      AttachDatumGrid(needs, store);
     }
   });
+  const std::optional<ManualOutput> out = ComputeManualPoint(p.input, options, session, store, messages, busy);
   // ComputeManualPoint has told why on stderr.
   if (!out) throw ToolError{kExitPoints, ""};
   const bool solved = !messages.asked();

@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -208,6 +209,8 @@ TEST_F(GridTool, AnEntrysDatumGridNotFoundRefusesTheRunsThatUseIt) {
   testing::WriteFile(folder_ / "in.txt", "P1 50.3 9.1 10\r\n");
   const std::string expected = "Grid file no_such_grid.gsb not found. Looked in:\n" + LookedIn();
   const std::vector<std::vector<std::string>> runs = {
+      {"point", "--from", "1", "--to", "2", "--geo", "50.3", "9.1"},
+      {"point", "--from", "2", "--to", "1", "--geo", "50.3", "9.1"},
       {"file", "--from", "1", "--to", "3", "--in-type", "txt", "--out-type", "txt", (folder_ / "in.txt").string(),
        (folder_ / "out.txt").string()},
   };
@@ -238,6 +241,7 @@ TEST_F(GridTool, ADamagedGridFileIsRefusedWithItsPathAndReason) {
     std::vector<std::string> args;
     fs::path file;
   } cases[] = {
+      {{"point", "--from", "1", "--to", "2", "--geo", "50.3", "9.1"}, folder_ / "grids" / "cut.gsb"},
       {{"file", "--from", "1", "--to", "3", "--in-type", "txt", "--out-type", "txt", (folder_ / "in.txt").string(),
         (folder_ / "out.txt").string()},
        folder_ / "grids" / "cut.gsb"},
@@ -251,6 +255,81 @@ TEST_F(GridTool, ADamagedGridFileIsRefusedWithItsPathAndReason) {
     EXPECT_EQ(r.out, "");
     EXPECT_NE(r.err.find("zomerak-convert: grid file " + c.file.string() + ": "), std::string::npos) << r.err;
   }
+}
+
+// name=value lines of point into a map.
+std::map<std::string, std::string> Printed(const std::string& text) {
+  std::map<std::string, std::string> values;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) {
+    const std::size_t eq = line.find('=');
+    if (eq != std::string::npos) values[line.substr(0, eq)] = line.substr(eq + 1);
+  }
+  return values;
+}
+
+// The made-up two-level NTv2 grid (50..51 N, 8..10 E, a finer child over
+// 50.5..50.75 N, 9..9.5 E) as the grid of spheroid 1, its target datum
+// WGS 84 itself, so that the TO point on spheroid 2 is the grid's shift
+// alone.
+TEST_F(GridTool, APointThroughADatumGridTakesTheGridsShift) {
+  fs::create_directories(folder_ / "grids");
+  testing::WriteFile(folder_ / "grids" / "made_up.gsb", testing::Ntv2Bytes(testing::TwoLevelGrid(), false));
+  SpheroidGrids grids{};
+  grids[0] = GridAttachment{"MADE_UP.GSB", "WGS 84", 6378137, 298.257223563, {0, 0, 0, 0, 0, 0, 0}};
+  WriteGrids(grids);
+
+  // 50 36' N, 9 06' E lies in the child at column 2.4 from its east edge
+  // and row 1.2: the shift there is 11.56" north and 12.9" west.
+  const ToolRun r = Tool({"point", "--from", "1", "--to", "2", "--geo", "50.36", "9.06", "--height", "7"});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  std::map<std::string, std::string> v = Printed(r.out);
+  EXPECT_EQ(v["to.latitude"], "50.361156000");
+  EXPECT_EQ(v["to.longitude"], "9.054710000");
+  EXPECT_EQ(v["to.height"], "7.000") << "the grid leaves the height as it is";
+
+  // And back, the inverse shift found by iteration.
+  const ToolRun back = Tool({"point", "--from", "2", "--to", "1", "--geo", "50.361156", "9.05471"});
+  ASSERT_EQ(back.exitCode, 0) << back.err;
+  v = Printed(back.out);
+  EXPECT_EQ(v["to.latitude"], "50.360000000");
+  EXPECT_EQ(v["to.longitude"], "9.060000000");
+
+  // Outside the grid: refused with the reason, nothing printed.
+  const ToolRun outside = Tool({"point", "--from", "1", "--to", "2", "--geo", "40", "9"});
+  EXPECT_EQ(outside.exitCode, 1) << outside.err;
+  EXPECT_EQ(outside.out, "");
+  EXPECT_NE(outside.err.find("outside the datum grid MADE_UP.GSB"), std::string::npos) << outside.err;
+}
+
+// A made-up GTX model over 50..51 N, 8..10 E: at 50 36' N, 9 06' E (row 2.4,
+// column 2.2) N is 12.41 m.
+TEST_F(GridTool, HeightsAboveAGeoidModelOnEitherSide) {
+  fs::create_directories(folder_ / "xdg" / "Zomerak" / "grids");
+  testing::WriteFile(folder_ / "xdg" / "Zomerak" / "grids" / "made_up.gtx",
+                     testing::GtxBytes(50, 8, 0.25, 0.5, 5, 5));
+  const struct {
+    std::vector<std::string> heights;
+    const char* from;
+    const char* to;
+  } cases[] = {
+      {{"--to-heights", "made_up"}, "100", "87.590"},
+      {{"--from-heights", "made_up"}, "87.59", "100.000"},
+      {{"--from-heights", "made_up", "--to-heights", "made_up"}, "100", "100.000"},
+      {{"--from-heights", "spheroidal", "--to-heights", "spheroidal"}, "100", "100.000"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.heights[0] + " " + c.heights[1]);
+    std::vector<std::string> args = {"point", "--from", "2", "--to", "3", "--geo", "50.36", "9.06", "--height", c.from};
+    args.insert(args.end(), c.heights.begin(), c.heights.end());
+    const ToolRun r = Tool(args);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(Printed(r.out)["to.height"], c.to);
+  }
+  // A point the model does not cover.
+  const ToolRun outside = Tool({"point", "--from", "2", "--to", "3", "--geo", "40", "9", "--to-heights", "made_up"});
+  EXPECT_EQ(outside.exitCode, 1) << outside.err;
+  EXPECT_NE(outside.err.find("outside the geoid model made_up"), std::string::npos) << outside.err;
 }
 
 std::vector<std::string> Lines(const std::string& text) {
@@ -349,6 +428,18 @@ TEST_F(GridTool, EveryHelpSaysWhereGridsAreFoundAndHowToAddOne) {
 }
 
 #ifdef ZOMERAK_HAS_EPSG
+TEST_F(GridTool, FaultFixedAnEpsgSystemForOneRunNeverTakesTheGridOfTheEntryItBorrows) {
+  // The entries an EPSG:CODE system is put into for the run had grids that
+  // do not exist; WGS 84 / UTM zone 32N has none, so the run needs none.
+  SpheroidGrids grids{};
+  for (std::size_t i = 2; i < grids.size(); ++i) grids[i] = Attachment("no_such.gsb");
+  WriteGrids(grids);
+  projData_.reset();  // PROJ reads its dataset from its own folders
+  const ToolRun r = Tool({"point", "--from", "EPSG:32632", "--to", "2", "--grid", "500000", "5540000", "--zone", "32"});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(r.err.find("no_such.gsb"), std::string::npos) << r.err;
+}
+
 TEST_F(GridTool, ImportWithoutAGridRemovesTheEntrysGridLine) {
   // Every entry has a grid line; the import's entry loses its own, the
   // others keep theirs.
