@@ -89,7 +89,7 @@ std::string Figure(const epsg::Definition& d) {
   return "check " + epsg::FormatDifference(d.worstDifference) + " (limit " + epsg::FormatDifference(d.limit) + ")";
 }
 
-std::string RunEpsg(std::span<const std::string> arguments, ToolContext&) {
+std::string RunEpsg(std::span<const std::string> arguments, ToolContext& context) {
   std::size_t limit = kDefaultLimit;
   std::string words;
   for (std::size_t i = 0; i < arguments.size(); ++i) {
@@ -107,7 +107,7 @@ std::string RunEpsg(std::span<const std::string> arguments, ToolContext&) {
   if (words.find_first_not_of(' ') == std::string::npos) {
     throw ToolError{kExitUsage, "epsg: give words to look for or an EPSG code (see epsg --help)"};
   }
-  epsg::Catalogue catalogue;
+  epsg::Catalogue catalogue(FolderAndNameOf(context.ConfigPath()).folder);
   const std::vector<epsg::Candidate> rows = catalogue.Search(words, limit);
   if (rows.empty()) throw ToolError{kExitFailed, "epsg: no projected system matches \"" + words + "\""};
   std::string out = "code\tname\tmethod\tstatus\tarea of use\n";
@@ -334,7 +334,7 @@ std::string RunImport(std::span<const std::string> arguments, ToolContext& conte
     throw ToolError{kExitUsage, "import: the configuration to change must be named " + std::string(kCfgFileName) +
                                     " (it is replaced in its folder)"};
   }
-  epsg::Catalogue catalogue;
+  epsg::Catalogue catalogue(folder);
   const epsg::Outcome o = catalogue.Build(args.code, {args.allowNoShift});
   if (!o.definition) throw ToolError{o.notProjectedSystem ? kExitUsage : kExitFailed, "import: " + o.refusal};
   const epsg::Definition& d = *o.definition;
@@ -419,7 +419,7 @@ std::vector<std::string> WithEpsgSystems(std::span<const std::string> arguments,
     }
     return 0;  // not reached: at most four entries are kept
   };
-  epsg::Catalogue catalogue;
+  epsg::Catalogue catalogue(store.AppFolder);
   for (std::size_t i = 0; i + 1 < out.size(); ++i) {
     if ((out[i] != "--from" && out[i] != "--to") || !IsEpsgValue(out[i + 1])) continue;
     if (out[i + 1].find_first_not_of(' ', 5) == std::string::npos) {

@@ -4,6 +4,7 @@
 // (or decimal degrees); or the same as one JSON object.
 #include <array>
 #include <cmath>
+#include <exception>
 #include <string>
 
 #include "core/projections.h"
@@ -11,6 +12,9 @@
 #include "conversion/config_damage.h"
 #include "conversion/number_format.h"
 #include "core/angles.h"
+#ifdef ZOMERAK_HAS_EPSG
+#include "epsg/grid_for_datum.h"
+#endif
 
 namespace zomerak::convert {
 namespace {
@@ -31,13 +35,17 @@ constexpr std::string_view kListHelp =
     "When a spheroid entry has a datum grid (see Grid files below), its line ends\n"
     "with two more fields, the grid's file name and the target datum, and the\n"
     "spheroids' heading line with \"grid\" and \"target datum\"; the lines of\n"
-    "entries without a grid are as they are without.\n"
+    "entries without a grid are as they are without. For an entry without a grid\n"
+    "whose datum an installed grid serves (NTF, DHDN, NZGD49 with Debian's\n"
+    "proj-data), stderr says which; the spheroid editor attaches it.\n"
     "\n"
     "  --json   print one JSON object {\"spheroids\": [...], \"mapSystems\": [...],\n"
     "           \"angles\": \"packed\"} with every field of each entry; \"angles\" says\n"
     "           how the angles are written: packed, or degrees with --angles degrees;\n"
     "           each spheroid's \"grid\" is null or {\"file\", \"targetDatum\",\n"
-    "           \"targetSemiMajorAxis\", \"targetInverseFlattening\", \"targetToWgs84\"}\n";
+    "           \"targetSemiMajorAxis\", \"targetInverseFlattening\", \"targetToWgs84\"},\n"
+    "           and \"installedGrid\" names the grid installed for its datum when it\n"
+    "           has none (null otherwise)\n";
 
 std::string CaptionOf(std::int16_t code) {
   const char* caption = ProjectionCaption(code);
@@ -154,7 +162,35 @@ std::string JsonGrid(const std::optional<GridAttachment>& grid) {
   return o.Close();
 }
 
-std::string JsonList(const Store& store) {
+// For each entry without a grid, the installed grid that serves its datum
+// (file name, and the line that says so); empty where none does or where
+// PROJ's dataset cannot tell.
+struct GridOffers {
+  std::array<std::string, kTableSize> file;
+  std::array<std::string, kTableSize> text;
+};
+GridOffers InstalledGridOffers(const Store& store) {
+  GridOffers offers;
+#ifdef ZOMERAK_HAS_EPSG
+  try {
+    epsg::DatumGridFinder finder(store.AppFolder);
+    for (std::size_t i = 0; i < offers.file.size(); ++i) {
+      if (store.Grids[i]) continue;
+      const epsg::DatumGridOffer offer = finder.Find(store.Spheroids[i]);
+      if (!offer.grid) continue;
+      offers.file[i] = offer.grid->gridFile;
+      offers.text[i] = offer.text;
+    }
+  } catch (const std::exception&) {
+    // Without PROJ's dataset nothing is offered; the tables are shown all the same.
+  }
+#else
+  (void)store;
+#endif
+  return offers;
+}
+
+std::string JsonList(const Store& store, const GridOffers& offers) {
   std::string out = "{\"spheroids\": [";
   for (int i = 0; i < kTableSize; ++i) {
     const Spheroid& s = store.Spheroids[static_cast<std::size_t>(i)];
@@ -167,6 +203,8 @@ std::string JsonList(const Store& store) {
     for (double p : s.toWgs84) shift += (shift.size() > 1 ? ", " : "") + JsonNumber(p);
     o.Add("toWgs84", shift + "]");
     o.Add("grid", JsonGrid(store.Grids[static_cast<std::size_t>(i)]));
+    const std::string& offered = offers.file[static_cast<std::size_t>(i)];
+    o.Add("installedGrid", offered.empty() ? "null" : JsonString(Utf8Text(offered)));
     out += (i > 0 ? ",\n  " : "\n  ") + o.Close();
   }
   out += "\n],\n\"mapSystems\": [";
@@ -206,7 +244,15 @@ std::string RunList(std::span<const std::string> arguments, ToolContext& context
   const Store& store = context.LoadStore();
   // Loading named every damaged field on stderr; everything else is shown.
   if (!DamagedFields(store).empty()) context.SetResultStatus(kExitConfig);
-  if (json) return JsonList(store);
+  const GridOffers offers = InstalledGridOffers(store);
+  for (std::size_t i = 0; i < offers.text.size(); ++i) {
+    if (offers.text[i].empty()) continue;
+    context.messages().Notice("spheroid " + std::to_string(i + 1) + ", " +
+                                  DisplayText(TextOf(store.Spheroids[i].name)) + ": " + offers.text[i] +
+                                  "; the spheroid editor attaches it",
+                              "", MessageIcon::Information);
+  }
+  if (json) return JsonList(store, offers);
   return Spheroids(store) + "\n" + MapSystems(store);
 }
 

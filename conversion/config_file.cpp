@@ -254,12 +254,14 @@ std::vector<std::string> LoadGridCompanion(const std::string& configPath, Store&
   const std::string companion = GridCompanionOf(configPath);
   store.Grids = {};
   store.GridsRead.clear();
+  store.GridsUnreadable = false;
   std::string text;
   const int error = ReadSmallFile(companion, text);
   if (error == ENOENT) return {};
   if (error != 0) {
+    store.GridsUnreadable = true;
     return {"grid file list " + companion + " cannot be read: " + SystemReason(error) +
-            "; the spheroid entries convert without their grids"};
+            "; the spheroid entries convert without their grids, and the file is left as it is"};
   }
   std::vector<std::string> lines;
   store.Grids = ReadGridCompanion(text, store.Spheroids, lines);
@@ -429,16 +431,23 @@ CfgSave SaveConfig(const Store& store, MessageService& messages, const ConflictR
   const std::string companionPath = GridCompanionOf(target);
   const std::string companionTarget = WriteTarget(companionPath);
   const bool hasGrids = HasGrid(written->Grids);
+  // A companion that could not be read is neither replaced nor removed.
+  const bool keepCompanion = store.GridsUnreadable;
   NewFile config(target, path);
   NewFile companion(companionTarget, companionPath);
   if (!config.Write(AsText(EncodeConfig(*written)), messages)) return result;
-  if (hasGrids && !companion.Write(GridCompanionText(written->Grids, written->Spheroids), messages)) return result;
-  if (!config.Commit(messages)) return result;
-  if (hasGrids) {
-    if (!companion.Commit(messages)) return result;
-  } else if (::unlink(companionTarget.c_str()) != 0 && errno != ENOENT) {
-    ReportWriteFailure(messages, companionPath, "remove it (no spheroid entry has a grid)", errno);
+  if (!keepCompanion && hasGrids &&
+      !companion.Write(GridCompanionText(written->Grids, written->Spheroids), messages)) {
     return result;
+  }
+  if (!config.Commit(messages)) return result;
+  if (!keepCompanion) {
+    if (hasGrids) {
+      if (!companion.Commit(messages)) return result;
+    } else if (::unlink(companionTarget.c_str()) != 0 && errno != ENOENT) {
+      ReportWriteFailure(messages, companionPath, "remove it (no spheroid entry has a grid)", errno);
+      return result;
+    }
   }
   result.status = CfgSaveStatus::Saved;
   return result;

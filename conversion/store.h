@@ -50,6 +50,9 @@ struct Store {
   // The grid companion's text as it was read with it (empty when there was
   // none): what a write compares the companion with, in the same way.
   std::string GridsRead;
+  // The companion was there but could not be read: a write leaves it as
+  // it is rather than replace or remove grids it never saw.
+  bool GridsUnreadable = false;
 
   // Derived from the settings.
   std::string LengthFormat = "0.000";

@@ -102,7 +102,7 @@ std::string ReplaceSpheroidQuestion(const SpheroidTable& table, const MapSystemT
 }
 
 EpsgDialog::EpsgDialog(EpsgUse use, const SpheroidTable& spheroids, const MapSystemTable& systems, int current,
-                       int redefined, MessageService& messages, QWidget* parent)
+                       int redefined, MessageService& messages, QWidget* parent, const std::string& appFolder)
     : QDialog(parent),
       spheroids_(spheroids),
       systems_(systems),
@@ -189,7 +189,7 @@ EpsgDialog::EpsgDialog(EpsgUse use, const SpheroidTable& spheroids, const MapSys
   connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 
   try {
-    catalogue_ = std::make_unique<epsg::Catalogue>();
+    catalogue_ = std::make_unique<epsg::Catalogue>(appFolder);
   } catch (const std::exception& e) {
     details_->setPlainText(QStringLiteral("PROJ's EPSG dataset cannot be read: %1").arg(QString::fromUtf8(e.what())));
     search_->setEnabled(false);

@@ -47,9 +47,9 @@ class EpsgDialog : public QDialog {
   // shows (the map system's spheroid for a map system), redefined the map
   // system the definition will replace (0 for the spheroid editor). "&Use"
   // asks through messages before the definition's datum replaces an entry
-  // holding another one.
+  // holding another one. Datum grids are looked for in GridFolders(appFolder).
   EpsgDialog(EpsgUse use, const SpheroidTable& spheroids, const MapSystemTable& systems, int current,
-             int redefined, MessageService& messages, QWidget* parent = nullptr);
+             int redefined, MessageService& messages, QWidget* parent = nullptr, const std::string& appFolder = {});
   ~EpsgDialog() override;
 
   // After "&Use": the definition taken and, for a map system, the spheroid

@@ -356,7 +356,7 @@ void MapParamForm::EpsgClicked() {
   SpheroidTable spheroids = store_.Spheroids;
   for (const auto& [sph, spheroid] : epsgSpheroids_) spheroids.at(static_cast<std::size_t>(sph - 1)) = spheroid;
   EpsgDialog dialog(EpsgUse::MapSystem, spheroids, store_.MapSystemEditCopy, entry_.spheroidIndex,
-                    store_.MapSystemEditIndex, messages_, this);
+                    store_.MapSystemEditIndex, messages_, this, store_.AppFolder);
   if (dialog.exec() != QDialog::Accepted) return;
   const int sph = dialog.spheroidEntry();
   entry_ = dialog.chosen().map;

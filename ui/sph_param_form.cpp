@@ -307,7 +307,8 @@ void SphParamForm::OkClicked() {
 void SphParamForm::EpsgClicked() {
 #ifdef ZOMERAK_HAS_EPSG
   StoreSpheroidEntry();
-  EpsgDialog dialog(EpsgUse::Spheroid, store_.SpheroidEditCopy, store_.MapSystems, editIndex_, 0, messages_, this);
+  EpsgDialog dialog(EpsgUse::Spheroid, store_.SpheroidEditCopy, store_.MapSystems, editIndex_, 0, messages_, this,
+                    store_.AppFolder);
   if (dialog.exec() != QDialog::Accepted) return;
   EditEntry(store_, editIndex_) = dialog.chosen().spheroid;
   // The definition's grid goes with its datum; without one the entry has

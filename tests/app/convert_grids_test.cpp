@@ -360,7 +360,9 @@ TEST_F(GridTool, ListShowsEachEntrysGridAndLeavesTheOthersAsTheyWere) {
   EXPECT_EQ(after[1], before[1] + "\tBETA2007.gsb\tETRS89");
   EXPECT_EQ(after[30], before[30] + "\tntf_r93.gsb\tRGF93 v1");
   for (std::size_t i = 2; i < after.size(); ++i) {
-    if (i != 30) EXPECT_EQ(after[i], before[i]) << "line " << i;
+    if (i != 30) {
+      EXPECT_EQ(after[i], before[i]) << "line " << i;
+    }
   }
 
   const ToolRun json = Tool({"list", "--json"});

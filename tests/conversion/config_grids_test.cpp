@@ -244,6 +244,25 @@ TEST_F(ConfigGrids, TheCompanionsProblemsAreWarningsAndTheConfigurationLoads) {
       << folderLoad.gridWarnings[0];
 }
 
+TEST_F(ConfigGrids, FaultFixedACompanionThatCouldNotBeReadWasRemovedByTheNextWrite) {
+  // Over the size a companion can have: not read, and so not known to hold
+  // no grids. The write of the configuration leaves it exactly as it was.
+  testing::WriteBytes(Cfg(), EncodeConfig(Tables()));
+  const std::string huge(2 << 20, '#');
+  testing::WriteFile(Companion(), huge);
+  Store s;
+  const CfgLoad load = LoadConfig(Cfg().string(), s);
+  ASSERT_EQ(load.status, CfgLoadStatus::Ok);
+  ASSERT_EQ(load.gridWarnings.size(), 1u);
+  s.AppFolder = folder_.string();
+  SetText(s.MapSystems[0].name, "Mine");
+  ASSERT_TRUE(WriteConfig(s, messages));
+  EXPECT_EQ(testing::ReadFile(Companion()), huge);
+  Store back;
+  ASSERT_EQ(LoadConfig(Cfg().string(), back).status, CfgLoadStatus::Ok);
+  EXPECT_EQ(TrimmedText(back.MapSystems[0].name), "Mine");
+}
+
 TEST_F(ConfigGrids, ACompanionThatCannotBeWrittenLeavesBothFilesAsTheyWere) {
   testing::WriteBytes(Cfg(), EncodeConfig(Tables()));
   // The companion leads into a folder that does not exist.

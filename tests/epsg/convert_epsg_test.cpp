@@ -269,8 +269,12 @@ TEST_F(ConvertEpsg, PointFromAndToEpsgForOneRun) {
   EXPECT_EQ(ReadBytes(config_), shipped_);
 }
 
-// The Swiss grids, old and new, for one run: the same datum shift, so the
-// LV03 centre is the LV95 centre, 2 000 000 and 1 000 000 m further.
+// The Swiss grids, old and new, for one run. Where Switzerland's grid
+// CHENYX06a.gsb is installed, LV03 goes through it to CH1903+, and the LV03
+// centre lands where PROJ's pipeline with that file puts it (cct: inverse
+// somerc on Bessel, hgridshift CHENYX06a.gsb, somerc at 2 600 000 /
+// 1 200 000, PROJ 9.1), 8 cm from the plain offset; without the grid both
+// systems share one datum shift and the centre is the centre.
 TEST_F(ConvertEpsg, SwissGridsForOneRun) {
   const ToolRun run = Tool({"point", "--from", "EPSG:21781", "--to", "EPSG:2056", "--grid", "600000", "200000"});
   ASSERT_EQ(run.exitCode, 0) << run.err;
@@ -279,8 +283,9 @@ TEST_F(ConvertEpsg, SwissGridsForOneRun) {
     EXPECT_NE(at, std::string::npos) << name << " in " << run.out;
     return at == std::string::npos ? 0.0 : std::stod(run.out.substr(at + name.size() + 1));
   };
-  EXPECT_NEAR(value("to.east"), 2600000, 0.001);
-  EXPECT_NEAR(value("to.north"), 1200000, 0.001);
+  const bool grid = fs::exists("/usr/share/proj/CHENYX06a.gsb");
+  EXPECT_NEAR(value("to.east"), grid ? 2600000.0831 : 2600000, 0.001);
+  EXPECT_NEAR(value("to.north"), grid ? 1200000.0661 : 1200000, 0.001);
 }
 
 // The entry an EPSG system borrows for the run is never one the other side
@@ -321,4 +326,34 @@ TEST_F(ConvertEpsg, PointRefusesASystemThatCannotBeTaken) {
 }
 
 }  // namespace
+// NTF Lambert II through France's grid, imported and then converted: the
+// grid is kept beside the configuration for its spheroid entry, and the
+// point lands where PROJ puts it with the grid (cs2cs EPSG:27572 EPSG:2154,
+// PROJ 9.1: 649398.8717 6633524.1914), not 0.67 m off as with the datum's
+// seven parameters.
+TEST_F(ConvertEpsg, ImportTakesFrancesGridAndConvertsThroughIt) {
+  if (!fs::exists("/usr/share/proj/ntf_r93.gsb")) GTEST_SKIP() << "ntf_r93.gsb is not installed (proj-data)";
+  const ToolRun import = Tool({"import", "--epsg", "27572", "--map-system", "30", "--spheroid", "30"});
+  ASSERT_EQ(import.exitCode, 0) << import.err;
+  EXPECT_NE(import.out.find("ntf_r93.gsb"), std::string::npos) << import.out;
+  const std::string companion = testing::ReadFile(folder_ / "ZOMERAK.GRIDS");
+  // On the shipped NTF entry, which holds the datum already.
+  EXPECT_NE(companion.find("\tClarke 1880 IGN / NTF\tntf_r93.gsb\t"), std::string::npos) << companion;
+
+  const ToolRun run = Tool({"point", "--from", "30", "--to", "EPSG:2154", "--grid", "600000", "2200000"});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  auto value = [&](const std::string& name) {
+    const auto at = run.out.find(name + "=");
+    EXPECT_NE(at, std::string::npos) << name << " in " << run.out;
+    return at == std::string::npos ? 0.0 : std::stod(run.out.substr(at + name.size() + 1));
+  };
+  EXPECT_NEAR(value("to.east"), 649398.8717, 0.001);
+  EXPECT_NEAR(value("to.north"), 6633524.1914, 0.001);
+
+  // list shows the entry's grid.
+  const ToolRun list = Tool({"list"});
+  ASSERT_EQ(list.exitCode, 0) << list.err;
+  EXPECT_NE(list.out.find("\tntf_r93.gsb\t"), std::string::npos) << list.out;
+}
+
 }  // namespace zomerak
