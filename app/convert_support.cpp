@@ -14,6 +14,7 @@
 #include "app/convert_command.h"
 #include "conversion/config_damage.h"
 #include "conversion/config_file.h"
+#include "conversion/config_location.h"
 #include "conversion/file_system.h"
 #include "conversion/number_format.h"
 #include "conversion/settings.h"
@@ -86,7 +87,12 @@ void StderrMessages::End() {
 
 std::string ToolContext::ConfigPath() const {
   if (!options_.configPath.empty()) return options_.configPath;
-  return JoinPath(ExecutableFolder(), kCfgFileName);
+  return LocateConfig(ExecutableFolder(), ProcessConfigEnvironment()).readPath;
+}
+
+std::string ToolContext::ConfigWritePath() const {
+  if (!options_.configPath.empty()) return options_.configPath;
+  return LocateConfig(ExecutableFolder(), ProcessConfigEnvironment()).writePath;
 }
 
 Store& ToolContext::LoadStore() {
