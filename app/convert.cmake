@@ -17,4 +17,5 @@ if(ZOMERAK_EPSG)
   target_link_libraries(zomerak-convert PRIVATE zomerak_epsg)
 endif()
 
+zomerak_replace_old_link(zomerak-convert)
 install(TARGETS zomerak-convert RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})

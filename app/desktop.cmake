@@ -24,6 +24,7 @@ add_dependencies(zomerak zomerak_help)
 # conversion/config_location.h), the desktop entry, the icons. The settings
 # of each user go to ~/.config/Zomerak, so any prefix serves:
 # cmake --install build --prefix ~/.local, or the Debian package's /usr.
+zomerak_replace_old_link(zomerak)
 install(TARGETS zomerak RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${zomerak_help_files} DESTINATION ${ZOMERAK_SHARE_DIR}/help)
 # The desktop entry names the program by the prefix given to cmake --install,

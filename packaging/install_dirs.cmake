@@ -62,3 +62,18 @@ endfunction()
 function(zomerak_install_bash_completion file command)
   install(FILES ${file} DESTINATION ${ZOMERAK_BASH_COMPLETION_DIR} RENAME ${command})
 endfunction()
+
+# zomerak_replace_old_link(PROGRAM): an install step, before the program's
+# own, that removes bin/PROGRAM when it is a symbolic link. Earlier versions
+# installed the programs into lib/zomerak with links in bin; installing onto
+# the link follows it and leaves the link, so bin would go on starting the
+# old program in lib/zomerak.
+function(zomerak_replace_old_link program)
+  install(CODE "
+    set(link \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/${program}\")
+    if(IS_SYMLINK \"\${link}\")
+      file(REMOVE \"\${link}\")
+      message(STATUS \"Removed the link of an earlier version: \${link}\")
+    endif()
+  ")
+endfunction()

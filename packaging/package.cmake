@@ -61,9 +61,9 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, proj-data")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+# The long description; CPack puts the summary line before it.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
-    "${CPACK_PACKAGE_DESCRIPTION_SUMMARY}
-Zomerak converts points between map systems, each a spheroid, its
+    "Zomerak converts points between map systems, each a spheroid, its
 seven-parameter shift to WGS 84 and one of ten projections (Transverse
 Mercator with automatic zones, Mercator, Lambert Conic, Stereographic,
 Gnomic, Skew Orthomorphic, Cassini-Soldner, the New Zealand Map Grid and
