@@ -43,7 +43,7 @@ trap cleanup EXIT
 cleanup  # what an earlier run left
 
 export DEBIAN_FRONTEND=noninteractive
-apt-get install -y -qq "$package"
+apt-get install -y -qq "$package" >/dev/null
 
 useradd --create-home --shell /bin/bash "$user"
 home=$(getent passwd "$user" | cut -d: -f6)
@@ -70,7 +70,7 @@ for f in /usr/bin/zomerak /usr/bin/zomerak-convert "$shipped" /usr/share/zomerak
   /usr/share/doc/zomerak/copyright /usr/share/doc/zomerak/changelog.gz; do
   check "the package installs $f" test -f "$f"
 done
-check "a metainfo file is installed" compgen -G "/usr/share/metainfo/*.metainfo.xml" >/dev/null
+check "a metainfo file is installed" bash -c 'compgen -G "/usr/share/metainfo/*.metainfo.xml" >/dev/null'
 check "the programs are stripped" bash -c "file -L /usr/bin/zomerak /usr/bin/zomerak-convert | grep -c ', stripped' | grep -qx 2"
 
 # The command-line tool as the user.
