@@ -103,7 +103,13 @@ Store& ToolContext::LoadStore() {
   switch (load.status) {
     case CfgLoadStatus::Ok: break;
     case CfgLoadStatus::NotAFile:
-      if (load.error == ENOENT) throw ToolError{kExitConfig, "configuration file " + path + " not found"};
+      if (load.error == ENOENT) {
+        const std::string places =
+            options_.configPath.empty()
+                ? NotFoundPlaces(ExecutableFolder(), LocateConfig(ExecutableFolder(), ProcessConfigEnvironment()))
+                : path + " not found";
+        throw ToolError{kExitConfig, "configuration file " + places};
+      }
       [[fallthrough]];
     case CfgLoadStatus::Unreadable:
       throw ToolError{kExitConfig, "cannot read configuration file " + path + ": " +

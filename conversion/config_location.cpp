@@ -107,6 +107,15 @@ std::string CfgCorruptedAt(const std::string& path) {
   return "Zomerak configuration file\r" + path + " corrupted";
 }
 
+std::string NotFoundPlaces(const std::string& executableFolder, const ConfigLocation& where) {
+  std::string text = (fs::path(executableFolder) / kCfgFileName).lexically_normal().string() + " not found";
+  if (where.installed) {
+    if (!where.writePath.empty()) text += ", nor " + where.writePath;
+    text += ", nor " + where.shippedPath;
+  }
+  return text;
+}
+
 void ReadLocatedConfig(Store& store, const ConfigLocation& where, MessageService& messages) {
   if (!where.installed) {
     ReadConfig(store, messages);

@@ -69,6 +69,10 @@ int MakeFolderFor(const std::string& path);
 // naming the file by its full path (title kErrorTitle).
 std::string CfgNotFoundAt(const std::string& path);
 std::string CfgCorruptedAt(const std::string& path);
+// Where a run looked in vain, for the command line's message: the
+// ZOMERAK.CFG beside the executable "not found", then ", nor" each of the
+// user's copy and the shipped file of an installed program.
+std::string NotFoundPlaces(const std::string& executableFolder, const ConfigLocation& where);
 // An installed program that knows no home folder for the user's copy.
 inline constexpr const char* kCfgNoHome =
     "Zomerak configuration file\rNo home folder is known (HOME is not set), so there is nowhere to keep your "

@@ -166,6 +166,16 @@ TEST(LocateConfig, ThePrefixIsTheParentOfTheExecutablesFolder) {
   }
 }
 
+TEST(NotFoundPlaces, NamesEveryPlaceLookedAt) {
+  Layout l;
+  EXPECT_EQ(NotFoundPlaces(l.bin + "/", LocateConfig(l.bin, {l.xdg, l.home})),
+            l.bin + "/ZOMERAK.CFG not found, nor " + l.xdg + "/Zomerak/ZOMERAK.CFG, nor " + l.shipped);
+  EXPECT_EQ(NotFoundPlaces(l.bin, LocateConfig(l.bin, {"", ""})),
+            l.bin + "/ZOMERAK.CFG not found, nor " + l.shipped);
+  ConfigLocation portable;
+  EXPECT_EQ(NotFoundPlaces(l.bin, portable), l.bin + "/ZOMERAK.CFG not found");
+}
+
 // ---------------------------------------------------------------------------
 // MakeFolderFor
 
