@@ -1,5 +1,6 @@
-# zomerak-convert, the command-line tool. It reads ZOMERAK.CFG from its own
-# folder, so it lands and is installed beside the desktop program.
+# zomerak-convert, the command-line tool. In the build folder it reads the
+# ZOMERAK.CFG beside it; installed, the shipped one under share/zomerak and
+# each user's copy (conversion/config_location.h).
 add_executable(zomerak-convert
   ${CMAKE_CURRENT_LIST_DIR}/convert_main.cpp
   ${CMAKE_CURRENT_LIST_DIR}/convert_support.cpp
@@ -16,10 +17,5 @@ if(ZOMERAK_EPSG)
   target_link_libraries(zomerak-convert PRIVATE zomerak_epsg)
 endif()
 
-install(TARGETS zomerak-convert RUNTIME DESTINATION ${CMAKE_INSTALL_LIBDIR}/zomerak)
-install(CODE "
-  set(link \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/zomerak-convert\")
-  file(MAKE_DIRECTORY \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}\")
-  file(CREATE_LINK \"../${CMAKE_INSTALL_LIBDIR}/zomerak/zomerak-convert\" \"\${link}\" SYMBOLIC)
-  message(STATUS \"Linking: \${link}\")
-")
+zomerak_replace_old_link(zomerak-convert)
+install(TARGETS zomerak-convert RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})

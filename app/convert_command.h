@@ -81,7 +81,7 @@ struct ToolError {
 
 // Options that apply to every command.
 struct GlobalOptions {
-  std::string configPath;                    // empty: ZOMERAK.CFG beside the executable
+  std::string configPath;                    // empty: the located ZOMERAK.CFG (LocateConfig)
   std::optional<std::int16_t> lengthDecimals;   // 0..8, overrides the stored precision
   std::optional<std::int16_t> secondsDecimals;  // 0..8
   bool decimalDegrees = false;                  // --angles degrees
@@ -116,8 +116,13 @@ class ToolContext {
   // number in an entry (NaN, infinity) is only named, as a warning on
   // stderr (SoundMapSystem refuses a run that needs the entry).
   Store& LoadStore();
-  // The path LoadStore reads.
+  // The path LoadStore reads: --config FILE, else the file LocateConfig
+  // finds for the executable (an installed program's user copy when it
+  // exists, else its shipped file).
   std::string ConfigPath() const;
+  // The path a write replaces: --config FILE, else LocateConfig's (an
+  // installed program's user copy, empty when no home folder is known).
+  std::string ConfigWritePath() const;
   MessageService& messages() { return messages_; }
   const GlobalOptions& options() const { return options_; }
   // The exit status of a run that prints its result although not every point

@@ -341,7 +341,14 @@ std::string RunImport(std::span<const std::string> arguments, ToolContext& conte
 
   SpheroidPlace place;
   Store store = StoreWithImport(path, folder, args, d, place, context.messages());
-  WriteImport(store, path, context.messages());
+  // An installed program reads its shipped file until the user's copy exists;
+  // the import is written to the user's copy all the same.
+  const std::string writePath = context.ConfigWritePath();
+  if (writePath.empty()) {
+    throw ToolError{kExitConfig, "import: no home folder (HOME) to keep your copy of " + path + " in"};
+  }
+  if (writePath != path) store.ConfigFile = writePath;
+  WriteImport(store, writePath, context.messages());
   // Say which other map systems moved to the new datum, so that nobody finds
   // out from a wrong point later.
   if (!place.sharing.empty()) {

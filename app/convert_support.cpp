@@ -14,6 +14,7 @@
 #include "app/convert_command.h"
 #include "conversion/config_damage.h"
 #include "conversion/config_file.h"
+#include "conversion/config_location.h"
 #include "conversion/file_system.h"
 #include "conversion/grid_file_error.h"
 #include "conversion/grid_search.h"
@@ -89,7 +90,12 @@ void StderrMessages::End() {
 
 std::string ToolContext::ConfigPath() const {
   if (!options_.configPath.empty()) return options_.configPath;
-  return JoinPath(ExecutableFolder(), kCfgFileName);
+  return LocateConfig(ExecutableFolder(), ProcessConfigEnvironment()).readPath;
+}
+
+std::string ToolContext::ConfigWritePath() const {
+  if (!options_.configPath.empty()) return options_.configPath;
+  return LocateConfig(ExecutableFolder(), ProcessConfigEnvironment()).writePath;
 }
 
 Store& ToolContext::LoadStore() {
@@ -100,7 +106,13 @@ Store& ToolContext::LoadStore() {
   switch (load.status) {
     case CfgLoadStatus::Ok: break;
     case CfgLoadStatus::NotAFile:
-      if (load.error == ENOENT) throw ToolError{kExitConfig, "configuration file " + path + " not found"};
+      if (load.error == ENOENT) {
+        const std::string places =
+            options_.configPath.empty()
+                ? NotFoundPlaces(ExecutableFolder(), LocateConfig(ExecutableFolder(), ProcessConfigEnvironment()))
+                : path + " not found";
+        throw ToolError{kExitConfig, "configuration file " + places};
+      }
       [[fallthrough]];
     case CfgLoadStatus::Unreadable:
       throw ToolError{kExitConfig, "cannot read configuration file " + path + ": " +

@@ -1,5 +1,5 @@
-# The desktop program zomerak, its help pages and its desktop entry. The
-# program keeps ZOMERAK.CFG and the help folder beside its executable.
+# The desktop program zomerak, its help pages and its desktop entry. In the
+# build folder ZOMERAK.CFG and the help folder stand beside the executable.
 add_executable(zomerak ${CMAKE_CURRENT_LIST_DIR}/zomerak_main.cpp)
 target_link_libraries(zomerak PRIVATE zomerak_ui)
 set_target_properties(zomerak PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_RUNTIME_OUTPUT_DIRECTORY})
@@ -19,27 +19,44 @@ endforeach()
 add_custom_target(zomerak_help ALL DEPENDS ${zomerak_help_outputs})
 add_dependencies(zomerak zomerak_help)
 
-# The program's folder (lib/zomerak) holds the program, ZOMERAK.CFG (see
-# make_config.cmake) and the help pages; bin gets a link. The settings are
-# written back into that folder when the program closes, so it must be
-# writable by the user: install into a prefix of the user's own
-# (cmake --install build --prefix ~/.local) or make the folder writable.
-set(ZOMERAK_PROGRAM_FOLDER ${CMAKE_INSTALL_LIBDIR}/zomerak)
-install(TARGETS zomerak RUNTIME DESTINATION ${ZOMERAK_PROGRAM_FOLDER})
-install(FILES ${zomerak_help_files} DESTINATION ${ZOMERAK_PROGRAM_FOLDER}/help)
-# The link and the desktop entry name the prefix given to cmake --install.
+# Installed: the program in bin, its help pages in share/zomerak/help beside
+# the shipped ZOMERAK.CFG (the program's folder of an installed program,
+# conversion/config_location.h), the desktop entry, the icons. The settings
+# of each user go to ~/.config/Zomerak, so any prefix serves:
+# cmake --install build --prefix ~/.local, or the Debian package's /usr.
+zomerak_replace_old_link(zomerak)
+install(TARGETS zomerak RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(FILES ${zomerak_help_files} DESTINATION ${ZOMERAK_SHARE_DIR}/help)
+# The desktop entry names the program by the prefix given to cmake --install,
+# so that it starts even where that bin folder is not on the PATH.
 install(CODE "
   set(prefix \"\${CMAKE_INSTALL_PREFIX}\")
-  set(bindir \"\$ENV{DESTDIR}\${prefix}/${CMAKE_INSTALL_BINDIR}\")
-  file(MAKE_DIRECTORY \"\${bindir}\")
-  file(CREATE_LINK \"../${ZOMERAK_PROGRAM_FOLDER}/zomerak\" \"\${bindir}/zomerak\" SYMBOLIC)
-  message(STATUS \"Linking: \${bindir}/zomerak\")
   file(READ \"${PROJECT_SOURCE_DIR}/ui/install/zomerak.desktop.in\" entry)
   string(REPLACE \"@ZOMERAK_EXEC@\" \"\${prefix}/${CMAKE_INSTALL_BINDIR}/zomerak\" entry \"\${entry}\")
   set(appdir \"\$ENV{DESTDIR}\${prefix}/${CMAKE_INSTALL_DATADIR}/applications\")
   file(WRITE \"\${appdir}/zomerak.desktop\" \"\${entry}\")
   message(STATUS \"Installing: \${appdir}/zomerak.desktop\")
 ")
-install(FILES ${PROJECT_SOURCE_DIR}/ui/install/zomerak.svg
-        DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+set(zomerak_icons ${CMAKE_INSTALL_DATADIR}/icons/hicolor)
+install(FILES ${PROJECT_SOURCE_DIR}/ui/install/zomerak.svg DESTINATION ${zomerak_icons}/scalable/apps)
+# The icon drawn at the usual sizes for menus and software centres that want
+# pixels, when rsvg-convert (Debian librsvg2-bin) is there to draw it.
+find_program(ZOMERAK_RSVG_CONVERT rsvg-convert)
+if(ZOMERAK_RSVG_CONVERT)
+  set(zomerak_png_icons)
+  foreach(size 16 24 32 48 64 128 256)
+    set(png ${CMAKE_BINARY_DIR}/icons/${size}x${size}/zomerak.png)
+    add_custom_command(OUTPUT ${png}
+      COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/icons/${size}x${size}
+      COMMAND ${ZOMERAK_RSVG_CONVERT} -w ${size} -h ${size} -o ${png} ${PROJECT_SOURCE_DIR}/ui/install/zomerak.svg
+      DEPENDS ${PROJECT_SOURCE_DIR}/ui/install/zomerak.svg
+      COMMENT "Drawing the ${size}x${size} icon"
+      VERBATIM)
+    list(APPEND zomerak_png_icons ${png})
+    install(FILES ${png} DESTINATION ${zomerak_icons}/${size}x${size}/apps)
+  endforeach()
+  add_custom_target(zomerak_icons ALL DEPENDS ${zomerak_png_icons})
+else()
+  message(STATUS "rsvg-convert not found (Debian librsvg2-bin): only the scalable icon is installed")
+endif()
 add_dependencies(zomerak zomerak-config)

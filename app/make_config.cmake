@@ -1,7 +1,7 @@
 # The shipped configuration file: zomerak-make-config turns the readable
-# data/definitions.txt into ZOMERAK.CFG next to the executables, and the
-# install step puts it beside the installed programs (lib/zomerak), where
-# both of them look for it.
+# data/definitions.txt into ZOMERAK.CFG next to the executables (which makes
+# the build folder a portable program), and the install step puts it in
+# share/zomerak, the read-only default of an installed program.
 add_executable(zomerak-make-config ${CMAKE_CURRENT_SOURCE_DIR}/make_config.cpp)
 target_link_libraries(zomerak-make-config PRIVATE zomerak_conversion zomerak_core)
 
@@ -15,4 +15,4 @@ add_custom_command(
   VERBATIM)
 add_custom_target(zomerak-config ALL DEPENDS ${ZOMERAK_SHIPPED_CFG})
 
-install(FILES ${ZOMERAK_SHIPPED_CFG} DESTINATION ${CMAKE_INSTALL_LIBDIR}/zomerak)
+install(FILES ${ZOMERAK_SHIPPED_CFG} DESTINATION ${ZOMERAK_SHARE_DIR})

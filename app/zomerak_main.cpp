@@ -6,6 +6,7 @@
 #include <QSessionManager>
 #include <cstdlib>
 
+#include "conversion/config_location.h"
 #include "conversion/store.h"
 #include "ui/artwork.h"
 #include "ui/main_window.h"
@@ -24,8 +25,10 @@ int main(int argc, char** argv) {
   zomerak::DesktopServices desktop;
   zomerak::UiServices services = desktop.All();
   zomerak::Store store;
-  std::unique_ptr<zomerak::MainWindow> window =
-      zomerak::StartProgram(store, zomerak::PathFromQt(QCoreApplication::applicationDirPath()), services);
+  // Portable beside its ZOMERAK.CFG, or installed with a copy for each user.
+  const zomerak::ConfigLocation where = zomerak::LocateConfig(
+      zomerak::PathFromQt(QCoreApplication::applicationDirPath()), zomerak::ProcessConfigEnvironment());
+  std::unique_ptr<zomerak::MainWindow> window = zomerak::StartProgram(store, where.programFolder, services, &where);
   if (window == nullptr) return EXIT_FAILURE;
   window->MendDamagedEntries();
 

@@ -15,6 +15,7 @@
 #include <cerrno>
 #include <string_view>
 
+#include "conversion/config_location.h"
 #include "conversion/file_system.h"
 
 namespace zomerak {
@@ -216,7 +217,7 @@ CfgDecode DecodeConfig(std::span<const std::uint8_t> bytes, Store& store) {
 }
 
 std::string ConfigPath(const Store& store) {
-  return JoinPath(store.AppFolder, kCfgFileName);
+  return store.ConfigFile.empty() ? JoinPath(store.AppFolder, kCfgFileName) : store.ConfigFile;
 }
 
 namespace {
@@ -389,6 +390,7 @@ CfgSave SaveConfig(const Store& store, MessageService& messages, const ConflictR
                    std::chrono::milliseconds lockWait) {
   const std::string path = ConfigPath(store);
   const std::string target = WriteTarget(path);
+  if (!store.ConfigFile.empty()) MakeFolderFor(target);  // a failure shows at the lock
   const ConfigLock lock(target, lockWait);
   CfgSave result{CfgSaveStatus::Failed, lock.lockPath(), {}};
   switch (lock.status()) {

@@ -63,7 +63,9 @@ enum class CfgDecode { Ok, Corrupted };
 // (RepairSettings and SetFootUnit do that).
 CfgDecode DecodeConfig(std::span<const std::uint8_t> bytes, Store& store);
 
-// AppFolder, the platform's path separator and "ZOMERAK.CFG".
+// AppFolder, the platform's path separator and "ZOMERAK.CFG"; or the
+// store's ConfigFile when it is set (an installed program's user copy, whose
+// folder SaveConfig makes when it is missing).
 std::string ConfigPath(const Store& store);
 
 // What LoadConfig found at a path.

@@ -32,6 +32,10 @@ struct Store {
 
   // Fixed at start-up.
   std::string AppFolder;             // the program's folder, no trailing separator
+  // The configuration file in use when it is not AppFolder's ZOMERAK.CFG:
+  // an installed program's copy of the user's own (conversion/config_location.h),
+  // made with its folder by the first write. Empty: AppFolder's.
+  std::string ConfigFile;
   std::string FileExtension = ".TXT";
   std::string CrLf = "\r\n";
 

@@ -10,7 +10,7 @@
 namespace zomerak {
 
 StartupOutcome PrepareRun(Store& store, const std::string& programFolder, MessageService& messages,
-                          BusyPointer& busy, const ScreenService& screen) {
+                          BusyPointer& busy, const ScreenService& screen, const ConfigLocation* where) {
   // The angle constants are compile-time constants (core/angles.h).
   if (screen.Size().height < kMinimumScreenHeight) {
     messages.Notice(kScreenTooSmall, kScreenTooSmallTitle, MessageIcon::Error);
@@ -28,7 +28,11 @@ StartupOutcome PrepareRun(Store& store, const std::string& programFolder, Messag
 
   busy.SetBusy(true);
   try {
-    ReadConfig(store, messages);
+    if (where != nullptr) {
+      ReadLocatedConfig(store, *where, messages);
+    } else {
+      ReadConfig(store, messages);
+    }
   } catch (const ProgramEnded&) {
     busy.SetBusy(false);
     return StartupOutcome::Ended;
@@ -38,10 +42,10 @@ StartupOutcome PrepareRun(Store& store, const std::string& programFolder, Messag
 }
 
 std::unique_ptr<MainWindow> StartProgram(Store& store, const std::string& programFolder,
-                                         UiServices& services) {
+                                         UiServices& services, const ConfigLocation* where) {
   // The splash closes itself on its timer once the event loop runs.
   (new SplashWindow)->show();
-  if (PrepareRun(store, programFolder, services.messages, services.busy, services.screen) !=
+  if (PrepareRun(store, programFolder, services.messages, services.busy, services.screen, where) !=
       StartupOutcome::Ready) {
     return nullptr;
   }

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "conversion/busy_pointer.h"
+#include "conversion/config_location.h"
 #include "conversion/store.h"
 #include "core/message_service.h"
 #include "ui/services.h"
@@ -30,14 +31,18 @@ enum class StartupOutcome { Ready, Ended };
 // number patterns, the folders emptied). On Ready the busy pointer is still showing (the main
 // window's showing ends it). Ended: a message was shown and the message
 // service asked to end the program (a double that returns gets here, with
-// the normal pointer back); nothing was written.
+// the normal pointer back); nothing was written. With where (from
+// LocateConfig; programFolder is then its programFolder), the configuration
+// is read as ReadLocatedConfig reads it: an installed program's user copy or
+// shipped file, every write going to the user copy.
 StartupOutcome PrepareRun(Store& store, const std::string& programFolder, MessageService& messages,
-                          BusyPointer& busy, const ScreenService& screen);
+                          BusyPointer& busy, const ScreenService& screen,
+                          const ConfigLocation* where = nullptr);
 
 // The whole start-up: the splash window first, then PrepareRun, then the
 // main window loaded, the pointer restored and the window shown. Null when
 // the run ended during start-up.
 std::unique_ptr<MainWindow> StartProgram(Store& store, const std::string& programFolder,
-                                         UiServices& services);
+                                         UiServices& services, const ConfigLocation* where = nullptr);
 
 }  // namespace zomerak

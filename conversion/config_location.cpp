@@ -1,0 +1,139 @@
+#include "conversion/config_location.h"
+
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+#include <vector>
+
+#include "conversion/config_file.h"
+#include "conversion/file_system.h"
+
+namespace zomerak {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string Variable(const char* name) {
+  const char* value = std::getenv(name);
+  return value == nullptr ? std::string() : std::string(value);
+}
+
+bool Absolute(const std::string& path) { return !path.empty() && path.front() == '/'; }
+
+// Whether anything, a dangling link included, has this path.
+bool Stands(const fs::path& path) {
+  std::error_code ignored;
+  return fs::exists(fs::symlink_status(path, ignored));
+}
+
+[[noreturn]] void EndWith(MessageService& messages, const std::string& text) {
+  messages.Notice(text, kErrorTitle, MessageIcon::Warning);
+  messages.End();
+  throw ProgramEnded{};
+}
+
+}  // namespace
+
+ConfigEnvironment ProcessConfigEnvironment() {
+  ConfigEnvironment environment{Variable("XDG_CONFIG_HOME"), Variable("HOME")};
+  if (environment.home.empty()) {
+    const passwd* entry = ::getpwuid(::getuid());
+    if (entry != nullptr && entry->pw_dir != nullptr) environment.home = entry->pw_dir;
+  }
+  return environment;
+}
+
+std::string UserConfigFolder(const ConfigEnvironment& environment) {
+  if (Absolute(environment.xdgConfigHome)) {
+    return (fs::path(environment.xdgConfigHome) / kUserConfigFolderName).lexically_normal().string();
+  }
+  if (Absolute(environment.home)) {
+    return (fs::path(environment.home) / ".config" / kUserConfigFolderName).lexically_normal().string();
+  }
+  return {};
+}
+
+ConfigLocation LocateConfig(const std::string& executableFolder, const ConfigEnvironment& environment) {
+  // "/usr/bin/" and "/usr/bin" alike; the root stays the root.
+  fs::path folder = fs::path(executableFolder).lexically_normal();
+  if (!folder.has_filename() && folder.has_relative_path()) folder = folder.parent_path();
+
+  ConfigLocation where;
+  const fs::path beside = folder / kCfgFileName;
+  if (Stands(beside)) {
+    where.readPath = where.writePath = beside.string();
+    where.programFolder = folder.string();
+    return where;
+  }
+
+  where.installed = true;
+  const fs::path shared = folder.parent_path() / kShippedFolder;
+  where.programFolder = shared.string();
+  where.shippedPath = (shared / kCfgFileName).string();
+  where.readPath = where.shippedPath;
+  const std::string userFolder = UserConfigFolder(environment);
+  if (!userFolder.empty()) {
+    where.writePath = JoinPath(userFolder, kCfgFileName);
+    if (Stands(where.writePath)) where.readPath = where.writePath;
+  }
+  return where;
+}
+
+int MakeFolderFor(const std::string& path) {
+  const fs::path folder = fs::path(path).parent_path();
+  std::vector<fs::path> missing;
+  for (fs::path f = folder; !f.empty() && !Stands(f); f = f.parent_path()) {
+    missing.push_back(f);
+    if (f == f.parent_path()) break;
+  }
+  for (auto f = missing.rbegin(); f != missing.rend(); ++f) {
+    if (::mkdir(f->c_str(), 0700) != 0 && errno != EEXIST) return errno;
+  }
+  struct stat info {};
+  if (::stat(folder.c_str(), &info) != 0) return errno;
+  return S_ISDIR(info.st_mode) ? 0 : ENOTDIR;
+}
+
+std::string CfgNotFoundAt(const std::string& path) {
+  return "Zomerak configuration file\r" + path + " not found.";
+}
+
+std::string CfgCorruptedAt(const std::string& path) {
+  return "Zomerak configuration file\r" + path + " corrupted";
+}
+
+std::string NotFoundPlaces(const std::string& executableFolder, const ConfigLocation& where) {
+  std::string text = (fs::path(executableFolder) / kCfgFileName).lexically_normal().string() + " not found";
+  if (where.installed) {
+    if (!where.writePath.empty()) text += ", nor " + where.writePath;
+    text += ", nor " + where.shippedPath;
+  }
+  return text;
+}
+
+void ReadLocatedConfig(Store& store, const ConfigLocation& where, MessageService& messages) {
+  if (!where.installed) {
+    ReadConfig(store, messages);
+    return;
+  }
+  if (where.writePath.empty()) EndWith(messages, kCfgNoHome);
+  // Tried first so that a failure names the file by its full path: which of
+  // the two files was read matters to the user.
+  Store trial;
+  switch (LoadConfig(where.readPath, trial).status) {
+    case CfgLoadStatus::Ok: break;
+    case CfgLoadStatus::NotAFile: EndWith(messages, CfgNotFoundAt(where.readPath));
+    case CfgLoadStatus::Unreadable:
+    case CfgLoadStatus::Corrupted: EndWith(messages, CfgCorruptedAt(where.readPath));
+  }
+  store.ConfigFile = where.readPath;
+  ReadConfig(store, messages);
+  store.ConfigFile = where.writePath;
+}
+
+}  // namespace zomerak
