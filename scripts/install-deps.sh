@@ -2,17 +2,20 @@
 # Installs the Debian 12 packages the build, the tests, the benchmarks and
 # the fuzz targets (clang with its libFuzzer runtime) need, when any is
 # missing; nlohmann-json3-dev is the independent JSON parser of the tests and
-# fuzz targets only. Runs as root (apt-get).
+# fuzz targets only. Packages named as arguments are installed with them
+# when missing. Runs as root (apt-get).
 set -euo pipefail
 
 packages=(
   g++ cmake ninja-build pkg-config
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev
-  proj-bin libproj-dev proj-data
+  proj-bin libproj-dev proj-data libsqlite3-dev
   clang libclang-rt-14-dev
   nlohmann-json3-dev
 )
+# Whatever the caller needs besides (scripts/package.sh: the packaging tools).
+packages+=("$@")
 
 missing=()
 for p in "${packages[@]}"; do

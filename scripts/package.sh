@@ -8,22 +8,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-scripts/install-deps.sh
 # dpkg-shlibdeps (dpkg-dev) works out the dependencies, rsvg-convert
 # (librsvg2-bin) draws the icons, lintian checks the package.
-tools=(dpkg-dev file librsvg2-bin lintian)
-missing=()
-for p in "${tools[@]}"; do
-  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
-    missing+=("$p")
-  fi
-done
-if ((${#missing[@]})); then
-  echo "Installing: ${missing[*]}"
-  export DEBIAN_FRONTEND=noninteractive
-  apt-get update -qq
-  apt-get install -y -qq --no-install-recommends "${missing[@]}"
-fi
+scripts/install-deps.sh dpkg-dev file librsvg2-bin lintian
 
 build="${ZOMERAK_PACKAGE_BUILD:-build-package}"
 # Debian's flags for packages: stack protector, fortified calls, read-only
