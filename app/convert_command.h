@@ -195,7 +195,8 @@ std::string JsonString(std::string_view text);
 std::string JsonNumber(double value);
 // The geoid model of an option's value: empty for "spheroidal", otherwise
 // the model's name (a file name without a folder, as egm96_15). Throws
-// ToolError (kExitUsage) for an empty name or one with a folder.
+// ToolError (kExitUsage) for an empty name, one with a folder, or one that
+// starts with '-' (the next option, the name left out).
 std::string HeightModelArgument(std::string_view option, std::string_view text);
 // Sets the store's heights for a run: GeoidalHeights, FromHeightModel and
 // ToHeightModel. Kept heights with a model on either side are refused:

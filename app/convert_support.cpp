@@ -348,7 +348,8 @@ std::string JsonNumber(double value) { return std::isfinite(value) ? FormatGener
 
 std::string HeightModelArgument(std::string_view option, std::string_view text) {
   if (text == "spheroidal") return {};
-  if (text.empty() || text.find('/') != std::string_view::npos) {
+  // A value starting with '-' is the next option, the model's name left out.
+  if (text.empty() || text.front() == '-' || text.find('/') != std::string_view::npos) {
     throw ToolError{kExitUsage, std::string(option) + ": \"" + std::string(text) +
                                     "\" is neither spheroidal nor the name of a geoid model (as egm96_15)"};
   }

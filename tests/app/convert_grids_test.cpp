@@ -155,6 +155,8 @@ TEST_F(GridTool, HeightsOptionsAreCheckedAndKeptHeightsRefuseAModel) {
       {"no name", With(kPointAt, {"--from-heights", ""}), "--from-heights: \"\" is neither spheroidal"},
       {"a folder", With(kPointAt, {"--to-heights", "x/egm96_15"}), "--to-heights: \"x/egm96_15\" is neither"},
       {"no value", With(kPointAt, {"--to-heights"}), "--to-heights needs 1 value"},
+      {"the next option for a name", {"point", "--from-heights", "--geo", "50.3", "9.1"},
+       "--from-heights: \"--geo\" is neither spheroidal"},
       {"kept heights and a TO model", With(kPointAt, {"--geoidal", "--to-heights", "egm96_15"}),
        std::string("point: ") + kHeightsRefused},
       {"a FROM model and kept heights", With(kPointAt, {"--from-heights", "egm96_15", "--geoidal"}),
