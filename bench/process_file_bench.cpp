@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <random>
+#include <set>
 #include <string>
 #include <utility>
 
@@ -124,8 +125,12 @@ struct InputRanges {
   const char* path;
   double east0, east1, north0, north1;
 };
+// Made once a process: the benchmark calls its function again for every
+// round it times.
 std::string InputPath(const InputRanges& r) {
   if (const char* given = std::getenv(r.variable)) return given;
+  static std::set<std::string> made;
+  if (!made.insert(r.path).second) return r.path;
   std::FILE* f = std::fopen(r.path, "wb");
   std::mt19937_64 random(1);
   std::uniform_real_distribution<double> east(r.east0, r.east1), north(r.north0, r.north1), height(-50, 1500);
