@@ -35,6 +35,9 @@ struct RunOptions {
   std::uint16_t inputFieldMask = kDefaultFieldMask;
   std::uint16_t outputFieldMask = kDefaultFieldMask;
   UnsolvedPoint unsolved = UnsolvedPoint::Ask;
+  // Workers converting a whole file's blocks of lines: 1 is a plain run
+  // with no extra thread; 0 means one per core of the machine.
+  unsigned jobs = 0;
 };
 
 struct Store;
