@@ -5,11 +5,16 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <stdexcept>
+#include <system_error>
 #include <vector>
 
 #include "conversion/config_file.h"
+#include "conversion/config_lock.h"
+#include "conversion/grid_companion.h"
 #include "conversion/file_system.h"
 
 namespace zomerak {
@@ -114,6 +119,33 @@ std::string NotFoundPlaces(const std::string& executableFolder, const ConfigLoca
     text += ", nor " + where.shippedPath;
   }
   return text;
+}
+
+SetAside SetAsideUserCopy(const ConfigLocation& where) {
+  if (!where.installed) throw std::logic_error("a portable program keeps no copy of its own to set aside");
+  SetAside moved;
+  if (where.writePath.empty()) return moved;
+  const std::string companion = GridCompanionPath(where.writePath);
+  if (!Stands(where.writePath) && !Stands(companion)) return moved;
+
+  ConfigLock lock(where.writePath, kCfgLockWait);
+  if (lock.status() != ConfigLock::Status::Held) {
+    const int error = lock.status() == ConfigLock::Status::Busy ? EBUSY : lock.error();
+    throw std::system_error(error, std::generic_category(), lock.lockPath());
+  }
+  // One suffix free for both files, so that a copy and its companion stay a
+  // pair under their new names.
+  std::string suffix = kSetAsideSuffix;
+  for (int n = 2; Stands(where.writePath + suffix) || Stands(companion + suffix); ++n) {
+    suffix = std::string(kSetAsideSuffix) + "-" + std::to_string(n);
+  }
+  for (const std::string* from : {&where.writePath, &companion}) {
+    if (!Stands(*from)) continue;
+    const std::string to = *from + suffix;
+    if (::rename(from->c_str(), to.c_str()) != 0) throw std::system_error(errno, std::generic_category(), *from);
+    (from == &where.writePath ? moved.configPath : moved.companionPath) = to;
+  }
+  return moved;
 }
 
 void ReadLocatedConfig(Store& store, const ConfigLocation& where, MessageService& messages) {

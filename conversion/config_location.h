@@ -78,6 +78,27 @@ inline constexpr const char* kCfgNoHome =
     "Zomerak configuration file\rNo home folder is known (HOME is not set), so there is nowhere to keep your "
     "own copy of the settings.";
 
+// Where the user's copy goes when it is set aside: the first of
+// ZOMERAK.CFG.old, ZOMERAK.CFG.old-2, ZOMERAK.CFG.old-3 … beside it that
+// nothing stands at.
+inline constexpr const char* kSetAsideSuffix = ".old";
+
+// What SetAsideUserCopy did.
+struct SetAside {
+  std::string configPath;     // where the user's copy now is; empty: there was none
+  std::string companionPath;  // where its grids companion now is; empty: there was none
+};
+
+// Moves an installed program's user copy (where.writePath) and its grids
+// companion out of the way, under the first free name with kSetAsideSuffix
+// (the companion takes the same suffix as the configuration), so that the
+// shipped default is read again and the next write starts a fresh copy from
+// it; the shipped file is never touched. Holds the configuration's lock while
+// it renames, so that no writer is midway. Throws std::system_error when the
+// lock cannot be had or a rename fails (nothing has moved when the first
+// rename fails). Portable programs have no user copy: std::logic_error.
+SetAside SetAsideUserCopy(const ConfigLocation& where);
+
 // Reads the configuration found by LocateConfig into the store, as start-up
 // does (ReadConfig: tables and settings, no repair). Portable: ReadConfig of
 // AppFolder, which the caller has set to where.programFolder. Installed: a

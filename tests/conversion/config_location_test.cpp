@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -345,6 +346,55 @@ TEST(ReadLocatedConfig, PortableReadsAndWritesBesideTheExecutableAsBefore) {
   EXPECT_THROW(ReadLocatedConfig(other, LocateConfig(l.bin, {l.xdg, l.home}), damaged), ProgramEnded);
   ASSERT_FALSE(damaged.log.empty());
   EXPECT_EQ(damaged.log[0].text, kCfgCorrupted);
+}
+
+// Setting the user's copy aside brings the shipped default back: the copy
+// and its grids companion keep their contents under one free suffix, and an
+// earlier set-aside pair is never overwritten.
+TEST(SetAsideUserCopy, MovesTheCopyAndItsCompanionUnderOneFreeName) {
+  Layout l;
+  const Bytes shipped = ConfigNamed("shipped");
+  WriteFile(l.shipped, shipped);
+  const std::string userCopy = l.xdg + "/Zomerak/ZOMERAK.CFG";
+  const std::string companion = l.xdg + "/Zomerak/ZOMERAK.GRIDS";
+  const ConfigLocation where = LocateConfig(l.bin, {l.xdg, l.home});
+
+  EXPECT_EQ(SetAsideUserCopy(where).configPath, "") << "no copy yet: nothing to move";
+
+  // An earlier companion left alone at .old takes the pair to .old-2.
+  WriteFile(companion + ".old", {'e'});
+  WriteFile(userCopy, ConfigNamed("mine"));
+  WriteFile(companion, {'g'});
+  const SetAside moved = SetAsideUserCopy(LocateConfig(l.bin, {l.xdg, l.home}));
+  EXPECT_EQ(moved.configPath, userCopy + ".old-2");
+  EXPECT_EQ(moved.companionPath, companion + ".old-2");
+  EXPECT_EQ(ReadFile(moved.configPath), ConfigNamed("mine"));
+  EXPECT_EQ(ReadFile(moved.companionPath), Bytes{'g'});
+  EXPECT_EQ(ReadFile(companion + ".old"), Bytes{'e'});
+  EXPECT_FALSE(fs::exists(userCopy));
+  EXPECT_FALSE(fs::exists(companion));
+  EXPECT_FALSE(fs::exists(userCopy + ".lock"));
+  EXPECT_EQ(ReadFile(l.shipped), shipped);
+
+  const ConfigLocation after = LocateConfig(l.bin, {l.xdg, l.home});
+  EXPECT_EQ(after.readPath, l.shipped);
+  EXPECT_EQ(after.writePath, userCopy);
+
+  // A damaged copy alone (no companion) skips .old too, whose companion name
+  // is taken: a copy found later under a suffix is never paired with another
+  // copy's companion.
+  WriteFile(userCopy, {'x'});
+  const SetAside damaged = SetAsideUserCopy(after);
+  EXPECT_EQ(damaged.configPath, userCopy + ".old-3");
+  EXPECT_FALSE(fs::exists(userCopy + ".old"));
+  EXPECT_EQ(damaged.companionPath, "");
+}
+
+TEST(SetAsideUserCopy, APortableProgramHasNoCopyToSetAside) {
+  Layout l;
+  WriteFile(l.bin + "/ZOMERAK.CFG", ConfigNamed("portable"));
+  EXPECT_THROW(SetAsideUserCopy(LocateConfig(l.bin, {l.xdg, l.home})), std::logic_error);
+  EXPECT_TRUE(fs::exists(l.bin + "/ZOMERAK.CFG"));
 }
 
 }  // namespace
