@@ -3,8 +3,9 @@
 # the fuzz targets (clang with its libFuzzer runtime) need, when any is
 # missing; nlohmann-json3-dev is the independent JSON parser of the tests and
 # fuzz targets only; oneTBB runs whole files on every core, CLI11 reads
-# zomerak-convert's options and help2man writes the manual pages. Packages named as arguments are installed with them
-# when missing. Runs as root (apt-get).
+# zomerak-convert's options and help2man writes the manual pages. Packages
+# named as arguments are installed with them when missing. Runs as root
+# (apt-get).
 set -euo pipefail
 
 packages=(
