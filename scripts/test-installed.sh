@@ -4,10 +4,12 @@
 # fresh home folder runs zomerak-convert --version, list, a point and an
 # import, checks that the import went into the user's copy
 # (~/.config/Zomerak/ZOMERAK.CFG) and that the shipped
-# /usr/share/zomerak/ZOMERAK.CFG is unchanged, and starts the desktop program
-# offscreen. The package and the user are removed again whatever happened.
-# Runs as root. Ends with "N passed, N failed"; exits non-zero when a check
-# failed.
+# /usr/share/zomerak/ZOMERAK.CFG is unchanged; starts the desktop program
+# offscreen and ends it with SIGTERM, as a logout does, which closes its main
+# window and so writes the user's copy again; then takes the shipped table
+# back with reset-config. The package and the user are removed again whatever
+# happened. Runs as root. Ends with "installed: N passed, N failed"; exits
+# non-zero when a check failed.
 #
 #   scripts/test-installed.sh [PACKAGE.deb]
 set -euo pipefail
@@ -70,6 +72,12 @@ for f in /usr/bin/zomerak /usr/bin/zomerak-convert "$shipped" /usr/share/zomerak
   /usr/share/doc/zomerak/copyright /usr/share/doc/zomerak/changelog.gz; do
   check "the package installs $f" test -f "$f"
 done
+for page in zomerak zomerak-convert; do
+  check "the manual page $page(1) is installed" test -f /usr/share/man/man1/$page.1.gz
+  check "man reads $page(1) without warnings" bash -c \
+    "[[ -z \$(MANWIDTH=80 man --warnings -l /usr/share/man/man1/$page.1.gz 2>&1 >/dev/null) ]]"
+done
+check "bash completion for zomerak-convert is installed" test -f /usr/share/bash-completion/completions/zomerak-convert
 check "a metainfo file is installed" bash -c 'compgen -G "/usr/share/metainfo/*.metainfo.xml" >/dev/null'
 check "the programs are stripped" bash -c "file -L /usr/bin/zomerak /usr/bin/zomerak-convert | grep -c ', stripped' | grep -qx 2"
 
@@ -84,15 +92,37 @@ check "the import made the user's copy" test -f "$user_copy"
 check "the user's copy belongs to the user" test "$(stat -c %U "$user_copy")" = "$user"
 check "import names the system it took" grep -q "EPSG:27572" "$work/import"
 check "list after the import" as_user_into "$work/list2" zomerak-convert list
-check "list shows the imported map system from the user's copy" grep -qi "lambert zone II" "$work/list2"
+# The shipped table has its own NTF / Lambert zone II (entry 15); the import
+# is the one at 30.
+imported='^30[[:space:]].*lambert zone II'
+check "list shows the imported map system from the user's copy" grep -qiE "$imported" "$work/list2"
 check "the shipped configuration is unchanged" test "$(sha256sum "$shipped" | cut -d' ' -f1)" = "$shipped_sum"
 
-# The desktop program starts offscreen and keeps running until stopped.
-as_user env QT_QPA_PLATFORM=offscreen timeout 5 zomerak >"$work/desktop" 2>&1 && status=0 || status=$?
-check "the desktop program starts offscreen (ran until stopped, status $status)" test "$status" = 124
+# The desktop program answers --help and --version with no display at all.
+check "zomerak --help without a display" as_user_into "$work/desktop-help" zomerak --help
+check "zomerak --version without a display" as_user_into "$work/desktop-version" zomerak --version
+
+# The desktop program starts offscreen, keeps running, and SIGTERM closes its
+# main window the normal way: exit status 0, the user's copy written again.
+before=$(stat -c '%i %y' "$user_copy")
+as_user env QT_QPA_PLATFORM=offscreen timeout --preserve-status -s TERM 5 zomerak >"$work/desktop" 2>&1 \
+  && status=0 || status=$?
+check "the desktop program ran offscreen and SIGTERM ended it normally (status $status)" test "$status" = 0
+check "closing the desktop program wrote the user's copy" test "$(stat -c '%i %y' "$user_copy")" != "$before"
+check "list after the desktop program" as_user_into "$work/list3" zomerak-convert list
+check "the user's copy still holds the import" grep -qiE "$imported" "$work/list3"
 check "the shipped configuration is still unchanged" test "$(sha256sum "$shipped" | cut -d' ' -f1)" = "$shipped_sum"
 
-for f in version list point import desktop; do
+# Back to the shipped table: the user's copy is kept aside, the shipped one read.
+check "reset-config" as_user_into "$work/reset" zomerak-convert reset-config
+check "reset-config kept the old copy" test -f "$user_copy.old"
+check "the user's copy is gone until the next write" test ! -e "$user_copy"
+check "list after reset-config" as_user_into "$work/list4" zomerak-convert list
+check "list reads the shipped table again" bash -c "! grep -qiE '$imported' '$work/list4'"
+check "the shipped configuration is unchanged at the end" \
+  test "$(sha256sum "$shipped" | cut -d' ' -f1)" = "$shipped_sum"
+
+for f in version list point import list2 desktop-help desktop-version desktop list3 reset list4; do
   if [[ -s $work/$f.err || ( $f == desktop && -s $work/$f ) ]]; then
     echo "--- stderr of $f:"
     cat "$work/$f.err" 2>/dev/null || cat "$work/$f"
