@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "conversion/file_system.h"
+#include "conversion/known_grids.h"
 
 namespace zomerak {
 namespace {
@@ -34,12 +35,6 @@ void AddList(std::vector<std::string>& folders, const std::string& list) {
     start = end + 1;
   }
 }
-
-// The grid files that PROJ's data package ships, by lower-case name.
-constexpr const char* kProjDataGrids[] = {
-    "ntf_r93.gsb", "beta2007.gsb", "nzgd2kgrid0005.gsb", "chenyx06a.gsb", "chenyx06.gsb",
-    "chenyx06_etrs.gsb", "egm96_15.gtx",
-};
 
 }  // namespace
 
@@ -90,14 +85,6 @@ std::optional<std::string> FindGridFile(const std::string& name, const std::vect
 
 std::string GeoidModelFile(const std::string& name) {
   return fs::path(name).has_extension() ? name : name + ".gtx";
-}
-
-std::string GridPackage(const std::string& name) {
-  const std::string lower = Lower(name);
-  for (const char* grid : kProjDataGrids) {
-    if (lower == grid) return "proj-data";
-  }
-  return {};
 }
 
 std::vector<FoundGrid> ListGrids(const std::vector<std::string>& folders, bool datumGrids) {

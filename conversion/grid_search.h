@@ -32,10 +32,6 @@ std::optional<std::string> FindGridFile(const std::string& name, const std::vect
 // otherwise name + ".gtx".
 std::string GeoidModelFile(const std::string& name);
 
-// The Debian package that ships a grid file of this name ("proj-data" for
-// the grids of PROJ's data, found without regard to case); empty when none
-// is known.
-std::string GridPackage(const std::string& name);
 
 // A grid file found in a folder.
 struct FoundGrid {

@@ -13,7 +13,7 @@
 #include "conversion/grid_file_error.h"
 #include "conversion/run_grids.h"
 #include "ui/editor_fields.h"
-#include "ui/known_grids.h"
+#include "conversion/known_grids.h"
 #include "ui/qt_text.h"
 #include "ui/sph_param_form.h"
 

@@ -21,7 +21,6 @@
 #include "dialog_fixtures.h"
 #include "ui/datum_grid_box.h"
 #include "ui/height_models.h"
-#include "ui/known_grids.h"
 #include "ui/manual_form.h"
 
 namespace zomerak::testing {
@@ -338,20 +337,6 @@ TEST(SpheroidEditorGrids, SaysWhichInstalledGridServesTheEntrysDatumAndAttachesI
   ASSERT_TRUE(e.store.Grids[2].has_value());
   EXPECT_EQ(e.store.Grids[2]->gridFile, "NTF_R93.GSB");
   EXPECT_EQ(e.store.Grids[2]->targetDatum, "RGF93");
-}
-
-TEST(SpheroidEditorGrids, TheDatumOfAnEntrysName) {
-  const std::pair<const char*, const char*> cases[] = {
-      {"Clarke 1880 IGN / NTF", "NTF"},
-      {"Clarke 1880 (IGN) / NTF (Paris)  ", "NTF"},
-      {"Bessel 1841 / DHDN", "DHDN"},
-      {"International 1924 / NZGD49", "NZGD49"},
-      {"CH1903", "CH1903"},
-  };
-  for (const auto& [name, datum] : cases) EXPECT_EQ(DatumOfEntryName(name), datum) << name;
-  EXPECT_EQ(KnownGridOfDatum("Bessel 1841 / dhdn")->file, std::string("BETA2007.gsb"));
-  EXPECT_EQ(KnownGridOfDatum("GRS 80 / RGF93"), nullptr);
-  EXPECT_EQ(KnownGridOfDatum("Bessel 1841 / CH1903+"), nullptr);
 }
 
 }  // namespace

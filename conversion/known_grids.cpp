@@ -1,4 +1,4 @@
-#include "ui/known_grids.h"
+#include "conversion/known_grids.h"
 
 #include <cctype>
 
@@ -11,6 +11,7 @@ constexpr double kGrs80InvF = 298.257222101;
 
 // RGF93, ETRS89 and NZGD2000 are WGS 84 to the metre (null shifts); CH1903+
 // goes by three translations.
+// All four are shipped by Debian's proj-data.
 constexpr KnownGrid kKnownGrids[] = {
     {"ntf_r93.gsb", "NTF", "RGF93", kGrs80A, kGrs80InvF, {}},
     {"BETA2007.gsb", "DHDN", "ETRS89", kGrs80A, kGrs80InvF, {}},
@@ -18,15 +19,9 @@ constexpr KnownGrid kKnownGrids[] = {
     {"CHENYX06a.gsb", "CH1903", "CH1903+", 6377397.155, 299.1528128, {674.374, 15.056, 405.346, 0, 0, 0, 0}},
 };
 
-bool SameLetters(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) {
-      return false;
-    }
-  }
-  return true;
-}
+// Besides the datum grids above, the files of Debian's proj-data that the
+// program reads: Switzerland's other two grids and the EGM96 geoid model.
+constexpr const char* kOtherProjDataFiles[] = {"chenyx06.gsb", "chenyx06_etrs.gsb", "egm96_15.gtx"};
 
 std::string_view Trimmed(std::string_view s) {
   while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
@@ -36,9 +31,27 @@ std::string_view Trimmed(std::string_view s) {
 
 }  // namespace
 
+bool SameNameIgnoringCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) {
+      return false;
+    }
+  }
+  return true;
+}
+
+std::string GridPackage(std::string_view name) {
+  if (KnownGridOfFile(name) != nullptr) return "proj-data";
+  for (const char* file : kOtherProjDataFiles) {
+    if (SameNameIgnoringCase(file, name)) return "proj-data";
+  }
+  return {};
+}
+
 const KnownGrid* KnownGridOfFile(std::string_view file) {
   for (const KnownGrid& g : kKnownGrids) {
-    if (SameLetters(g.file, file)) return &g;
+    if (SameNameIgnoringCase(g.file, file)) return &g;
   }
   return nullptr;
 }
@@ -56,7 +69,7 @@ std::string DatumOfEntryName(std::string_view name) {
 const KnownGrid* KnownGridOfDatum(std::string_view entryName) {
   const std::string datum = DatumOfEntryName(entryName);
   for (const KnownGrid& g : kKnownGrids) {
-    if (SameLetters(g.datum, datum)) return &g;
+    if (SameNameIgnoringCase(g.datum, datum)) return &g;
   }
   return nullptr;
 }

@@ -1,8 +1,10 @@
-// The national datum grids the program knows by their file names: the datum
-// each starts from (as the shipped spheroid entries name it after " / ") and
-// the target datum it takes it to, with the target's spheroid and shift to
-// WGS-84. They give the target a grid starts with when it is picked in the
-// spheroid editor, and tell which installed grid serves an entry's datum.
+// The grid files the program knows by name, all compared without regard to
+// case: the national datum grids, with the datum each starts from (as the
+// shipped spheroid entries name it after " / ") and the target datum it takes
+// it to, with the target's spheroid and shift to WGS-84 (they give the target
+// a grid starts with when it is picked in the spheroid editor, and tell which
+// installed grid serves an entry's datum); and the Debian package that ships
+// each known file, for the message of a grid not found.
 #pragma once
 
 #include <array>
@@ -13,6 +15,9 @@
 
 namespace zomerak {
 
+// Whether a and b are the same name but for the case of ASCII letters.
+bool SameNameIgnoringCase(std::string_view a, std::string_view b);
+
 struct KnownGrid {
   const char* file;    // the grid's file name ("ntf_r93.gsb"), matched without regard to case
   const char* datum;   // the datum it starts from ("NTF")
@@ -21,6 +26,10 @@ struct KnownGrid {
   double inverseFlattening;
   std::array<double, 7> toWgs84;  // the target's shift: metres, arc-seconds, ppm
 };
+
+// The Debian package that ships a grid file of this name ("proj-data" for
+// the grids of PROJ's data, geoid models included); empty when none is known.
+std::string GridPackage(std::string_view name);
 
 // The grid known by file name (without regard to case), or null.
 const KnownGrid* KnownGridOfFile(std::string_view file);
