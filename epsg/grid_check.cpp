@@ -15,6 +15,7 @@
 #include "core/fault.h"
 #include "core/inverse.h"
 #include "core/projection.h"
+#include "epsg/check_support.h"
 #include "epsg/our_records.h"
 #include "epsg/proj_objects.h"
 
@@ -23,14 +24,6 @@ namespace {
 
 constexpr int kSamples = 24;
 constexpr double kInf = std::numeric_limits<double>::infinity();
-
-// Ground distance (metres) between two positions close together (radians).
-double GroundDistance(double lat1, double lon1, double lat2, double lon2, double a) {
-  double dl = lon2 - lon1;
-  while (dl > Pi) dl -= TwoPi;
-  while (dl < -Pi) dl += TwoPi;
-  return std::hypot((lat2 - lat1) * a, dl * a * std::cos((lat1 + lat2) / 2));
-}
 
 // The i-th element (i >= 1) of van der Corput's sequence in base b, 0..1.
 double Radical(int i, int b) {
@@ -169,11 +162,8 @@ GridCheck CheckGridAgainstProj(PJ_CONTEXT* ctx, const PJ* crs, const Definition&
       break;
     }
     // PROJ forward from the grid position.
-    PJ_COORD c = proj_coord(in.firstIsNorth ? p.north / in.unit : p.east / in.unit,
-                            in.firstIsNorth ? p.east / in.unit : p.north / in.unit, 0, 0);
-    c = proj_trans(op.get(), PJ_FWD, c);
-    const double plat = (out.firstIsNorth ? c.v[0] : c.v[1]) * out.unit;
-    const double plon = (out.firstIsNorth ? c.v[1] : c.v[0]) * out.unit;
+    const NorthEast geographic = ProjForward(op.get(), in, out, {p.north, p.east});
+    const double plat = geographic.north, plon = geographic.east;
     if (!std::isfinite(plat) || !std::isfinite(plon)) continue;  // outside PROJ's grid: nothing to compare
     ++compared;
     // Ours forward.

@@ -9,6 +9,7 @@
 #include "core/fault.h"
 #include "core/inverse.h"
 #include "core/projection.h"
+#include "epsg/check_support.h"
 #include "epsg/our_records.h"
 #include "epsg/proj_objects.h"
 
@@ -19,16 +20,6 @@ struct Sample {
   double lat, lon;  // radians, Greenwich
   const char* where;
 };
-
-// Ground distance (metres) between two positions close together.
-double GroundDistance(double lat1, double lon1, double lat2, double lon2, double a) {
-  double dl = lon2 - lon1;
-  while (dl > Pi) dl -= TwoPi;
-  while (dl < -Pi) dl += TwoPi;
-  const double dn = (lat2 - lat1) * a;
-  const double de = dl * a * std::cos((lat1 + lat2) / 2);
-  return std::hypot(dn, de);
-}
 
 }  // namespace
 
@@ -80,12 +71,8 @@ void CheckAgainstProj(PJ_CONTEXT* ctx, const PJ* crs, const PJ* base, Definition
   QuietMessages quiet;
   for (const Sample& sm : samples) {
     // PROJ forward.
-    const double latIn = sm.lat / in.unit;
-    const double lonIn = (sm.lon - pmRadians) / in.unit;
-    PJ_COORD c = proj_coord(in.firstIsNorth ? latIn : lonIn, in.firstIsNorth ? lonIn : latIn, 0, 0);
-    c = proj_trans(op.get(), PJ_FWD, c);
-    const double pe = (out.firstIsNorth ? c.v[1] : c.v[0]) * out.unit;
-    const double pn = (out.firstIsNorth ? c.v[0] : c.v[1]) * out.unit;
+    const NorthEast projected = ProjForward(op.get(), in, out, {sm.lat, sm.lon - pmRadians});
+    const double pe = projected.east, pn = projected.north;
     if (!std::isfinite(pe) || !std::isfinite(pn)) continue;  // outside PROJ's domain: nothing to compare
     ++compared;
     // Ours forward.
