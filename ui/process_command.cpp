@@ -156,9 +156,10 @@ void KeepWhatTheRunWrote(Store& store, const Store& run) {
 // thread serves the windows: the progress window's Cancel and the caller's
 // pending-events hook stop it after its line in progress.
 // The run works on its own copy of the store, taken here: the windows stay
-// live during a run, and whatever one of them changes meanwhile must reach
-// neither this run nor be undone by it. What the run writes is put back
-// into the store once it has ended, on the window thread.
+// live during a run, and nothing one of them changes meanwhile may reach
+// the run halfway through its file. What the run writes (its flags and the
+// working records) is put back into the store once it has ended, on the
+// window thread.
 ProcessResult RunOnWorker(Store& store, const RunOptions& options, ProcessCommandServices& services,
                           LineReportSink* rejects) {
   WorkerRun worker({services.messages, services.progress, services.events, services.points});
@@ -168,7 +169,8 @@ ProcessResult RunOnWorker(Store& store, const RunOptions& options, ProcessComman
     ~CancelHookup() { QObject::disconnect(connection); }
   } cancel;
   if (window != nullptr) {
-    cancel.connection = QObject::connect(window, &ProgressWindow::stopAsked, window, [&worker] { worker.RequestStop(); });
+    cancel.connection =
+        QObject::connect(window, &ProgressWindow::stopAsked, window, [&worker] { worker.RequestStop(); });
   }
   Store runStore = store;
   // The clock is read on the run's side: SystemClock (localtime_r) may be

@@ -926,5 +926,55 @@ TEST(ProcessCommand, CancelInTheProgressWindowStopsTheRunAfterWholeLines) {
   EXPECT_TRUE(c.services.messages.log.empty());
 }
 
+// The window's turn of a run, which moves the TO system's false origin in
+// the store at the first one, as a window left open beside the run could.
+class MoveToSystemAtFirstTurn : public PendingEvents {
+ public:
+  explicit MoveToSystemAtFirstTurn(Store& store) : store_(store) {}
+  RunRequest Process() override {
+    if (++turns == 1) {
+      store_.ToSystem.falseEasting += 1000;
+      store_.ToSystem.falseNorthing += 1000;
+    }
+    return RunRequest::Continue;
+  }
+  int turns = 0;
+
+ private:
+  Store& store_;
+};
+
+// The run converts its file with the store as it was when it started: a
+// change made halfway (by a window live beside the run) would otherwise
+// move every point after it by a kilometre.
+TEST(ProcessCommand, AChangeToTheStoreDuringTheRunDoesNotReachIt) {
+  constexpr int kPoints = 500;  // turns after lines 101, 202, ...
+  Command c;
+  std::string text;
+  for (int i = 0; i < kPoints; ++i) text += "P" + std::to_string(i) + ", -31.5730, 115.5000, 1.5\r\n";
+  c.Write("long.txt", text.c_str());
+  c.store.ToSystemIndex = 1;
+  constexpr std::uint16_t kNameGridHeight = 1 + 4 + 16;  // eastings and northings written
+  auto run = [&c](const char* output, PendingEvents& events) {
+    c.Answer(c.path("long.txt"));
+    c.Answer(c.path(output));
+    c.script.Then("File_Conv_Form", ChooseLayout(c.store, true, false, kNameGridHeight));
+    c.script.Then("Conv_Pts_Form", Parameters(0));
+    ProcessCommandServices all{c.services.messages, c.services.busy, c.services.chooser, c.services.beeper,
+                               events, c.progress, c.clock, {}};
+    all.layouts = &c.layouts;
+    return RunProcessCommand(5, c.store, all, nullptr);  // "&Text Data File"
+  };
+  MoveToSystemAtFirstTurn moving(c.store);
+  const auto changed = run("changed.txt", moving);
+  ASSERT_TRUE(changed.has_value());
+  ASSERT_EQ(moving.turns, 4);
+  QuietPending quiet;
+  const auto plain = run("plain.txt", quiet);
+  ASSERT_TRUE(plain.has_value());
+  EXPECT_EQ(changed->pointsWritten, kPoints);
+  EXPECT_EQ(ReadBytes(c.path("changed.txt")), ReadBytes(c.path("plain.txt")));
+}
+
 }  // namespace
 }  // namespace zomerak::testing

@@ -35,7 +35,9 @@ struct WindowLog {
 class LoggedMessages : public MessageService {
  public:
   explicit LoggedMessages(WindowLog& log, const RunPoints& points) : log_(log), points_(points) {}
-  void Notice(std::string_view text, std::string_view, MessageIcon) override { log_.Note("Notice " + std::string(text)); }
+  void Notice(std::string_view text, std::string_view, MessageIcon) override {
+    log_.Note("Notice " + std::string(text));
+  }
   Answer Question(std::string_view text, std::string_view, MessageIcon) override {
     log_.Note("Question " + std::string(text) + " after " + std::to_string(points_.points().size()) + " points");
     return answer;

@@ -47,10 +47,11 @@ class ShotsMidRun : public PendingEvents {
   ShotsMidRun(QString folder, int atTurn) : folder_(std::move(folder)), atTurn_(atTurn) {}
   RunRequest Process() override {
     if (++turns_ != atTurn_) return RunRequest::Continue;
+    const QDir folder(folder_);
     for (QWidget* w : QApplication::topLevelWidgets()) {
       if (!w->isVisible()) continue;
-      if (w->objectName() == QLatin1String("ProgressBar")) w->grab().save(QDir(folder_).filePath("progress_mid_run.png"));
-      if (qobject_cast<MainWindow*>(w) != nullptr) w->grab().save(QDir(folder_).filePath("main_window_mid_run.png"));
+      if (w->objectName() == QLatin1String("ProgressBar")) w->grab().save(folder.filePath("progress_mid_run.png"));
+      if (qobject_cast<MainWindow*>(w) != nullptr) w->grab().save(folder.filePath("main_window_mid_run.png"));
     }
     return RunRequest::Continue;
   }
