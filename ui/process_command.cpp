@@ -1,5 +1,6 @@
 #include "ui/process_command.h"
 
+#include <QObject>
 #include <QString>
 #include <QWidget>
 #include <filesystem>
@@ -18,6 +19,8 @@
 #include "ui/file_xchg_form.h"
 #include "ui/qt_text.h"
 #include "ui/run_summary_dialog.h"
+#include "ui/run_worker.h"
+#include "ui/small_windows.h"
 
 namespace zomerak {
 
@@ -40,9 +43,9 @@ void ShowModal(BusyPointer& busy, Args&&... args) {
 }
 
 // For the run: the caller's running hook turns off every window that could
-// change the shared state the engine is using (the menus, the Manual Input
-// and settings dialogs). The progress window is not modal: the main window
-// must still take its close control, which asks whether to stop the run.
+// start a second command meanwhile (the menus, the Manual Input and settings
+// dialogs). The progress window is not modal: the main window must still
+// take its close control, which asks whether to stop the run.
 class RunScope {
  public:
   explicit RunScope(ProcessCommandServices& services)
@@ -136,6 +139,53 @@ bool ChooseOutputFile(Store& store, ProcessCommandServices& services) {
     }
     again = store.OutputFileName;
   }
+}
+
+// What ProcessFile writes into the store: the flags and the working
+// records, as the run's last line left them.
+void KeepWhatTheRunWrote(Store& store, const Store& run) {
+  store.CancelFlag = run.CancelFlag;
+  store.StopRequested = run.StopRequested;
+  store.FromSystem = run.FromSystem;
+  store.ToSystem = run.ToSystem;
+  store.FromPoint = run.FromPoint;
+  store.ToPoint = run.ToPoint;
+}
+
+// Runs ProcessFile on a thread of its own (WorkerRun) while the window
+// thread serves the windows: the progress window's Cancel and the caller's
+// pending-events hook stop it after its line in progress.
+// The run works on its own copy of the store, taken here: the windows stay
+// live during a run, and nothing one of them changes meanwhile may reach
+// the run halfway through its file. What the run writes (its flags and the
+// working records) is put back into the store once it has ended, on the
+// window thread.
+ProcessResult RunOnWorker(Store& store, const RunOptions& options, ProcessCommandServices& services,
+                          LineReportSink* rejects) {
+  WorkerRun worker({services.messages, services.progress, services.events, services.points});
+  auto* window = dynamic_cast<ProgressWindow*>(&services.progress);
+  struct CancelHookup {
+    QMetaObject::Connection connection;
+    ~CancelHookup() { QObject::disconnect(connection); }
+  } cancel;
+  if (window != nullptr) {
+    cancel.connection =
+        QObject::connect(window, &ProgressWindow::stopAsked, window, [&worker] { worker.RequestStop(); });
+  }
+  Store runStore = store;
+  // The clock is read on the run's side: SystemClock (localtime_r) may be
+  // read from any thread. rejects is the command's own file, which nothing
+  // else touches until the run has ended.
+  EngineServices engine{worker.messages(), worker.progress(), worker.events(), services.clock, nullptr,
+                        worker.points()};
+  engine.rejects = rejects;
+  ProcessResult result;
+  worker.Run([&] {
+    result = ProcessFile(runStore, options, engine);
+    return result.outcome == RunOutcome::Completed;
+  });
+  KeepWhatTheRunWrote(store, runStore);
+  return result;
 }
 
 }  // namespace
@@ -254,10 +304,7 @@ std::optional<ProcessResult> RunProcessCommand(int index, Store& store,
   {
     BusyScope busy(services.busy);
     RunScope run(services);
-    EngineServices engine{services.messages, services.progress, services.events, services.clock, nullptr,
-                          services.points};
-    if (keepReports) engine.rejects = &allReports;
-    result = ProcessFile(store, options, engine);
+    result = RunOnWorker(store, options, services, keepReports ? &allReports : nullptr);
   }
   // The plot lists the lines it does not place from the run's report.
   if (auto* kept = dynamic_cast<RunPoints*>(services.points)) kept->KeepReports(result->reports, result->reportsLeftOut);

@@ -2,7 +2,8 @@
 // output file types (or the File Format Interchange dialog chooses them), the
 // user picks the input file, the text-line layouts when a text data file is
 // involved, the conversion parameters and the output file, and ProcessFile
-// converts the file with the progress window showing.
+// converts the file with the progress window showing, on a thread of its
+// own while the windows stay live (ui/run_worker.h).
 #pragma once
 
 #include <cstdint>
@@ -37,8 +38,14 @@ struct ProcessCommandServices {
   BusyPointer& busy;
   FileChooser& chooser;
   Beeper& beeper;
+  // Called on the window thread at the run's pace (every 101 lines); its
+  // Stop ends the run after the line in progress.
   PendingEvents& events;
-  ProgressSink& progress;  // a window is made application-modal for the run
+  // Called on the window thread. A ProgressWindow's Cancel stops the run
+  // after its line in progress.
+  ProgressSink& progress;
+  // Read on the run's thread (for UKOOA dates and times): it must be safe
+  // to read from any thread, as SystemClock is.
   Clock& clock;
   // Called with true just before ProcessFile starts and with false when it
   // has ended: the main window turns its menus off meanwhile, so that no
@@ -49,7 +56,8 @@ struct ProcessCommandServices {
   TextEditorService* editor = nullptr;
   // The summary's "Show points"; empty: the button is disabled.
   std::function<void()> showPoints{};
-  // When set, receives the run's points (ProcessCommand sets it).
+  // When set, receives the run's points on the window thread, in batches
+  // (ProcessCommand sets it).
   PointSink* points = nullptr;
   // The line layouts of each file type, which a run takes for its two types
   // and keeps again (also in the per-user settings file) when it starts.

@@ -198,7 +198,8 @@ void QtTextEditorService::ProgramEnding() {
 }
 
 RunRequest QtPendingEvents::Process() {
-  QCoreApplication::processEvents();
+  // A file conversion runs on a thread of its own and takes this turn on the
+  // window thread, whose event loop handles the window's events itself.
   return RunRequest::Continue;
 }
 

@@ -71,6 +71,8 @@ class QtTextEditorService : public TextEditorService {
   MessageService& messages_;
 };
 
+// Nothing to do: the window thread's own event loop serves the windows
+// while a conversion runs on its thread (ui/run_worker.h).
 class QtPendingEvents : public PendingEvents {
  public:
   RunRequest Process() override;

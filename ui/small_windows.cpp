@@ -122,14 +122,22 @@ void AboutBox::closeEvent(QCloseEvent* event) {
 
 ProgressWindow::ProgressWindow(QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
-      bar_(new QProgressBar(this)) {
+      bar_(new QProgressBar(this)),
+      cancel_(new QPushButton(QStringLiteral("&Cancel"), this)) {
   setObjectName(QStringLiteral("ProgressBar"));
   setWindowTitle(QStringLiteral("Processing File..."));
   bar_->setObjectName(QStringLiteral("ProgressBar1"));
   bar_->setTextVisible(true);
+  cancel_->setObjectName(QStringLiteral("CancelButton"));
+  cancel_->setCursor(Qt::ArrowCursor);
+  connect(cancel_, &QPushButton::clicked, this, [this] {
+    cancel_->setEnabled(false);
+    emit stopAsked();
+  });
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(16, 16, 16, 16);
   layout->addWidget(bar_);
+  layout->addWidget(cancel_, 0, Qt::AlignRight);
   setCursor(Qt::WaitCursor);
   resize(380, sizeHint().height());
   CentreOnScreen(*this);
@@ -139,6 +147,7 @@ void ProgressWindow::Start(int minimum, int maximum, int value) {
   bar_->setRange(minimum, maximum);
   bar_->setValue(value);
   bar_->setVisible(true);
+  cancel_->setEnabled(true);
   show();
   raise();
 }
@@ -148,7 +157,7 @@ void ProgressWindow::SetValue(int value) { bar_->setValue(value); }
 void ProgressWindow::Finish() { hide(); }
 
 void ProgressWindow::closeEvent(QCloseEvent* event) {
-  // The run cannot be stopped from here; the engine hides the window.
+  // The window stays until the engine hides it; "&Cancel" stops the run.
   event->ignore();
 }
 

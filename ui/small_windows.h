@@ -8,6 +8,7 @@
 #include "datafiles/engine_services.h"
 
 class QProgressBar;
+class QPushButton;
 class QTimer;
 
 namespace zomerak {
@@ -43,23 +44,30 @@ class AboutBox : public QDialog {
 };
 
 // ProgressBar ("Processing File..."): the bar ProgressBar1 under the busy
-// pointer; shown by Start, hidden by Finish.
+// pointer, and "&Cancel" (CancelButton), which asks the run to stop after
+// its line in progress (stopAsked) and is then off until the next Start;
+// shown by Start, hidden by Finish.
 class ProgressWindow : public QWidget, public ProgressSink {
   Q_OBJECT
 
  public:
   explicit ProgressWindow(QWidget* parent = nullptr);
   QProgressBar* bar() const { return bar_; }
+  QPushButton* cancelButton() const { return cancel_; }
 
   void Start(int minimum, int maximum, int value) override;
   void SetValue(int value) override;
   void Finish() override;
+
+ signals:
+  void stopAsked();
 
  protected:
   void closeEvent(QCloseEvent* event) override;
 
  private:
   QProgressBar* bar_;
+  QPushButton* cancel_;
 };
 
 }  // namespace zomerak

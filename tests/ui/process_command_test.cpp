@@ -9,14 +9,18 @@
 #include <QDialog>
 #include <QFile>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPointer>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 #include <deque>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <sstream>
 
 #include "conversion/file_system.h"
@@ -24,6 +28,8 @@
 #include "conversion/number_reader.h"
 #include "core/angles.h"
 #include "ui/process_command.h"
+#include "ui/qt_services.h"
+#include "ui/small_windows.h"
 #include "ui/window_places.h"
 #include "modal_script.h"
 #include "named_controls.h"
@@ -770,6 +776,204 @@ TEST(ProcessCommand, AnOutputThereIsReplacedOnlyOnYesAndNeverAskedAboutBeforeARe
     }
     EXPECT_EQ(c.runningCalls, r.writtenTo != nullptr ? 2 : 0);
   }
+}
+
+// A message service that notes each question with the input lines of the
+// points the run had handed on when it was asked, and whether it was asked
+// on the window thread, then lets shown answer it.
+class QuestionsAt : public MessageService {
+ public:
+  QuestionsAt(MessageService& shown, const RunPoints& points) : shown_(shown), points_(points) {}
+  struct Asked {
+    std::string text, title;
+    MessageIcon icon;
+    std::vector<std::int64_t> linesBefore;
+    bool operator==(const Asked&) const = default;
+  };
+  void Notice(std::string_view text, std::string_view title, MessageIcon icon) override {
+    shown_.Notice(text, title, icon);
+  }
+  Answer Question(std::string_view text, std::string_view title, MessageIcon icon) override {
+    std::vector<std::int64_t> lines;
+    for (const RunPoint& p : points_.points()) lines.push_back(p.line);
+    asked.push_back({std::string(text), std::string(title), icon, std::move(lines)});
+    if (QThread::currentThread() != qApp->thread()) ++offWindowThread;
+    return shown_.Question(text, title, icon);
+  }
+  void End() override { shown_.End(); }
+  std::vector<Asked> asked;
+  int offWindowThread = 0;
+
+ private:
+  MessageService& shown_;
+  const RunPoints& points_;
+};
+
+// Fault guarded: the run left the window thread; its question "Continue
+// with Process?" must still come at the same line with the same words, and
+// the answer decide the output as before. The question is shown in a real
+// message box and answered through its buttons; the run of before (the
+// engine on the window thread) is the reference.
+TEST(ProcessCommand, TheUnsolvedPointQuestionComesAsBeforeFromTheRunsThread) {
+  constexpr const char* kGrid =
+      "500000 6500000 0\r\n500100 6500100 0\r\n1e300 1e300 0\r\n500200 6500200 0\r\n500300 6500300 0\r\n";
+  for (const zomerak::Answer answer : {zomerak::Answer::No, zomerak::Answer::Yes}) {
+    const bool no = answer == zomerak::Answer::No;
+    SCOPED_TRACE(no ? "No" : "Yes");
+    Command c;
+    c.Write("grid.xyz", kGrid);
+    c.Answer(c.path("grid.xyz"));
+    c.Answer(c.path("out.xyz"));
+    c.script.Then("Conv_Pts_Form", Parameters(0));
+    c.script.Then("", [no](QDialog& d) {
+      static_cast<QMessageBox&>(d).button(no ? QMessageBox::No : QMessageBox::Yes)->click();
+    });
+    QtMessageService screen;
+    RunPoints points;
+    QuestionsAt messages(screen, points);
+    ProcessCommandServices all{messages, c.services.busy, c.services.chooser, c.services.beeper,
+                               c.services.pending, c.progress, c.clock, {}};
+    all.layouts = &c.layouts;
+    all.points = &points;
+    const auto result = RunProcessCommand(8, c.store, all, nullptr);  // "&X Y Z Points File"
+    ASSERT_TRUE(result.has_value());
+    EXPECT_TRUE(c.script.done());
+    EXPECT_EQ(c.script.shown, (std::vector<std::string>{"Conv_Pts_Form", ""}));
+    EXPECT_EQ(messages.offWindowThread, 0);
+
+    // The same file converted as before, the engine on the window thread.
+    Store before = c.store;
+    before.OutputFileName = "before.xyz";
+    RecordingMessages recorded;
+    recorded.answers = {answer};
+    RunPoints pointsBefore;
+    QuestionsAt messagesBefore(recorded, pointsBefore);
+    NoProgress noProgress;
+    NoPendingEvents noEvents;
+    EngineServices engine{messagesBefore, noProgress, noEvents, c.clock, nullptr, &pointsBefore};
+    const ProcessResult reference = ProcessFile(before, RunOptionsFrom(before), engine);
+
+    ASSERT_EQ(messagesBefore.asked.size(), 1u);
+    EXPECT_EQ(messagesBefore.asked[0].linesBefore, (std::vector<std::int64_t>{1, 2}));
+    EXPECT_EQ(messages.asked, messagesBefore.asked);
+    EXPECT_EQ(result->outcome, no ? RunOutcome::Stopped : RunOutcome::Completed);
+    EXPECT_EQ(result->outcome, reference.outcome);
+    EXPECT_EQ(result->pointsWritten, reference.pointsWritten);
+    EXPECT_EQ(result->pointsUnsolved, reference.pointsUnsolved);
+    EXPECT_EQ(result->pointsWritten, no ? 2 : 4);
+    EXPECT_EQ(ReadBytes(c.path("out.xyz")), ReadBytes(c.path("before.xyz")));
+    EXPECT_EQ(points.points().size(), pointsBefore.points().size());
+    EXPECT_EQ(c.store.StopRequested, before.StopRequested);
+    EXPECT_EQ(c.store.ToPoint.east, before.ToPoint.east);
+  }
+}
+
+// The window's turn of a run, which presses the progress window's Cancel at
+// the first one.
+class PressCancelAtFirstTurn : public PendingEvents {
+ public:
+  explicit PressCancelAtFirstTurn(ProgressWindow& window) : window_(window) {}
+  RunRequest Process() override {
+    if (++turns == 1) {
+      cancelShown = window_.isVisible() && window_.cancelButton()->isEnabled();
+      QTest::mouseClick(window_.cancelButton(), Qt::LeftButton);
+    }
+    return RunRequest::Continue;
+  }
+  int turns = 0;
+  bool cancelShown = false;
+
+ private:
+  ProgressWindow& window_;
+};
+
+// Cancel while the run goes: it stops after whole lines at the run's next
+// turn (101 lines on), and the summary says it was stopped.
+TEST(ProcessCommand, CancelInTheProgressWindowStopsTheRunAfterWholeLines) {
+  constexpr int kPoints = 3000;
+  Command c;
+  std::string text;
+  for (int i = 0; i < kPoints; ++i) text += "P" + std::to_string(i) + ", -31.5730, 115.5000, 1.5\r\n";
+  c.Write("long.txt", text.c_str());
+  c.Answer(c.path("long.txt"));
+  c.Answer(c.path("long.out.txt"));
+  c.store.ToSystemIndex = 1;
+  c.script.Then("File_Conv_Form", PressOk);
+  c.script.Then("Conv_Pts_Form", Parameters(0));
+  ProgressWindow window;
+  PressCancelAtFirstTurn events(window);
+  ProcessCommandServices all{c.services.messages, c.services.busy, c.services.chooser, c.services.beeper,
+                             events, window, c.clock, {}};
+  all.layouts = &c.layouts;
+  const auto result = RunProcessCommand(5, c.store, all, nullptr);  // "&Text Data File"
+  ASSERT_TRUE(result.has_value());
+  EXPECT_TRUE(events.cancelShown);
+  EXPECT_EQ(events.turns, 1);  // none after the stop
+  EXPECT_EQ(result->outcome, RunOutcome::Stopped);
+  std::ifstream written(c.path("long.out.txt"), std::ios::binary);
+  const std::string out{std::istreambuf_iterator<char>(written), std::istreambuf_iterator<char>()};
+  ASSERT_FALSE(out.empty());
+  EXPECT_EQ(out.back(), '\n');  // whole lines only
+  const auto lines = Lines(c.path("long.out.txt"));
+  EXPECT_EQ(lines.size(), static_cast<std::size_t>(result->pointsWritten));
+  EXPECT_GE(lines.size(), 101u);
+  EXPECT_LT(lines.size(), static_cast<std::size_t>(kPoints));
+  EXPECT_EQ(lines.back().substr(0, 1), "P");
+  EXPECT_EQ(RunSummary(*result, c.store).rfind("Stopped: ", 0), 0u);
+  EXPECT_FALSE(window.isVisible());
+  EXPECT_FALSE(window.cancelButton()->isEnabled());
+  EXPECT_LT(window.bar()->value(), 100);
+  EXPECT_TRUE(c.services.messages.log.empty());
+}
+
+// The window's turn of a run, which moves the TO system's false origin in
+// the store at the first one, as a window left open beside the run could.
+class MoveToSystemAtFirstTurn : public PendingEvents {
+ public:
+  explicit MoveToSystemAtFirstTurn(Store& store) : store_(store) {}
+  RunRequest Process() override {
+    if (++turns == 1) {
+      store_.ToSystem.falseEasting += 1000;
+      store_.ToSystem.falseNorthing += 1000;
+    }
+    return RunRequest::Continue;
+  }
+  int turns = 0;
+
+ private:
+  Store& store_;
+};
+
+// The run converts its file with the store as it was when it started: a
+// change made halfway (by a window live beside the run) would otherwise
+// move every point after it by a kilometre.
+TEST(ProcessCommand, AChangeToTheStoreDuringTheRunDoesNotReachIt) {
+  constexpr int kPoints = 500;  // turns after lines 101, 202, ...
+  Command c;
+  std::string text;
+  for (int i = 0; i < kPoints; ++i) text += "P" + std::to_string(i) + ", -31.5730, 115.5000, 1.5\r\n";
+  c.Write("long.txt", text.c_str());
+  c.store.ToSystemIndex = 1;
+  constexpr std::uint16_t kNameGridHeight = 1 + 4 + 16;  // eastings and northings written
+  auto run = [&c](const char* output, PendingEvents& events) {
+    c.Answer(c.path("long.txt"));
+    c.Answer(c.path(output));
+    c.script.Then("File_Conv_Form", ChooseLayout(c.store, true, false, kNameGridHeight));
+    c.script.Then("Conv_Pts_Form", Parameters(0));
+    ProcessCommandServices all{c.services.messages, c.services.busy, c.services.chooser, c.services.beeper,
+                               events, c.progress, c.clock, {}};
+    all.layouts = &c.layouts;
+    return RunProcessCommand(5, c.store, all, nullptr);  // "&Text Data File"
+  };
+  MoveToSystemAtFirstTurn moving(c.store);
+  const auto changed = run("changed.txt", moving);
+  ASSERT_TRUE(changed.has_value());
+  ASSERT_EQ(moving.turns, 4);
+  QuietPending quiet;
+  const auto plain = run("plain.txt", quiet);
+  ASSERT_TRUE(plain.has_value());
+  EXPECT_EQ(changed->pointsWritten, kPoints);
+  EXPECT_EQ(ReadBytes(c.path("changed.txt")), ReadBytes(c.path("plain.txt")));
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include "conversion/config_file.h"
@@ -25,6 +26,8 @@
 #include "ui/settings_forms.h"
 #include "ui/small_windows.h"
 #include "ui/text_editor_window.h"
+#include "ui/window_places.h"
+#include "modal_script.h"
 #include "ui_fixtures.h"
 
 using namespace zomerak;
@@ -35,6 +38,60 @@ void Save(QWidget& w, const QString& folder, const QString& name) {
   w.show();
   QApplication::processEvents();
   w.grab().save(QDir(folder).filePath(name + ".png"));
+}
+
+// The window's turn of a long conversion: at one turn halfway or so, the
+// progress window and the main window as they are then, live.
+class ShotsMidRun : public PendingEvents {
+ public:
+  ShotsMidRun(QString folder, int atTurn) : folder_(std::move(folder)), atTurn_(atTurn) {}
+  RunRequest Process() override {
+    if (++turns_ != atTurn_) return RunRequest::Continue;
+    const QDir folder(folder_);
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+      if (!w->isVisible()) continue;
+      if (w->objectName() == QLatin1String("ProgressBar")) w->grab().save(folder.filePath("progress_mid_run.png"));
+      if (qobject_cast<MainWindow*>(w) != nullptr) w->grab().save(folder.filePath("main_window_mid_run.png"));
+    }
+    return RunRequest::Continue;
+  }
+
+ private:
+  QString folder_;
+  int atTurn_;
+  int turns_ = 0;
+};
+
+// Converts a text data file of 200,000 points from the Process menu with the
+// dialogs answered Ok, taking the shots above at the run's 800th turn.
+void ShootConversionMidRun(const Store& tables, const QString& folder) {
+  constexpr int kPoints = 200000;
+  QTemporaryDir dir;
+  const QString places = WindowPlacesFile();
+  SetWindowPlacesFile(dir.filePath("places.ini"));  // the user's layouts stay untouched
+  const QString in = dir.filePath("long.txt");
+  {
+    QFile file(in);
+    if (!file.open(QIODevice::WriteOnly)) return;
+    for (int i = 0; i < kPoints; ++i) file.write(QStringLiteral("P%1, -31.5730, 115.5000, 1.5\r\n").arg(i).toLatin1());
+  }
+  testing::TestServices services;
+  services.chooser.answers = {in.toStdString(), dir.filePath("long.out.txt").toStdString()};
+  ShotsMidRun shots(folder, 800);
+  UiServices all{services.messages, services.busy, services.chooser, services.help,
+                 services.editor,   shots,          services.beeper,  services.screen};
+  Store store = tables;
+  store.ToSystemIndex = 1;
+  MainWindow window(store, all);
+  window.show();
+  testing::ModalScript script;
+  const auto pressOk = [](QDialog& d) {
+    if (auto* ok = d.findChild<QPushButton*>(QStringLiteral("Command1(0)"))) ok->click();
+  };
+  script.Then("File_Conv_Form", pressOk);
+  script.Then("Conv_Pts_Form", pressOk);
+  window.menuItem(MenuGroup::Calc, 5)->trigger();  // "&Text Data File"
+  SetWindowPlacesFile(places);
 }
 
 }  // namespace
@@ -135,6 +192,7 @@ int main(int argc, char** argv) {
 #endif
     }
   }
+  ShootConversionMidRun(store, folder);
   if (!help.isEmpty()) {
     HelpViewer viewer(help);
     viewer.ShowContents();
