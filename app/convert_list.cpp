@@ -280,14 +280,15 @@ std::string RunList(ParsedArguments& arguments, ToolContext& context) {
     }
   }
   if (json && names) throw ToolError{kExitUsage, "list: --json and --names do not go together"};
-  const Store& store = context.LoadStore();
   const std::string configuration = FullPath(context.ConfigPath());
   // Which of the files it could be (beside the program, the user's copy, the
-  // shipped table); with --config the user named it.
+  // shipped table), before what reading it says; with --config the user
+  // named it.
   if (context.options().configPath.empty()) {
     // Written as it is: a path is no ISO 8859-1 text of the tables.
     std::fprintf(stderr, "%s: configuration: %s\n", kToolName, configuration.c_str());
   }
+  const Store& store = context.LoadStore();
   if (names) {
     if (!DamagedFields(store).empty()) context.SetResultStatus(kExitConfig);
     return Names(store);
