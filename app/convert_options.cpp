@@ -196,7 +196,7 @@ std::string WrappedItem(std::string_view head, std::string_view text) {
   return Wrapped(std::string(head), Words(text), kHelpTextColumn) + "\n";
 }
 
-std::string UsageText(const CommandSpec& spec, const CommandSpec& tool) {
+std::vector<std::string> UsageUnits(const CommandSpec& spec, const CommandSpec& tool) {
   const bool isTool = spec.name == tool.name;
   std::vector<std::string> units;
   for (const std::string& g : spec.globals) {
@@ -222,6 +222,12 @@ std::string UsageText(const CommandSpec& spec, const CommandSpec& tool) {
     units.push_back(o.required ? UsageItem(o) : Enclosed('[', UsageItem(o), ']'));
   }
   for (const PositionalSpec& p : spec.positionals) units.push_back(p.repeated ? p.name + "..." : p.name);
+  return units;
+}
+
+std::string UsageText(const CommandSpec& spec, const CommandSpec& tool) {
+  const bool isTool = spec.name == tool.name;
+  const std::vector<std::string> units = UsageUnits(spec, tool);
   const std::string start = "usage: " + tool.name;
   std::string out = Wrapped(start, units, start.size() + 1) + "\n";
   if (!spec.otherUsage.empty()) {
@@ -237,8 +243,6 @@ std::string OptionsText(const CommandSpec& spec) {
     std::string head = "  " + OptionHead(o);
     if (head.size() + 2 <= kHelpTextColumn) {
       head.resize(kHelpTextColumn, ' ');
-    } else if (head.size() + 2 <= 30) {
-      head += "  ";
     } else {
       head += "\n" + std::string(kHelpTextColumn, ' ');
     }

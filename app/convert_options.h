@@ -96,6 +96,10 @@ const OptionSpec* FindOption(const CommandSpec& spec, std::string_view token, st
 // else 0.
 int CheckValue(const OptionSpec& option, std::string_view value);
 
+// The parts of a command's usage after the tool's name, each kept whole
+// when the line is broken: "[--config FILE]", "point", "[--from SYSTEM]",
+// "(--geo LAT LON | --grid E N | --xyz X Y Z)", "INPUT".
+std::vector<std::string> UsageUnits(const CommandSpec& spec, const CommandSpec& tool);
 // The usage line(s) of a command: "usage: zomerak-convert [--config FILE]
 // ... point [--from SYSTEM] ...", wrapped at 78 characters.
 std::string UsageText(const CommandSpec& spec, const CommandSpec& tool);
