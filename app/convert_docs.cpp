@@ -97,6 +97,15 @@ std::string Quoted(const std::string& words) {
   return out + "'";
 }
 
+std::string SpaceSeparated(const std::vector<std::string>& words) {
+  std::string out;
+  for (const std::string& w : words) {
+    if (!out.empty()) out += ' ';
+    out += w;
+  }
+  return out;
+}
+
 std::string OptionWords(const CommandSpec& spec) {
   std::string words;
   for (const OptionSpec& o : spec.options) {
@@ -114,15 +123,14 @@ std::string OptionWords(const CommandSpec& spec) {
 std::string ValueCompletion(const OptionSpec& o) {
   switch (o.kind) {
     case ValueKind::Choice: {
-      std::string words;
-      for (const std::string& c : o.choices) words += (words.empty() ? "" : " ") + c;
-      return "_zomerak_convert_words " + Quoted(words);
+      std::vector<std::string> words = o.choices;
+      return "_zomerak_convert_words " + Quoted(SpaceSeparated(words));
     }
     case ValueKind::Integer: {
       if (o.high - o.low > 40) return "";
-      std::string words;
-      for (int n = o.low; n <= o.high; ++n) words += (words.empty() ? "" : " ") + std::to_string(n);
-      return "_zomerak_convert_words " + Quoted(words);
+      std::vector<std::string> words;
+      for (int n = o.low; n <= o.high; ++n) words.push_back(std::to_string(n));
+      return "_zomerak_convert_words " + Quoted(SpaceSeparated(words));
     }
     case ValueKind::MapSystem: return "_zomerak_convert_systems";
     case ValueKind::Model: return "_zomerak_convert_words spheroidal";
@@ -234,12 +242,15 @@ Further folders of grid files.
 }
 
 std::string BashCompletion(const CommandSpec& tool, const std::vector<CommandSpec>& commands) {
-  std::string globalsWithValues, commandNames;
+  std::string globalsWithValues;
   for (const OptionSpec& o : tool.options) {
     if (o.values.empty()) continue;
-    globalsWithValues += (globalsWithValues.empty() ? "" : "|") + o.name;
+    if (!globalsWithValues.empty()) globalsWithValues += '|';
+    globalsWithValues += o.name;
   }
-  for (const CommandSpec& c : commands) commandNames += (commandNames.empty() ? "" : " ") + c.name;
+  std::vector<std::string> names;
+  for (const CommandSpec& c : commands) names.push_back(c.name);
+  const std::string commandNames = SpaceSeparated(names);
 
   std::string out = R"(# bash completion for zomerak-convert.
 # Written by the build from the declarations of the tool's options

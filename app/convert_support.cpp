@@ -101,7 +101,7 @@ std::string ToolContext::ResetHint(const std::string& path) const {
   if (!options_.configPath.empty()) return {};
   const ConfigLocation where = LocateConfig(ExecutableFolder(), ProcessConfigEnvironment());
   if (!where.installed || path != where.writePath) return {};
-  return "\n\"zomerak-convert reset-config\" sets your copy aside, keeping it, so that the shipped table " +
+  return "\n  \"zomerak-convert reset-config\" sets your copy aside (it is kept) so that the shipped table\n  " +
          where.shippedPath + " is read again";
 }
 
