@@ -193,9 +193,10 @@ std::string ManSectionName(const CommandSpec& command) { return Upper(command.na
 
 std::string ManInclude(const CommandSpec& tool, const std::vector<CommandSpec>& commands) {
   // The synopsis of every command, from the same declarations.
-  std::string out = "[SYNOPSIS]\n";
+  std::string out = "[SYNOPSIS]\n.nh\n";  // no hyphens within option names
   out += Synopsis(tool, tool);
   for (const CommandSpec& c : commands) out += Synopsis(c, tool);
+  out += ".hy\n";
   out += "\n[>DESCRIPTION]\n.PP\nEach command is described in a section of its own below.\n";
   for (const CommandSpec& c : commands) {
     out += "\n[" + ManSectionName(c) + "]\n";

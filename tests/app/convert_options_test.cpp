@@ -79,6 +79,8 @@ TEST_F(ConvertOptions, EqualsSignAndSeparateValueAreTheSame) {
        {"point", "--geo", "1", "2", "--unit", "furlongs"}},
 #ifdef ZOMERAK_HAS_EPSG
       {"epsg", {"epsg", "--limit=2", "amersfoort"}, {"epsg", "--limit", "2", "amersfoort"}},
+      {"EPSG systems for one run", {"point", "--from=EPSG:32631", "--to=epsg:2154", "--geo=48.51", "2.21"},
+       {"point", "--from", "EPSG:32631", "--to", "epsg:2154", "--geo", "48.51", "2.21"}},
 #endif
   };
   int n = 0;
