@@ -1,10 +1,11 @@
-// zomerak-convert: the pieces its commands share. A command parses its own
-// arguments, loads the configuration through the context, computes
+// zomerak-convert: the pieces its commands share. A command reads the
+// options its declarations parsed, loads the configuration through the context, computes
 // everything and returns the text for stdout; main prints it only when the
 // command succeeded, so a failure never leaves half a result on stdout.
 //
 // Adding a command: write a function returning its Command (as ListCommand
-// and PointCommand do) and add it to the table in convert_main.cpp.
+// and PointCommand do) with its declarations (convert_options.h) and add it
+// to the table in convert_commands.cpp.
 #pragma once
 
 #include <cstdint>
@@ -16,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/convert_options.h"
 #include "conversion/store.h"
 #include "core/message_service.h"
 
@@ -131,6 +133,9 @@ class ToolContext {
   int resultStatus() const { return resultStatus_; }
 
  private:
+  // For a user's copy of an installed program that cannot be read: how to go
+  // back to the shipped table; empty otherwise.
+  std::string ResetHint(const std::string& path) const;
   GlobalOptions options_;
   MessageService& messages_;
   std::optional<Store> store_;
@@ -138,28 +143,46 @@ class ToolContext {
 };
 
 struct Command {
-  std::string_view name;
-  std::string_view summary;  // one line for the tool's help
-  std::string_view help;     // the command's full help, for "COMMAND --help"
+  CommandSpec spec;  // its options and arguments, help and summary
   // Runs with the arguments after the command's name (global options
-  // removed); returns stdout's text. Throws ToolError.
-  std::string (*run)(std::span<const std::string> arguments, ToolContext& context);
+  // removed), parsed by spec; returns stdout's text. Throws ToolError.
+  std::string (*run)(ParsedArguments& arguments, ToolContext& context);
 };
+
+// The tool's own options (--config, --length-decimals, --seconds-decimals,
+// --angles, --version, --help), which may stand before or after the
+// command's name; keys GlobalOption.
+enum class GlobalOption { Config, LengthDecimals, SecondsDecimals, Angles, Version, Help };
+CommandSpec ToolSpec();
+// -h, --help, which every command declares (the parser never gives it back:
+// the help is asked for before parsing).
+OptionSpec HelpOption();
+inline constexpr int kHelpKey = -1;
+// The commands, in the order the help lists them: convert_commands.cpp.
+std::vector<Command> Commands();
+// The tool's --help: usage, its options and the commands.
+std::string ToolHelp();
+// A command's --help, ending with the grid files and the exit statuses.
+std::string CommandHelp(const CommandSpec& spec);
 
 Command ListCommand();
 Command PointCommand();
 Command FileCommand();
+Command ResetConfigCommand();
 // Built with PROJ only (ZOMERAK_HAS_EPSG): convert_epsg.cpp.
 Command EpsgCommand();
 Command ImportCommand();
-// The arguments of point or file with each "--from EPSG:CODE" and "--to
-// EPSG:CODE" replaced by the index of a map-system entry that holds that
-// system for this run only (in memory: entries neither side names by index
-// or name, nor their spheroids; the spheroid entry takes the system's datum
-// grid or none), and "--allow-no-shift" taken out. Says on stderr which
-// system and check figure each side uses. Throws ToolError: kExitFailed for
-// a system that cannot be taken, kExitUsage for a bad code.
-std::vector<std::string> WithEpsgSystems(std::span<const std::string> arguments, ToolContext& context);
+// The parsed arguments of point or file with each "--from EPSG:CODE" and
+// "--to EPSG:CODE" replaced by the index of a map-system entry that holds
+// that system for this run only (in memory: entries neither side names by
+// index or name, nor their spheroids; the spheroid entry takes the system's
+// datum grid or none), and "--allow-no-shift" taken out. Says on stderr
+// which system and check figure each side uses. Throws ToolError:
+// kExitFailed for a system that cannot be taken, kExitUsage for a bad code.
+void WithEpsgSystems(ParsedArguments& arguments, ToolContext& context);
+// The options point and file declare for it (--allow-no-shift), none
+// without PROJ; key is the command's key for it.
+std::vector<OptionSpec> EpsgRunOptions(int key);
 
 // Helpers for the commands' argument parsing; each throws ToolError
 // (kExitUsage) naming the option on a wrong value.
@@ -208,8 +231,16 @@ void SetHeights(Store& store, std::string_view command, bool geoidal, const std:
 // heights (HeightsRefused) into ToolError (kExitUsage).
 void WithGridFiles(const std::function<void()>& step);
 
+// The length units as options name them, in the order of their codes
+// (kUnitMetres first), and the code of one of them (a declared choice).
+std::vector<std::string> UnitChoices();
+std::int16_t UnitCodeOf(std::string_view name);
+
 // Whether args holds "--help" or "-h".
 bool WantsHelp(std::span<const std::string> arguments);
+// The folder of the running executable, without a trailing separator.
+// Throws ToolError (kExitConfig) when it cannot be found.
+std::string ExecutableFolder();
 
 // ISO 8859-1 text (as the tables hold names) to UTF-8 for a terminal or a
 // TSV row: trailing blanks removed (unless kept), control characters (C0,

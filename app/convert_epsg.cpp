@@ -21,60 +21,115 @@
 namespace zomerak::convert {
 namespace {
 
-constexpr std::string_view kEpsgHelp =
-    "usage: zomerak-convert epsg [--limit N] WORDS... | CODE\n"
-    "\n"
-    "Lists the projected systems of PROJ's EPSG dataset whose name or area of use\n"
-    "holds every one of the words (case ignored), or the one with that code\n"
-    "(\"27572\" or \"EPSG:27572\"), tab-separated under a heading line: code, name,\n"
-    "method, \"ok\" with the check figure or why the system cannot be taken, and\n"
-    "the area of use. \"ok\" means the records built from it project within 1 mm\n"
-    "of PROJ (1 cm for Hotine oblique Mercator) at the centre and corners of its\n"
-    "area of use, both ways, and its datum has a Helmert shift to WGS 84.\n"
-    "\n"
-    "  --limit N    list at most N systems (1..1000, default 50)\n"
-    "\n"
-    "Such a system is used with \"import --epsg CODE\", or for one run of point or\n"
-    "file with \"--from EPSG:CODE\" or \"--to EPSG:CODE\" (add --allow-no-shift to\n"
-    "take a datum without a Helmert shift to WGS 84 as WGS 84); the run says on\n"
-    "stderr which system it uses and its check figure.\n";
+enum class EpsgOption { Limit };
+enum class ImportOption { Epsg, MapSystem, Spheroid, ReplaceUsed, AllowNoShift };
 
-constexpr std::string_view kImportHelp =
-    "usage: zomerak-convert [--config FILE] import --epsg CODE --map-system N\n"
-    "                       --spheroid M [--replace-used] [--allow-no-shift]\n"
-    "\n"
-    "Takes the projected system CODE of PROJ's EPSG dataset into the configuration:\n"
-    "its projection becomes map system N (1..30) and its datum spheroid entry M\n"
-    "(1..30), which map system N then uses. When an entry already holds that datum\n"
-    "(a within 0.1 mm, 1/f within 1e-9 of itself, translations within 0.1 mm,\n"
-    "rotations within 1e-6\", scale within 1e-6 ppm), map system N uses that entry\n"
-    "instead and no spheroid entry changes. Entry M holds a datum of its own, which\n"
-    "is replaced; when other map systems use it, they are named and the import is\n"
-    "refused (status 2) unless --replace-used gives them the new datum too.\n"
-    "\n"
-    "Nothing else in the file changes; the file is replaced safely (a new file,\n"
-    "flushed, renamed over the old one; through a symbolic link, the file it leads\n"
-    "to). The configuration must be named ZOMERAK.CFG.\n"
-    "\n"
-    "When the datum shift is a datum grid, the spheroid entry map system N uses\n"
-    "takes it: the entry's line in ZOMERAK.GRIDS beside the configuration (see\n"
-    "Grid files below) is written with the grid and its target datum; otherwise\n"
-    "a line the entry had is removed and it converts with its seven parameters.\n"
-    "\n"
-    "Writers of one configuration take turns (a lock file beside it, waited for up\n"
-    "to 5 s, then exit status 3), and what another writer put into the file since\n"
-    "it was read is kept. When another writer changed map system N or spheroid M\n"
-    "meanwhile, the file's entries are kept, nothing is written and the status\n"
-    "is 3.\n"
-    "\n"
-    "The records are checked against PROJ first and refused when they differ by\n"
-    "more than 1 mm (1 cm for Hotine oblique Mercator). The datum shift is EPSG's\n"
-    "most accurate Helmert transformation to WGS 84 for the area, in the\n"
-    "position-vector form. When EPSG has none (only grid-based ones), the import\n"
-    "is refused unless --allow-no-shift takes a zero shift.\n"
-    "\n"
-    "Prints what it wrote and the check figure, and warns on stderr when other\n"
-    "map systems use spheroid entry M too (they take its new datum).\n";
+CommandSpec EpsgSpec() {
+  CommandSpec s;
+  s.name = "epsg";
+  s.summary = "list projected systems of PROJ's EPSG dataset by words or code";
+  s.globals = {"--config"};
+  s.otherUsage = "CODE";
+  s.description =
+      "Lists the projected systems of PROJ's EPSG dataset whose name or area of use\n"
+      "holds every one of the words (case ignored), or the one with that code\n"
+      "(\"27572\" or \"EPSG:27572\"), tab-separated under a heading line: code, name,\n"
+      "method, \"ok\" with the check figure or why the system cannot be taken, and\n"
+      "the area of use. \"ok\" means the records built from it project within 1 mm\n"
+      "of PROJ (1 cm for Hotine oblique Mercator) at the centre and corners of its\n"
+      "area of use, both ways, and its datum has a Helmert shift to WGS 84.\n";
+  s.options = {
+      {.key = static_cast<int>(EpsgOption::Limit),
+       .name = "--limit",
+       .values = {"N"},
+       .help = "list at most N systems (1..1000, default 50)",
+       .kind = ValueKind::Integer,
+       .low = 1,
+       .high = 1000},
+      HelpOption(),
+  };
+  s.positionals = {{"WORDS", ValueKind::Text, true}};
+  s.notes =
+      "Such a system is used with \"import --epsg CODE\", or for one run of point or\n"
+      "file with \"--from EPSG:CODE\" or \"--to EPSG:CODE\" (add --allow-no-shift to\n"
+      "take a datum without a Helmert shift to WGS 84 as WGS 84); the run says on\n"
+      "stderr which system it uses and its check figure.\n";
+  return s;
+}
+
+CommandSpec ImportSpec() {
+  CommandSpec s;
+  s.name = "import";
+  s.summary = "take an EPSG projected system into a map system and spheroid entry";
+  s.globals = {"--config"};
+  s.description =
+      "Takes the projected system CODE of PROJ's EPSG dataset into the configuration:\n"
+      "its projection becomes map system N (1..30) and its datum spheroid entry M\n"
+      "(1..30), which map system N then uses. When an entry already holds that datum\n"
+      "(a within 0.1 mm, 1/f within 1e-9 of itself, translations within 0.1 mm,\n"
+      "rotations within 1e-6\", scale within 1e-6 ppm), map system N uses that entry\n"
+      "instead and no spheroid entry changes. Entry M holds a datum of its own, which\n"
+      "is replaced; when other map systems use it, they are named and the import is\n"
+      "refused (status 2) unless --replace-used gives them the new datum too.\n"
+      "\n"
+      "Nothing else in the file changes; the file is replaced safely (a new file,\n"
+      "flushed, renamed over the old one; through a symbolic link, the file it leads\n"
+      "to). The configuration must be named ZOMERAK.CFG. An installed program reads\n"
+      "its shipped table until you change it: the import then writes your own copy\n"
+      "(~/.config/Zomerak/ZOMERAK.CFG), which is read from then on.\n";
+  auto key = [](ImportOption o) { return static_cast<int>(o); };
+  s.options = {
+      {.key = key(ImportOption::Epsg),
+       .name = "--epsg",
+       .values = {"CODE"},
+       .help = "the projected system: its EPSG code (\"27572\" or \"EPSG:27572\"; \"epsg\" finds it)",
+       .required = true},
+      {.key = key(ImportOption::MapSystem),
+       .name = "--map-system",
+       .values = {"N"},
+       .help = "the map-system entry that takes the projection, 1..30",
+       .kind = ValueKind::Integer,
+       .low = 1,
+       .high = kTableSize,
+       .required = true},
+      {.key = key(ImportOption::Spheroid),
+       .name = "--spheroid",
+       .values = {"M"},
+       .help = "the spheroid entry that takes the datum, 1..30, unless one holds it already",
+       .kind = ValueKind::Integer,
+       .low = 1,
+       .high = kTableSize,
+       .required = true},
+      {.key = key(ImportOption::ReplaceUsed),
+       .name = "--replace-used",
+       .help = "replace spheroid entry M although other map systems use it: they take the new datum too"},
+      {.key = key(ImportOption::AllowNoShift),
+       .name = "--allow-no-shift",
+       .help = "take a zero shift to WGS 84 when EPSG has no Helmert transformation for the datum"},
+      HelpOption(),
+  };
+  s.notes =
+      "When the datum shift is a datum grid, the spheroid entry map system N uses\n"
+      "takes it: the entry's line in ZOMERAK.GRIDS beside the configuration (see\n"
+      "Grid files below) is written with the grid and its target datum; otherwise\n"
+      "a line the entry had is removed and it converts with its seven parameters.\n"
+      "\n"
+      "Writers of one configuration take turns (a lock file beside it, waited for up\n"
+      "to 5 s, then exit status 3), and what another writer put into the file since\n"
+      "it was read is kept. When another writer changed map system N or spheroid M\n"
+      "meanwhile, the file's entries are kept, nothing is written and the status\n"
+      "is 3.\n"
+      "\n"
+      "The records are checked against PROJ first and refused when they differ by\n"
+      "more than 1 mm (1 cm for Hotine oblique Mercator). The datum shift is EPSG's\n"
+      "most accurate Helmert transformation to WGS 84 for the area, in the\n"
+      "position-vector form. When EPSG has none (only grid-based ones), the import\n"
+      "is refused unless --allow-no-shift takes a zero shift.\n"
+      "\n"
+      "Prints what it wrote and the check figure, and warns on stderr when other\n"
+      "map systems use spheroid entry M too (they take its new datum).\n";
+  return s;
+}
 
 constexpr std::string_view kReplaceUsed = "--replace-used";
 
@@ -89,20 +144,17 @@ std::string Figure(const epsg::Definition& d) {
   return "check " + epsg::FormatDifference(d.worstDifference) + " (limit " + epsg::FormatDifference(d.limit) + ")";
 }
 
-std::string RunEpsg(std::span<const std::string> arguments, ToolContext& context) {
+std::string RunEpsg(ParsedArguments& arguments, ToolContext& context) {
   std::size_t limit = kDefaultLimit;
-  std::string words;
-  for (std::size_t i = 0; i < arguments.size(); ++i) {
-    const std::string& a = arguments[i];
-    if (a == "--limit") {
-      if (i + 1 >= arguments.size()) throw ToolError{kExitUsage, "--limit needs a value"};
-      limit = static_cast<std::size_t>(ParseInteger(a, arguments[++i], 1, 1000));
-    } else if (!a.empty() && a[0] == '-' && a.size() > 1 && !std::isdigit(static_cast<unsigned char>(a[1]))) {
-      throw ToolError{kExitUsage, "epsg: unknown option \"" + a + "\" (see epsg --help)"};
-    } else {
-      if (!words.empty()) words += ' ';
-      words += a;
+  for (const GivenOption& given : arguments.options) {
+    switch (static_cast<EpsgOption>(given.key)) {
+      case EpsgOption::Limit: limit = static_cast<std::size_t>(given.number); break;
     }
+  }
+  std::string words;
+  for (const std::string& a : arguments.positionals) {
+    if (!words.empty()) words += ' ';
+    words += a;
   }
   if (words.find_first_not_of(' ') == std::string::npos) {
     throw ToolError{kExitUsage, "epsg: give words to look for or an EPSG code (see epsg --help)"};
@@ -171,30 +223,20 @@ struct SpheroidPlace {
   std::optional<GridAttachment> gridBefore;  // the entry's datum grid before the import
 };
 
-ImportArguments ParseImport(std::span<const std::string> arguments) {
+ImportArguments ParseImport(const ParsedArguments& arguments) {
   std::optional<int> code, mapIndex, spheroidIndex;
   bool allowNoShift = false;
   bool replaceUsed = false;
-  for (std::size_t i = 0; i < arguments.size(); ++i) {
-    const std::string& a = arguments[i];
-    auto value = [&]() -> const std::string& {
-      if (i + 1 >= arguments.size()) throw ToolError{kExitUsage, a + " needs a value"};
-      return arguments[++i];
-    };
-    if (a == "--epsg") {
-      const std::string& v = value();
-      code = epsg::ParseEpsgCode(v);
-      if (!code) throw ToolError{kExitUsage, "--epsg: \"" + v + "\" is not an EPSG code"};
-    } else if (a == "--map-system") {
-      mapIndex = ParseInteger(a, value(), 1, kTableSize);
-    } else if (a == "--spheroid") {
-      spheroidIndex = ParseInteger(a, value(), 1, kTableSize);
-    } else if (a == "--allow-no-shift") {
-      allowNoShift = true;
-    } else if (a == kReplaceUsed) {
-      replaceUsed = true;
-    } else {
-      throw ToolError{kExitUsage, "import: unexpected argument \"" + a + "\" (see import --help)"};
+  for (const GivenOption& given : arguments.options) {
+    switch (static_cast<ImportOption>(given.key)) {
+      case ImportOption::Epsg:
+        code = epsg::ParseEpsgCode(given.values[0]);
+        if (!code) throw ToolError{kExitUsage, "--epsg: \"" + given.values[0] + "\" is not an EPSG code"};
+        break;
+      case ImportOption::MapSystem: mapIndex = given.number; break;
+      case ImportOption::Spheroid: spheroidIndex = given.number; break;
+      case ImportOption::AllowNoShift: allowNoShift = true; break;
+      case ImportOption::ReplaceUsed: replaceUsed = true; break;
     }
   }
   if (!code || !mapIndex || !spheroidIndex) {
@@ -326,7 +368,7 @@ void WriteImport(const Store& store, const std::string& path, MessageService& me
                                    "nothing was written"};
 }
 
-std::string RunImport(std::span<const std::string> arguments, ToolContext& context) {
+std::string RunImport(ParsedArguments& arguments, ToolContext& context) {
   const ImportArguments args = ParseImport(arguments);
   const std::string path = context.ConfigPath();
   const auto [folder, fileName] = FolderAndNameOf(path);
@@ -376,29 +418,31 @@ bool IsEpsgValue(const std::string& text) {
 
 }  // namespace
 
-std::vector<std::string> WithEpsgSystems(std::span<const std::string> arguments, ToolContext& context) {
-  std::vector<std::string> out;
+void WithEpsgSystems(ParsedArguments& arguments, ToolContext& context) {
   bool allowNoShift = false;
-  bool any = false;
-  std::vector<std::size_t> named;  // positions in out of the sides named by index or name
-  for (std::size_t i = 0; i < arguments.size(); ++i) {
-    const std::string& a = arguments[i];
-    if (a == "--allow-no-shift") {
+  std::vector<GivenOption> options;
+  for (GivenOption& given : arguments.options) {
+    if (given.name == "--allow-no-shift") {
       allowNoShift = true;
-      continue;
+    } else {
+      options.push_back(std::move(given));
     }
-    out.push_back(a);
-    if ((a == "--from" || a == "--to") && i + 1 < arguments.size()) {
-      if (IsEpsgValue(arguments[i + 1])) {
-        any = true;
-      } else {
-        named.push_back(out.size());  // the value, pushed next
-      }
+  }
+  arguments.options = std::move(options);
+  const auto side = [](const GivenOption& given) { return given.name == "--from" || given.name == "--to"; };
+  bool any = false;
+  std::vector<GivenOption*> named;  // the sides named by index or name
+  for (GivenOption& given : arguments.options) {
+    if (!side(given)) continue;
+    if (IsEpsgValue(given.values[0])) {
+      any = true;
+    } else {
+      named.push_back(&given);
     }
   }
   if (!any) {
     if (allowNoShift) throw ToolError{kExitUsage, "--allow-no-shift applies only to --from or --to EPSG:CODE"};
-    return out;
+    return;
   }
   Store& store = context.LoadStore();
   // An EPSG system takes an entry neither side names (by index or name), nor
@@ -406,10 +450,10 @@ std::vector<std::string> WithEpsgSystems(std::span<const std::string> arguments,
   std::vector<int> keptMaps;
   // They become indices now, before an EPSG name in the table could make a
   // name part match two entries.
-  for (const std::size_t at : named) {
-    const int index = ResolveMapSystem(out[at - 1], out[at], store);
+  for (GivenOption* given : named) {
+    const int index = ResolveMapSystem(given->name, given->values[0], store);
     keptMaps.push_back(index);
-    out[at] = std::to_string(index);
+    given->values[0] = std::to_string(index);
   }
   keptMaps.push_back(store.FromSystemIndex);
   keptMaps.push_back(store.ToSystemIndex);
@@ -427,16 +471,17 @@ std::vector<std::string> WithEpsgSystems(std::span<const std::string> arguments,
     return 0;  // not reached: at most four entries are kept
   };
   epsg::Catalogue catalogue(store.AppFolder);
-  for (std::size_t i = 0; i + 1 < out.size(); ++i) {
-    if ((out[i] != "--from" && out[i] != "--to") || !IsEpsgValue(out[i + 1])) continue;
-    if (out[i + 1].find_first_not_of(' ', 5) == std::string::npos) {
-      throw ToolError{kExitUsage, out[i] + ": \"" + out[i + 1] + "\" has no code: give EPSG:CODE (as EPSG:27700)"};
+  for (GivenOption& given : arguments.options) {
+    if (!side(given) || !IsEpsgValue(given.values[0])) continue;
+    const std::string& value = given.values[0];
+    if (value.find_first_not_of(' ', 5) == std::string::npos) {
+      throw ToolError{kExitUsage, given.name + ": \"" + value + "\" has no code: give EPSG:CODE (as EPSG:27700)"};
     }
-    const auto code = epsg::ParseEpsgCode(out[i + 1]);
-    if (!code) throw ToolError{kExitUsage, out[i] + ": \"" + out[i + 1] + "\" is not an EPSG code"};
+    const auto code = epsg::ParseEpsgCode(value);
+    if (!code) throw ToolError{kExitUsage, given.name + ": \"" + value + "\" is not an EPSG code"};
     const epsg::Outcome o = catalogue.Build(*code, {allowNoShift});
     if (!o.definition) {
-      throw ToolError{o.notProjectedSystem ? kExitUsage : kExitFailed, out[i].substr(2) + ": " + o.refusal};
+      throw ToolError{o.notProjectedSystem ? kExitUsage : kExitFailed, given.name.substr(2) + ": " + o.refusal};
     }
     // For this run only: the store is never written by these commands.
     const int mapSlot = freeSlot(keptMaps);
@@ -451,17 +496,16 @@ std::vector<std::string> WithEpsgSystems(std::span<const std::string> arguments,
                                   " for this run, " + Figure(*o.definition) + "; datum shift from " +
                                   epsg::Latin1Text(o.definition->shift.description),
                               "", MessageIcon::Information);
-    out[i + 1] = std::to_string(mapSlot);
+    given.values[0] = std::to_string(mapSlot);
   }
-  return out;
 }
 
 Command EpsgCommand() {
-  return {"epsg", "list projected systems of PROJ's EPSG dataset by words or code", kEpsgHelp, RunEpsg};
+  return {EpsgSpec(), RunEpsg};
 }
 
 Command ImportCommand() {
-  return {"import", "take an EPSG projected system into a map system and spheroid entry", kImportHelp, RunImport};
+  return {ImportSpec(), RunImport};
 }
 
 }  // namespace zomerak::convert

@@ -36,68 +36,15 @@
 namespace zomerak::convert {
 namespace {
 
-constexpr std::string_view kFileHelpStart =
-    "usage: zomerak-convert [--config FILE] [--length-decimals N] [--seconds-decimals N]\n"
-    "                       [--angles packed|degrees]\n"
-    "         file --from SYSTEM --to SYSTEM --in-type T --out-type T\n"
-    "              [--in-unit U] [--out-unit U] [--geoidal] [--zone Z] [--to-zone Z]\n"
-    "              [--from-heights spheroidal|MODEL] [--to-heights spheroidal|MODEL]\n"
-    "              [--in-mask M] [--out-mask M] [--new-header] [--stop-on-unsolved]\n"
-    "              [--lf] [--rejects FILE] INPUT OUTPUT\n"
-    "\n"
-    "Converts the data file INPUT from one map system into another and writes\n"
-    "OUTPUT, replacing it when it exists; the bytes are those the desktop program\n"
-    "writes. INPUT - reads standard input, OUTPUT - writes standard output (the\n"
-    "same bytes as a file would get); messages and the summary go to stderr.\n"
-    "OUTPUT (and its .STR side file) is written as OUTPUT.partial-PID beside it\n"
-    "and put in place when the run ends, stopped runs included; a run that fails\n"
-    "or is killed leaves OUTPUT as it was (a killed run also leaves its\n"
-    ".partial-PID file). A symbolic link's target is replaced and keeps its\n"
-    "permissions; a FIFO or device is written directly. When INPUT is a pipe or\n"
-    "a terminal, each line is converted and written out as it arrives.\n"
-    "\n"
-    "  --from SYSTEM, --to SYSTEM  the map systems: an index 1..30 or a part of\n"
-    "                  one entry's name (\"list\" shows them), or EPSG:CODE for a\n"
-    "                  projected system of the EPSG dataset, for this run only\n";
-// Then "--in-type T, --out-type T" with every type's name and kind.
-constexpr std::string_view kFileHelpOptions =
-    "  --in-unit U, --out-unit U  metres (default), feet, yards or chains, under\n"
-    "                  the configuration's definition of the foot\n"
-    "  --geoidal       heights are geoidal: they keep their value\n"
-    "  --from-heights spheroidal|MODEL, --to-heights spheroidal|MODEL\n"
-    "                  what the input and the output heights are measured from:\n"
-    "                  spheroidal, their system's own spheroid (the default), or\n"
-    "                  the geoid model MODEL (as egm96_15, a GTX file): H = h - N,\n"
-    "                  h the WGS 84 spheroidal height and N the model's at the\n"
-    "                  point; X, Y, Z stay spheroidal. A model is refused with\n"
-    "                  --geoidal. A point outside a datum grid or geoid model is\n"
-    "                  failed with that reason; a grid file that is not found or\n"
-    "                  is damaged refuses the run (status 4)\n"
-    "  --zone Z        the Transverse Mercator zone of the input grid points;\n"
-    "                  required when the FROM system has automatic zones and the\n"
-    "                  input holds eastings and northings (pts, cst, fld, xyz,\n"
-    "                  uko, or txt with 4 in its mask)\n"
-    "  --to-zone Z     keep every output point in zone Z of a TO system with\n"
-    "                  automatic zones, instead of the zone of its longitude, so\n"
-    "                  that a file across a zone edge stays in one zone\n"
-    "  --in-mask M, --out-mask M  items of text data lines, a sum of 1 name,\n"
-    "                  2 latitude and longitude, 4 easting and northing, 8 X Y Z,\n"
-    "                  16 height, 32 rest of line (default: the type's preset, or\n"
-    "                  51 for txt and uko); a txt input mask must hold a\n"
-    "                  position (2, 4 or 8)\n"
-    "  --new-header    UKOOA to UKOOA: generate the header records instead of\n"
-    "                  copying them\n"
-    "  --stop-on-unsolved  stop at the first grid point that cannot be solved\n"
-    "                  (that line is not written either); by default it is\n"
-    "                  left out, reported with its line number, and the run\n"
-    "                  goes on\n"
-    "  --lf            end the written lines with LF alone instead of CR LF\n"
-    "  --rejects FILE  write every line not converted as a point to FILE, one\n"
-    "                  a line: its number, a tab and the reason\n"
-    "\n"
-    "Lines of each type (columns counted from 1; lengths in the unit chosen):\n";
-// Then every type's lines, the text data file's first: its layout names the
-// items the others are described by.
+enum class FileOption {
+  From, To, InType, OutType, InUnit, OutUnit, Geoidal, FromHeights, ToHeights, Zone, ToZone, InMask, OutMask,
+  NewHeader, StopOnUnsolved, Lf, Rejects, Jobs, AllowNoShift
+};
+
+// The most workers --jobs takes: more than any machine this runs on has
+// cores, few enough that a typing error does not start thousands of threads.
+constexpr int kMostJobs = 256;
+
 constexpr std::string_view kFileHelpEnd =
     "\n"
     "A run that would write its output or its string side file (the .STR file\n"
@@ -129,57 +76,158 @@ constexpr std::string_view kFileHelpEnd =
     "summary says the rest was not read (a second Ctrl-C ends the tool at\n"
     "once).\n";
 
-constexpr std::size_t kHelpWidth = 78;        // the longest line of an option's text
-constexpr std::size_t kHelpTextColumn = 18;    // where its continuation lines start
 
-// An option's text after its head, broken between words into lines of at
-// most kHelpWidth characters, the later ones indented to kHelpTextColumn.
-std::string WrappedItem(std::string_view head, std::string_view text) {
-  std::string out(head);
-  std::size_t lineLength = head.size();
-  bool lineStart = true;
-  while (!text.empty()) {
-    const std::size_t blank = text.find(' ');
-    const std::string_view word = text.substr(0, blank);
-    text = blank == std::string_view::npos ? std::string_view{} : text.substr(blank + 1);
-    if (!lineStart && lineLength + 1 + word.size() > kHelpWidth) {
-      out += '\n';
-      out.append(kHelpTextColumn, ' ');
-      lineLength = kHelpTextColumn;
-      lineStart = true;
-    }
-    if (!lineStart) {
-      out += ' ';
-      ++lineLength;
-    }
-    out += word;
-    lineLength += word.size();
-    lineStart = false;
-  }
-  out += '\n';
-  return out;
+std::vector<std::string> TypeNames() {
+  std::vector<std::string> names;
+  for (const FileTypeText& t : FileTypeRows()) names.emplace_back(t.name);
+  return names;
 }
 
-// The help: the types as the table of file types lists them.
-std::string_view FileHelp() {
-  static const std::string help = [] {
-    std::string h(kFileHelpStart);
-    std::string types;
-    for (const FileTypeText& t : FileTypeRows()) {
-      if (!types.empty()) types += ", ";
-      types += std::string(t.name) + " (" + std::string(t.kind) + ")";
-    }
-    types += "; their lines are shown below";
-    h += WrappedItem("  --in-type T, --out-type T  ", types);
-    h += kFileHelpOptions;
-    h += FileTypeInfo(kTextFile).linesHelp;
-    for (const FileTypeText& t : FileTypeRows()) {
-      if (t.code != kTextFile) h += t.linesHelp;
-    }
-    h += kFileHelpEnd;
-    return h;
-  }();
-  return help;
+CommandSpec FileSpec() {
+  CommandSpec s;
+  s.name = "file";
+  s.summary = "convert a data file between map systems and formats";
+  s.globals = {"--config", "--length-decimals", "--seconds-decimals", "--angles"};
+  s.description =
+      "Converts the data file INPUT from one map system into another and writes\n"
+      "OUTPUT, replacing it when it exists; the bytes are those the desktop program\n"
+      "writes. INPUT - reads standard input, OUTPUT - writes standard output (the\n"
+      "same bytes as a file would get); messages and the summary go to stderr.\n"
+      "OUTPUT (and its .STR side file) is written as OUTPUT.partial-PID beside it\n"
+      "and put in place when the run ends, stopped runs included; a run that fails\n"
+      "or is killed leaves OUTPUT as it was (a killed run also leaves its\n"
+      ".partial-PID file). A symbolic link's target is replaced and keeps its\n"
+      "permissions; a FIFO or device is written directly. When INPUT is a pipe or\n"
+      "a terminal, each line is converted and written out as it arrives.\n";
+  std::string types;
+  for (const FileTypeText& t : FileTypeRows()) {
+    if (!types.empty()) types += ", ";
+    types += std::string(t.name) + " (" + std::string(t.kind) + ")";
+  }
+  auto key = [](FileOption o) { return static_cast<int>(o); };
+  const std::string units = "metres (the default), feet, yards or chains, under the configuration's definition "
+                            "of the foot";
+  s.options = {
+      {.key = key(FileOption::From),
+       .name = "--from",
+       .values = {"SYSTEM"},
+       .help = "the map system of INPUT: an index 1..30 or a part of one entry's name (\"list\" shows them), or "
+               "EPSG:CODE for a projected system of the EPSG dataset, for this run only",
+       .kind = ValueKind::MapSystem,
+       .required = true},
+      {.key = key(FileOption::To),
+       .name = "--to",
+       .values = {"SYSTEM"},
+       .help = "the map system of OUTPUT, given the same way",
+       .kind = ValueKind::MapSystem,
+       .required = true},
+      {.key = key(FileOption::InType),
+       .name = "--in-type",
+       .values = {"T"},
+       .help = "the type of INPUT: " + types + "; their lines are shown below",
+       .kind = ValueKind::Choice,
+       .choices = TypeNames(),
+       .required = true},
+      {.key = key(FileOption::OutType),
+       .name = "--out-type",
+       .values = {"T"},
+       .help = "the type of OUTPUT, one of the same",
+       .kind = ValueKind::Choice,
+       .choices = TypeNames(),
+       .required = true},
+      {.key = key(FileOption::InUnit),
+       .name = "--in-unit",
+       .values = {"U"},
+       .help = "the unit of INPUT's lengths: " + units,
+       .kind = ValueKind::Choice,
+       .choices = UnitChoices()},
+      {.key = key(FileOption::OutUnit),
+       .name = "--out-unit",
+       .values = {"U"},
+       .help = "the unit of OUTPUT's lengths, the same way",
+       .kind = ValueKind::Choice,
+       .choices = UnitChoices()},
+      {.key = key(FileOption::Geoidal), .name = "--geoidal", .help = "heights are geoidal: they keep their value"},
+      {.key = key(FileOption::FromHeights),
+       .name = "--from-heights",
+       .values = {"spheroidal|MODEL"},
+       .help = "what the input heights are measured from: spheroidal, their system's own spheroid (the "
+               "default), or the geoid model MODEL (as egm96_15, a GTX file): H = h - N, h the WGS 84 spheroidal "
+               "height and N the model's at the point; X, Y, Z stay spheroidal. A model is refused with "
+               "--geoidal. A point outside a datum grid or geoid model is failed with that reason; a grid file "
+               "that is not found or is damaged refuses the run (status 4)",
+       .kind = ValueKind::Model},
+      {.key = key(FileOption::ToHeights),
+       .name = "--to-heights",
+       .values = {"spheroidal|MODEL"},
+       .help = "what the output heights are measured from, given the same way",
+       .kind = ValueKind::Model},
+      {.key = key(FileOption::Zone),
+       .name = "--zone",
+       .values = {"Z"},
+       .help = "the Transverse Mercator zone of the input grid points; required when the FROM system has "
+               "automatic zones and the input holds eastings and northings (pts, cst, fld, xyz, uko, or txt with "
+               "4 in its mask)",
+       .kind = ValueKind::Number},
+      {.key = key(FileOption::ToZone),
+       .name = "--to-zone",
+       .values = {"Z"},
+       .help = "keep every output point in zone Z of a TO system with automatic zones, instead of the zone of "
+               "its longitude, so that a file across a zone edge stays in one zone",
+       .kind = ValueKind::Integer,
+       .low = -32768,
+       .high = 32767},
+      {.key = key(FileOption::InMask),
+       .name = "--in-mask",
+       .values = {"M"},
+       .help = "the items of INPUT's text data lines, a sum of 1 name, 2 latitude and longitude, 4 easting and "
+               "northing, 8 X Y Z, 16 height, 32 rest of line (default: the type's preset, or 51 for txt and "
+               "uko); a txt input mask must hold a position (2, 4 or 8)",
+       .kind = ValueKind::Integer,
+       .low = 0,
+       .high = kAllFields},
+      {.key = key(FileOption::OutMask),
+       .name = "--out-mask",
+       .values = {"M"},
+       .help = "the items of OUTPUT's text data lines, the same way",
+       .kind = ValueKind::Integer,
+       .low = 0,
+       .high = kAllFields},
+      {.key = key(FileOption::NewHeader),
+       .name = "--new-header",
+       .help = "UKOOA to UKOOA: generate the header records instead of copying them"},
+      {.key = key(FileOption::StopOnUnsolved),
+       .name = "--stop-on-unsolved",
+       .help = "stop at the first grid point that cannot be solved (that line is not written either); by "
+               "default it is left out, reported with its line number, and the run goes on"},
+      {.key = key(FileOption::Lf), .name = "--lf", .help = "end the written lines with LF alone instead of CR LF"},
+      {.key = key(FileOption::Rejects),
+       .name = "--rejects",
+       .values = {"FILE"},
+       .help = "write every line not converted as a point to FILE, one a line: its number, a tab and the reason",
+       .kind = ValueKind::File},
+      {.key = key(FileOption::Jobs),
+       .name = "--jobs",
+       .values = {"N"},
+       .help = "convert with N workers (0.." + std::to_string(kMostJobs) + "), each taking blocks of lines" +
+               "; 0, the default, is one per core of the machine, and 1 converts line by line without "
+               "further threads. The output is the same whatever N",
+       .kind = ValueKind::Integer,
+       .low = 0,
+       .high = kMostJobs},
+  };
+  for (OptionSpec& o : EpsgRunOptions(key(FileOption::AllowNoShift))) s.options.push_back(std::move(o));
+  s.options.push_back(HelpOption());
+  s.positionals = {{"INPUT", ValueKind::File}, {"OUTPUT", ValueKind::File}};
+  // Every type's lines, the text data file's first: its layout names the
+  // items the others are described by.
+  s.notes = "Lines of each type (columns counted from 1; lengths in the unit chosen):\n";
+  s.notes += FileTypeInfo(kTextFile).linesHelp;
+  for (const FileTypeText& t : FileTypeRows()) {
+    if (t.code != kTextFile) s.notes += t.linesHelp;
+  }
+  s.notes += kFileHelpEnd;
+  return s;
 }
 
 // How many of the lines not converted as points stderr lists.
@@ -192,24 +240,12 @@ std::uint16_t MaskOf(const std::optional<std::uint16_t>& given, const FileTypeTe
   return given.value_or(type.presetMask.value_or(kDefaultFieldMask));
 }
 
-constexpr std::array<std::string_view, kUnitCount> kUnitOptions = {"metres", "feet", "yards", "chains"};
-
-const FileTypeText& TypeOf(std::string_view option, std::string_view text) {
-  std::string names;
+// The row of the table of file types a declared choice names.
+const FileTypeText& TypeOf(std::string_view name) {
   for (const FileTypeText& t : FileTypeRows()) {
-    if (t.name == text) return t;
-    if (!names.empty()) names += ", ";
-    names += t.name;
+    if (t.name == name) return t;
   }
-  throw ToolError{kExitUsage, std::string(option) + ": \"" + std::string(text) + "\" is not one of " + names};
-}
-
-std::int16_t UnitOf(std::string_view option, std::string_view text) {
-  for (std::size_t i = 0; i < kUnitOptions.size(); ++i) {
-    if (text == kUnitOptions[i]) return static_cast<std::int16_t>(i);
-  }
-  throw ToolError{kExitUsage, std::string(option) + ": \"" + std::string(text) +
-                                  "\" is not one of metres, feet, yards, chains"};
+  throw ToolError{kExitUsage, "\"" + std::string(name) + "\" is no file type"};
 }
 
 struct FileArguments {
@@ -227,57 +263,37 @@ struct FileArguments {
   bool newHeader = false;
   bool stopOnUnsolved = false;
   std::optional<std::string> rejects;  // --rejects FILE
+  unsigned jobs = 0;                   // --jobs N; 0: one worker per core
   std::vector<std::string> paths;
 };
 
-FileArguments Parse(std::span<const std::string> args) {
+FileArguments Parse(const ParsedArguments& args) {
   FileArguments f;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    auto value = [&]() -> const std::string& {
-      if (i + 1 >= args.size()) throw ToolError{kExitUsage, a + " needs a value"};
-      return args[++i];
-    };
-    if (a == "--from") {
-      f.fromText = value();
-    } else if (a == "--to") {
-      f.toText = value();
-    } else if (a == "--to-zone") {
-      f.toZone = ParseInteger(a, value(), -32768, 32767);
-    } else if (a == "--lf") {
-      f.lineFeedOnly = true;
-    } else if (a == "--in-type") {
-      f.inType = &TypeOf(a, value());
-    } else if (a == "--out-type") {
-      f.outType = &TypeOf(a, value());
-    } else if (a == "--in-unit") {
-      f.inUnit = UnitOf(a, value());
-    } else if (a == "--out-unit") {
-      f.outUnit = UnitOf(a, value());
-    } else if (a == "--geoidal") {
-      f.geoidal = true;
-    } else if (a == "--from-heights") {
-      f.fromModel = HeightModelArgument(a, value());
-    } else if (a == "--to-heights") {
-      f.toModel = HeightModelArgument(a, value());
-    } else if (a == "--zone") {
-      f.zone = WholeNumberText(a, value());
-    } else if (a == "--in-mask") {
-      f.inMask = static_cast<std::uint16_t>(ParseInteger(a, value(), 0, kAllFields));
-    } else if (a == "--out-mask") {
-      f.outMask = static_cast<std::uint16_t>(ParseInteger(a, value(), 0, kAllFields));
-    } else if (a == "--new-header") {
-      f.newHeader = true;
-    } else if (a == "--stop-on-unsolved") {
-      f.stopOnUnsolved = true;
-    } else if (a == "--rejects") {
-      f.rejects = value();
-    } else if (a.size() > 1 && a[0] == '-') {
-      throw ToolError{kExitUsage, "file: unknown option \"" + a + "\" (see file --help)"};
-    } else {
-      f.paths.push_back(a);
+  for (const GivenOption& given : args.options) {
+    const std::string& value = given.values.empty() ? given.name : given.values[0];
+    switch (static_cast<FileOption>(given.key)) {
+      case FileOption::From: f.fromText = value; break;
+      case FileOption::To: f.toText = value; break;
+      case FileOption::ToZone: f.toZone = given.number; break;
+      case FileOption::Lf: f.lineFeedOnly = true; break;
+      case FileOption::InType: f.inType = &TypeOf(value); break;
+      case FileOption::OutType: f.outType = &TypeOf(value); break;
+      case FileOption::InUnit: f.inUnit = UnitCodeOf(value); break;
+      case FileOption::OutUnit: f.outUnit = UnitCodeOf(value); break;
+      case FileOption::Geoidal: f.geoidal = true; break;
+      case FileOption::FromHeights: f.fromModel = HeightModelArgument(given.name, value); break;
+      case FileOption::ToHeights: f.toModel = HeightModelArgument(given.name, value); break;
+      case FileOption::Zone: f.zone = WholeNumberText(given.name, value); break;
+      case FileOption::InMask: f.inMask = static_cast<std::uint16_t>(given.number); break;
+      case FileOption::OutMask: f.outMask = static_cast<std::uint16_t>(given.number); break;
+      case FileOption::NewHeader: f.newHeader = true; break;
+      case FileOption::StopOnUnsolved: f.stopOnUnsolved = true; break;
+      case FileOption::Rejects: f.rejects = value; break;
+      case FileOption::Jobs: f.jobs = static_cast<unsigned>(given.number); break;
+      case FileOption::AllowNoShift: break;  // taken out by WithEpsgSystems
     }
   }
+  f.paths = args.positionals;
   if (!f.fromText || !f.toText) throw ToolError{kExitUsage, "file: give the map systems with --from and --to"};
   if (f.inType == nullptr || f.outType == nullptr) {
     throw ToolError{kExitUsage, "file: give the file types with --in-type and --out-type"};
@@ -606,11 +622,10 @@ void OpenRejects(LineReportFile& file, const std::string& path, const Store& sto
   if (const int e = file.Create(path)) throw ToolError{kExitFile, "--rejects: " + SystemReason(e) + ": " + path};
 }
 
-std::string RunFile(std::span<const std::string> arguments, ToolContext& context) {
+std::string RunFile(ParsedArguments& arguments, ToolContext& context) {
 #ifdef ZOMERAK_HAS_EPSG
   // --from EPSG:CODE and --to EPSG:CODE become entries held for this run only.
-  const std::vector<std::string> withEpsg = WithEpsgSystems(arguments, context);
-  arguments = withEpsg;
+  WithEpsgSystems(arguments, context);
 #endif
   FileArguments f = Parse(arguments);
   const bool inStream = f.paths[0] == kStreamPath, outStream = f.paths[1] == kStreamPath;
@@ -659,6 +674,7 @@ std::string RunFile(std::span<const std::string> arguments, ToolContext& context
   if (f.rejects) services.rejects = &rejects;
   services.stopDescriptor = events.descriptor();
   options.unsolved = f.stopOnUnsolved ? UnsolvedPoint::Stop : UnsolvedPoint::GoOn;
+  options.jobs = f.jobs;
   const ProcessResult r = ProcessFile(store, options, services);
   messages.line = 0;
   const int rejectsError = rejects.Close();
@@ -684,7 +700,7 @@ std::string RunFile(std::span<const std::string> arguments, ToolContext& context
 }  // namespace
 
 Command FileCommand() {
-  return Command{"file", "convert a data file between map systems and formats", FileHelp(), RunFile};
+  return Command{FileSpec(), RunFile};
 }
 
 }  // namespace zomerak::convert

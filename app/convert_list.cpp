@@ -4,7 +4,9 @@
 // (or decimal degrees); or the same as one JSON object.
 #include <array>
 #include <cmath>
+#include <cstdio>
 #include <exception>
+#include <filesystem>
 #include <string>
 
 #include "core/projections.h"
@@ -19,33 +21,52 @@
 namespace zomerak::convert {
 namespace {
 
-constexpr std::string_view kListHelp =
-    "usage: zomerak-convert [--config FILE] [--angles packed|degrees] list [--json]\n"
-    "\n"
-    "Prints the 30 spheroids and the 30 map systems of the configuration with\n"
-    "their index and main parameters, tab-separated, under a heading line each.\n"
-    "Angles are packed DDD.MMSS as stored (decimal degrees with --angles degrees);\n"
-    "zone widths and the central meridian of zone 1 are decimal degrees; lengths\n"
-    "are metres.\n"
-    "\n"
-    "A number the file holds damaged (not a number, or infinite) is shown as nan,\n"
-    "inf or -inf (null in JSON), stderr names its entry and field, and the exit\n"
-    "status is 3. Control characters in names are shown as \\xNN.\n"
-    "\n"
-    "When a spheroid entry has a datum grid (see Grid files below), its line ends\n"
-    "with two more fields, the grid's file name and the target datum, and the\n"
-    "spheroids' heading line with \"grid\" and \"target datum\"; the lines of\n"
-    "entries without a grid are as they are without. For an entry without a grid\n"
-    "whose datum an installed grid serves (NTF, DHDN, NZGD49 with Debian's\n"
-    "proj-data), stderr says which; the spheroid editor attaches it.\n"
-    "\n"
-    "  --json   print one JSON object {\"spheroids\": [...], \"mapSystems\": [...],\n"
-    "           \"angles\": \"packed\"} with every field of each entry; \"angles\" says\n"
-    "           how the angles are written: packed, or degrees with --angles degrees;\n"
-    "           each spheroid's \"grid\" is null or {\"file\", \"targetDatum\",\n"
-    "           \"targetSemiMajorAxis\", \"targetInverseFlattening\", \"targetToWgs84\"},\n"
-    "           and \"installedGrid\" names the grid installed for its datum when it\n"
-    "           has none (null otherwise)\n";
+enum class ListOption { Json, Names };
+
+CommandSpec ListSpec() {
+  CommandSpec s;
+  s.name = "list";
+  s.summary = "print the spheroid and map-system tables";
+  s.globals = {"--config", "--angles"};
+  s.description =
+      "Prints the 30 spheroids and the 30 map systems of the configuration with\n"
+      "their index and main parameters, tab-separated, under a heading line each.\n"
+      "Angles are packed DDD.MMSS as stored (decimal degrees with --angles degrees);\n"
+      "zone widths and the central meridian of zone 1 are decimal degrees; lengths\n"
+      "are metres.\n"
+      "\n"
+      "When no --config is given, stderr says which configuration file is in use,\n"
+      "in a line \"configuration: PATH\" (an installed program reads your own copy\n"
+      "when there is one, else the shipped table).\n"
+      "\n"
+      "A number the file holds damaged (not a number, or infinite) is shown as nan,\n"
+      "inf or -inf (null in JSON), stderr names its entry and field, and the exit\n"
+      "status is 3. Control characters in names are shown as \\xNN.\n"
+      "\n"
+      "When a spheroid entry has a datum grid (see Grid files below), its line ends\n"
+      "with two more fields, the grid's file name and the target datum, and the\n"
+      "spheroids' heading line with \"grid\" and \"target datum\"; the lines of\n"
+      "entries without a grid are as they are without. For an entry without a grid\n"
+      "whose datum an installed grid serves (NTF, DHDN, NZGD49 with Debian's\n"
+      "proj-data), stderr says which; the spheroid editor attaches it.\n";
+  auto key = [](ListOption o) { return static_cast<int>(o); };
+  s.options = {
+      {.key = key(ListOption::Json),
+       .name = "--json",
+       .help = "print one JSON object {\"spheroids\": [...], \"mapSystems\": [...], \"angles\": \"packed\", "
+               "\"configuration\": PATH} with every field of each entry; \"angles\" says how the angles are "
+               "written: packed, or degrees with --angles degrees; each spheroid's \"grid\" is null or {\"file\", "
+               "\"targetDatum\", \"targetSemiMajorAxis\", \"targetInverseFlattening\", \"targetToWgs84\"}, and "
+               "\"installedGrid\" names the grid installed for its datum when it has none (null otherwise); "
+               "\"configuration\" is the full path of the configuration file read"},
+      {.key = key(ListOption::Names),
+       .name = "--names",
+       .help = "print only the names of the 30 map systems, one a line in the order of their indices (as "
+               "--from and --to take them)"},
+      HelpOption(),
+  };
+  return s;
+}
 
 std::string CaptionOf(std::int16_t code) {
   const char* caption = ProjectionCaption(code);
@@ -190,7 +211,7 @@ GridOffers InstalledGridOffers(const Store& store) {
   return offers;
 }
 
-std::string JsonList(const Store& store, const GridOffers& offers) {
+std::string JsonList(const Store& store, const GridOffers& offers, const std::string& configuration) {
   std::string out = "{\"spheroids\": [";
   for (int i = 0; i < kTableSize; ++i) {
     const Spheroid& s = store.Spheroids[static_cast<std::size_t>(i)];
@@ -232,16 +253,46 @@ std::string JsonList(const Store& store, const GridOffers& offers) {
     out += (i > 0 ? ",\n  " : "\n  ") + o.Close();
   }
   // What originLatitude..rotation hold; zone widths and meridians are decimal degrees either way.
-  return out + "\n],\n\"angles\": " + JsonString(degrees ? "degrees" : "packed") + "}\n";
+  return out + "\n],\n\"angles\": " + JsonString(degrees ? "degrees" : "packed") +
+         ",\n\"configuration\": " + JsonString(configuration) + "}\n";
 }
 
-std::string RunList(std::span<const std::string> arguments, ToolContext& context) {
-  bool json = false;
-  for (const std::string& a : arguments) {
-    if (a != "--json") throw ToolError{kExitUsage, "list: unexpected argument \"" + a + "\""};
-    json = true;
+// The map systems' names, one a line.
+std::string Names(const Store& store) {
+  std::string out;
+  for (const MapSystem& m : store.MapSystems) out += DisplayText(TextOf(m.name)) + "\n";
+  return out;
+}
+
+// The configuration's path as a full path.
+std::string FullPath(const std::string& path) {
+  std::error_code error;
+  const std::filesystem::path full = std::filesystem::absolute(path, error);
+  return error ? path : full.lexically_normal().string();
+}
+
+std::string RunList(ParsedArguments& arguments, ToolContext& context) {
+  bool json = false, names = false;
+  for (const GivenOption& given : arguments.options) {
+    switch (static_cast<ListOption>(given.key)) {
+      case ListOption::Json: json = true; break;
+      case ListOption::Names: names = true; break;
+    }
+  }
+  if (json && names) throw ToolError{kExitUsage, "list: --json and --names do not go together"};
+  const std::string configuration = FullPath(context.ConfigPath());
+  // Which of the files it could be (beside the program, the user's copy, the
+  // shipped table), before what reading it says; with --config the user
+  // named it.
+  if (context.options().configPath.empty()) {
+    // Written as it is: a path is no ISO 8859-1 text of the tables.
+    std::fprintf(stderr, "%s: configuration: %s\n", kToolName, configuration.c_str());
   }
   const Store& store = context.LoadStore();
+  if (names) {
+    if (!DamagedFields(store).empty()) context.SetResultStatus(kExitConfig);
+    return Names(store);
+  }
   // Loading named every damaged field on stderr; everything else is shown.
   if (!DamagedFields(store).empty()) context.SetResultStatus(kExitConfig);
   const GridOffers offers = InstalledGridOffers(store);
@@ -252,14 +303,14 @@ std::string RunList(std::span<const std::string> arguments, ToolContext& context
                                   "; the spheroid editor attaches it",
                               "", MessageIcon::Information);
   }
-  if (json) return JsonList(store, offers);
+  if (json) return JsonList(store, offers, configuration);
   return Spheroids(store) + "\n" + MapSystems(store);
 }
 
 }  // namespace
 
 Command ListCommand() {
-  return Command{"list", "print the spheroid and map-system tables", kListHelp, RunList};
+  return Command{ListSpec(), RunList};
 }
 
 }  // namespace zomerak::convert

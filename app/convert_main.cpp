@@ -2,8 +2,8 @@
 //   zomerak-convert [--config FILE] [--length-decimals N] [--seconds-decimals N]
 //                   [--angles packed|degrees] COMMAND [ARGUMENTS]
 //   zomerak-convert --version | --help
-// Global options may stand before or after the command's name. The
-// configuration file is only read, never written.
+// Global options may stand before or after the command's name. Only import
+// writes the configuration file; reset-config sets the user's copy aside.
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -18,47 +18,6 @@
 
 namespace zomerak::convert {
 namespace {
-
-// The commands, in the order the help lists them.
-std::vector<Command> Commands() {
-  return {ListCommand(), PointCommand(), FileCommand(),
-#ifdef ZOMERAK_HAS_EPSG
-          EpsgCommand(), ImportCommand(),
-#endif
-  };
-}
-
-std::string ToolHelp() {
-  std::string out =
-      "usage: zomerak-convert [--config FILE] [--length-decimals N] [--seconds-decimals N]\n"
-      "                       [--angles packed|degrees] COMMAND [ARGUMENTS]\n"
-      "       zomerak-convert --version\n"
-      "\n"
-      "Converts points between the map systems of a Zomerak configuration.\n"
-      "\n"
-      "  --config FILE           the configuration to read (default: ZOMERAK.CFG\n"
-      "                          beside this program); it is never written\n"
-      "  --length-decimals N     decimals of lengths, 0..8, for this run\n"
-      "  --seconds-decimals N    decimals of seconds of arc, 0..8, for this run\n"
-      "  --angles packed         angles typed and printed as packed DDD.MMSS numbers\n"
-      "                          (37.3015 is 37 deg 30' 15\"); the default\n"
-      "  --angles degrees        angles typed and printed as decimal degrees, with\n"
-      "                          4 more decimals than the seconds have\n"
-      "  --version               print the program's version\n"
-      "\n"
-      "Global options may stand before or after the command's name.\n"
-      "\n"
-      "Commands:\n";
-  for (const Command& c : Commands()) {
-    std::string name(c.name);
-    name.resize(10, ' ');
-    out += "  " + name + std::string(c.summary) + "\n";
-  }
-  out += "\n\"zomerak-convert COMMAND --help\" describes a command.\n";
-  out += kGridFilesHelp;
-  out += kExitStatusHelp;
-  return out;
-}
 
 // Writes text to stdout and flushes it; a failure (a full disk, a closed
 // pipe) throws ToolError (kExitFile), so that no script takes a lost result
@@ -78,33 +37,44 @@ struct CommandLine {
   bool version = false;  // --version before the command's name
 };
 
+// The global options taken out of the whole command line, wherever they
+// stand; --help, -h and --version only before the command's name.
 CommandLine Split(int argc, char** argv) {
+  const CommandSpec tool = ToolSpec();
   CommandLine line;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
-    auto value = [&]() -> std::string {
-      if (i + 1 >= argc) throw ToolError{kExitUsage, a + " needs a value"};
-      return argv[++i];
-    };
-    if (a == "--config") {
-      line.options.configPath = value();
-      if (line.options.configPath.empty()) throw ToolError{kExitUsage, "--config needs a file name"};
-    } else if (a == "--length-decimals") {
-      line.options.lengthDecimals = static_cast<std::int16_t>(ParseInteger(a, value(), 0, 8));
-    } else if (a == "--seconds-decimals") {
-      line.options.secondsDecimals = static_cast<std::int16_t>(ParseInteger(a, value(), 0, 8));
-    } else if (a == "--angles") {
-      const std::string notation = value();
-      if (notation != "packed" && notation != "degrees") {
-        throw ToolError{kExitUsage, "--angles: \"" + notation + "\" is not one of packed, degrees"};
+    std::string attached;
+    bool hasValue = false;
+    const OptionSpec* o = a.starts_with("--") ? FindOption(tool, a, &attached, &hasValue) : nullptr;
+    if (o != nullptr && !o->values.empty()) {
+      if (!hasValue) {
+        if (i + 1 >= argc) throw ToolError{kExitUsage, o->name + " needs a value"};
+        attached = argv[++i];
       }
-      line.options.decimalDegrees = notation == "degrees";
-    } else if (!line.command.empty()) {
+      const int number = CheckValue(*o, attached);
+      switch (static_cast<GlobalOption>(o->key)) {
+        case GlobalOption::Config:
+          if (attached.empty()) throw ToolError{kExitUsage, "--config needs a file name"};
+          line.options.configPath = attached;
+          break;
+        case GlobalOption::LengthDecimals: line.options.lengthDecimals = static_cast<std::int16_t>(number); break;
+        case GlobalOption::SecondsDecimals: line.options.secondsDecimals = static_cast<std::int16_t>(number); break;
+        case GlobalOption::Angles: line.options.decimalDegrees = attached == "degrees"; break;
+        case GlobalOption::Version:
+        case GlobalOption::Help: break;  // flags, below
+      }
+      continue;
+    }
+    if (!line.command.empty()) {
       line.arguments.push_back(a);
-    } else if (a == "--help" || a == "-h") {
-      line.help = true;
-    } else if (a == "--version") {
-      line.version = true;
+      continue;
+    }
+    if (a == "-h" || o != nullptr) {
+      if (hasValue) throw ToolError{kExitUsage, o->name + " takes no value"};
+      const GlobalOption flag = a == "-h" ? GlobalOption::Help : static_cast<GlobalOption>(o->key);
+      line.help = line.help || flag == GlobalOption::Help;
+      line.version = line.version || flag == GlobalOption::Version;
     } else if (!a.empty() && a[0] == '-') {
       throw ToolError{kExitUsage, "unknown option \"" + a + "\" (see --help)"};
     } else {
@@ -128,14 +98,15 @@ int Run(int argc, char** argv) {
     throw ToolError{kExitUsage, "no command given\n\n" + ToolHelp()};
   }
   for (const Command& c : Commands()) {
-    if (c.name != line.command) continue;
+    if (c.spec.name != line.command) continue;
     if (line.help || WantsHelp(line.arguments)) {
-      WriteStdout(std::string(c.help) + std::string(kGridFilesHelp) + std::string(kExitStatusHelp));
+      WriteStdout(CommandHelp(c.spec));
       return kExitOk;
     }
+    ParsedArguments arguments = ParseArguments(c.spec, line.arguments);
     StderrMessages messages;
     ToolContext context(line.options, messages);
-    WriteStdout(c.run(line.arguments, context));
+    WriteStdout(c.run(arguments, context));
     return context.resultStatus();
   }
   throw ToolError{kExitUsage, "unknown command \"" + line.command + "\" (see --help)"};

@@ -19,71 +19,119 @@
 namespace zomerak::convert {
 namespace {
 
-constexpr std::string_view kPointHelp =
-    "usage: zomerak-convert [--config FILE] [--length-decimals N] [--seconds-decimals N]\n"
-    "                       [--angles packed|degrees]\n"
-    "         point [--from SYSTEM] [--to SYSTEM] [--to-zone Z]\n"
-    "               (--geo LAT LON | --grid E N [--zone Z] | --xyz X Y Z)\n"
-    "               [--height H] [--unit metres|feet|yards|chains] [--geoidal]\n"
-    "               [--from-heights spheroidal|MODEL] [--to-heights spheroidal|MODEL]\n"
-    "               [--json]\n"
-    "\n"
-    "Converts one point from one map system to another (by default the\n"
-    "configuration's FROM and TO systems) and prints every value of both systems\n"
-    "as the Manual Input dialog shows it:\n"
-    "  from.latitude from.longitude from.east from.north from.height\n"
-    "  from.x from.y from.z from.zone from.scale from.convergence\n"
-    "and the same with to., one name=value line each. Longitudes are printed in\n"
-    "-180..+180, west negative. On an Albers equal-area system, which keeps areas\n"
-    "and not shapes, scale is the scale along the parallel (k) and meridianScale,\n"
-    "after it, the scale along the meridian (h = 1/k).\n"
-    "\n"
-    "  --from SYSTEM   the map system of the point: its index 1..30 or a part of\n"
-    "                  its name that no other entry's name holds (\"list\" shows them;\n"
-    "                  a part that several names hold is refused with the list),\n"
-    "                  or EPSG:CODE for a projected system of the EPSG dataset,\n"
-    "                  checked against PROJ and used for this run only\n"
-    "  --to SYSTEM     the map system to convert into, given the same way\n"
-    "  --to-zone Z     keep the point in zone Z of a TO system with automatic\n"
-    "                  Transverse Mercator zones, whatever zone its longitude is in\n"
-    "  --geo LAT LON   latitude and longitude, south and west negative: packed\n"
-    "                  DDD.MMSS (37.3015 is 37 deg 30' 15\"), or decimal degrees with\n"
-    "                  --angles degrees; in either mode also 51\xC2\xB0" "30'15.2\"N,\n"
-    "                  51d30m15.2s or 51:30:15.2, with N, S, E or W before or after\n"
-    "  --grid E N      easting and northing; --zone Z gives the Transverse\n"
-    "                  Mercator zone, required when the FROM system has automatic zones\n"
-    "  --xyz X Y Z     geocentric coordinates\n"
-    "  --height H      height (default 0); with --xyz it is derived instead\n"
-    "  --unit U        unit of every length typed and printed (default metres),\n"
-    "                  under the configuration's definition of the foot\n"
-    "  --geoidal       heights are geoidal: the TO height is the FROM height\n"
-    "  --from-heights spheroidal|MODEL, --to-heights spheroidal|MODEL\n"
-    "                  what the FROM and the TO height are measured from:\n"
-    "                  spheroidal, the side's own spheroid (the default), or the\n"
-    "                  geoid model MODEL (as egm96_15, a GTX file): H = h - N, h the\n"
-    "                  WGS 84 spheroidal height and N the model's at the point;\n"
-    "                  X, Y, Z stay spheroidal. A model is refused with --geoidal\n"
-    "  --json          print one JSON object {\"from\": {...}, \"to\": {...},\n"
-    "                  \"solved\": true, \"angles\": \"packed\"} with the same names,\n"
-    "                  numbers at the printed precision; \"angles\" says how latitude,\n"
-    "                  longitude and convergence are written (packed or degrees), and\n"
-    "                  latitudeDegrees, longitudeDegrees and convergenceDegrees give\n"
-    "                  them in decimal degrees either way\n"
-    "\n"
-    "A grid point the inverse projection cannot solve is printed as its last\n"
-    "iterate, every value computed from it marked \"(unsolved)\" (\"solved\": false\n"
-    "in JSON), with a warning on stderr and exit status 1. A point outside a datum\n"
-    "grid or geoid model on the way is refused with the reason and status 1; a\n"
-    "grid file that is not found or is damaged, with status 4.\n";
+enum class PointOption {
+  From, To, ToZone, Geo, Grid, Xyz, Zone, Height, Unit, Geoidal, FromHeights, ToHeights, Json, AllowNoShift
+};
 
-int UnitCode(std::string_view text) {
-  constexpr std::array<std::string_view, kUnitCount> kUnitOptions = {"metres", "feet", "yards",
-                                                                    "chains"};
-  for (std::size_t i = 0; i < kUnitOptions.size(); ++i) {
-    if (text == kUnitOptions[i]) return static_cast<int>(i);
-  }
-  throw ToolError{kExitUsage, "--unit: \"" + std::string(text) +
-                                  "\" is not one of metres, feet, yards, chains"};
+constexpr int kPointForm = 1;  // --geo, --grid, --xyz: exactly one
+
+CommandSpec PointSpec() {
+  CommandSpec s;
+  s.name = "point";
+  s.summary = "convert one point between two map systems";
+  s.globals = {"--config", "--length-decimals", "--seconds-decimals", "--angles"};
+  s.countedValues = true;
+  s.description =
+      "Converts one point from one map system to another (by default the\n"
+      "configuration's FROM and TO systems) and prints every value of both systems\n"
+      "as the Manual Input dialog shows it:\n"
+      "  from.latitude from.longitude from.east from.north from.height\n"
+      "  from.x from.y from.z from.zone from.scale from.convergence\n"
+      "and the same with to., one name=value line each. Longitudes are printed in\n"
+      "-180..+180, west negative. On an Albers equal-area system, which keeps areas\n"
+      "and not shapes, scale is the scale along the parallel (k) and meridianScale,\n"
+      "after it, the scale along the meridian (h = 1/k).\n";
+  auto key = [](PointOption o) { return static_cast<int>(o); };
+  s.options = {
+      {.key = key(PointOption::From),
+       .name = "--from",
+       .values = {"SYSTEM"},
+       .help = "the map system of the point: its index 1..30 or a part of its name that no other entry's name "
+               "holds (\"list\" shows them; a part that several names hold is refused with the list), or "
+               "EPSG:CODE for a projected system of the EPSG dataset, checked against PROJ and used for this run "
+               "only",
+       .kind = ValueKind::MapSystem},
+      {.key = key(PointOption::To),
+       .name = "--to",
+       .values = {"SYSTEM"},
+       .help = "the map system to convert into, given the same way",
+       .kind = ValueKind::MapSystem},
+      {.key = key(PointOption::ToZone),
+       .name = "--to-zone",
+       .values = {"Z"},
+       .help = "keep the point in zone Z of a TO system with automatic Transverse Mercator zones, whatever zone "
+               "its longitude is in",
+       .kind = ValueKind::Integer,
+       .low = -32768,
+       .high = 32767},
+      {.key = key(PointOption::Geo),
+       .name = "--geo",
+       .values = {"LAT", "LON"},
+       .help = "latitude and longitude, south and west negative: packed DDD.MMSS (37.3015 is 37 deg 30' 15\"), "
+               "or decimal degrees with --angles degrees; in either mode also 51\xC2\xB0" "30'15.2\"N, "
+               "51d30m15.2s or 51:30:15.2, with N, S, E or W before or after",
+       .alternative = kPointForm},
+      {.key = key(PointOption::Grid),
+       .name = "--grid",
+       .values = {"E", "N"},
+       .help = "easting and northing",
+       .kind = ValueKind::Number,
+       .alternative = kPointForm},
+      {.key = key(PointOption::Xyz),
+       .name = "--xyz",
+       .values = {"X", "Y", "Z"},
+       .help = "geocentric coordinates",
+       .kind = ValueKind::Number,
+       .alternative = kPointForm},
+      {.key = key(PointOption::Zone),
+       .name = "--zone",
+       .values = {"Z"},
+       .help = "with --grid, the Transverse Mercator zone of the point; required when the FROM system has "
+               "automatic zones",
+       .kind = ValueKind::Number},
+      {.key = key(PointOption::Height),
+       .name = "--height",
+       .values = {"H"},
+       .help = "height (default 0); with --xyz it is derived instead",
+       .kind = ValueKind::Number},
+      {.key = key(PointOption::Unit),
+       .name = "--unit",
+       .values = {"U"},
+       .help = "unit of every length typed and printed: metres (the default), feet, yards or chains, under the "
+               "configuration's definition of the foot",
+       .kind = ValueKind::Choice,
+       .choices = UnitChoices()},
+      {.key = key(PointOption::Geoidal),
+       .name = "--geoidal",
+       .help = "heights are geoidal: the TO height is the FROM height"},
+      {.key = key(PointOption::FromHeights),
+       .name = "--from-heights",
+       .values = {"spheroidal|MODEL"},
+       .help = "what the FROM height is measured from: spheroidal, the side's own spheroid (the default), or the "
+               "geoid model MODEL (as egm96_15, a GTX file): H = h - N, h the WGS 84 spheroidal height and N the "
+               "model's at the point; X, Y, Z stay spheroidal. A model is refused with --geoidal",
+       .kind = ValueKind::Model},
+      {.key = key(PointOption::ToHeights),
+       .name = "--to-heights",
+       .values = {"spheroidal|MODEL"},
+       .help = "what the TO height is measured from, given the same way",
+       .kind = ValueKind::Model},
+      {.key = key(PointOption::Json),
+       .name = "--json",
+       .help = "print one JSON object {\"from\": {...}, \"to\": {...}, \"solved\": true, \"angles\": "
+               "\"packed\"} with the same names, numbers at the printed precision; \"angles\" says how latitude, "
+               "longitude and convergence are written (packed or degrees), and latitudeDegrees, longitudeDegrees "
+               "and convergenceDegrees give them in decimal degrees either way"},
+  };
+  for (OptionSpec& o : EpsgRunOptions(key(PointOption::AllowNoShift))) s.options.push_back(std::move(o));
+  s.options.push_back(HelpOption());
+  s.notes =
+      "A grid point the inverse projection cannot solve is printed as its last\n"
+      "iterate, every value computed from it marked \"(unsolved)\" (\"solved\": false\n"
+      "in JSON), with a warning on stderr and exit status 1. A point outside a datum\n"
+      "grid or geoid model on the way is refused with the reason and status 1; a\n"
+      "grid file that is not found or is damaged, with status 4.\n";
+  return s;
 }
 
 struct PointArguments {
@@ -97,65 +145,45 @@ struct PointArguments {
   bool json = false;
 };
 
-PointArguments Parse(std::span<const std::string> args) {
+PointArguments Parse(const ParsedArguments& args) {
   PointArguments p;
   p.input.height.assign(1, '0');
-  std::size_t i = 0;
-  // The next n values of option, or a usage error.
-  auto values = [&](std::string_view option, std::size_t n) {
-    if (args.size() - i - 1 < n) {
-      throw ToolError{kExitUsage, std::string(option) + " needs " + std::to_string(n) +
-                                      (n == 1 ? " value" : " values")};
-    }
-    const std::size_t first = i + 1;
-    i += n;
-    return args.subspan(first, n);
-  };
   // A point given as numbers (grid or geocentric): the option's values, in
   // order, into the texts named.
-  auto numbers = [&](std::string_view option, ManualInputMode mode,
+  auto numbers = [&](const GivenOption& given, ManualInputMode mode,
                      std::initializer_list<std::string ManualInput::*> texts) {
-    const auto v = values(option, texts.size());
     p.input.inputMode = mode;
     std::size_t k = 0;
-    for (const auto text : texts) p.input.*text = CheckedNumberText(option, v[k++]);
+    for (const auto text : texts) p.input.*text = CheckedNumberText(given.name, given.values[k++]);
     ++p.forms;
   };
-  for (; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    if (a == "--from") {
-      p.from = values(a, 1)[0];
-    } else if (a == "--to") {
-      p.to = values(a, 1)[0];
-    } else if (a == "--to-zone") {
-      p.toZone = ParseInteger(a, values(a, 1)[0], -32768, 32767);
-    } else if (a == "--geo") {
-      const auto v = values(a, 2);
-      p.input.inputMode = kGeographicInput;
-      p.latitude = v[0];
-      p.longitude = v[1];
-      ++p.forms;
-    } else if (a == "--grid") {
-      numbers(a, kGridInput, {&ManualInput::east, &ManualInput::north});
-    } else if (a == "--xyz") {
-      numbers(a, kGeocentricInput, {&ManualInput::x, &ManualInput::y, &ManualInput::z});
-    } else if (a == "--zone") {
-      p.input.fromZone = WholeNumberText(a, values(a, 1)[0]);
-      p.zoneGiven = true;
-    } else if (a == "--height") {
-      p.input.height = CheckedNumberText(a, values(a, 1)[0]);
-    } else if (a == "--unit") {
-      p.input.unitCode = static_cast<std::int16_t>(UnitCode(values(a, 1)[0]));
-    } else if (a == "--geoidal") {
-      p.input.geoidal = true;
-    } else if (a == "--from-heights") {
-      p.fromModel = HeightModelArgument(a, values(a, 1)[0]);
-    } else if (a == "--to-heights") {
-      p.toModel = HeightModelArgument(a, values(a, 1)[0]);
-    } else if (a == "--json") {
-      p.json = true;
-    } else {
-      throw ToolError{kExitUsage, "point: unknown option \"" + a + "\" (see point --help)"};
+  for (const GivenOption& given : args.options) {
+    const std::string& value = given.values.empty() ? given.name : given.values[0];
+    switch (static_cast<PointOption>(given.key)) {
+      case PointOption::From: p.from = value; break;
+      case PointOption::To: p.to = value; break;
+      case PointOption::ToZone: p.toZone = given.number; break;
+      case PointOption::Geo:
+        p.input.inputMode = kGeographicInput;
+        p.latitude = given.values[0];
+        p.longitude = given.values[1];
+        ++p.forms;
+        break;
+      case PointOption::Grid: numbers(given, kGridInput, {&ManualInput::east, &ManualInput::north}); break;
+      case PointOption::Xyz:
+        numbers(given, kGeocentricInput, {&ManualInput::x, &ManualInput::y, &ManualInput::z});
+        break;
+      case PointOption::Zone:
+        p.input.fromZone = WholeNumberText(given.name, value);
+        p.zoneGiven = true;
+        break;
+      case PointOption::Height: p.input.height = CheckedNumberText(given.name, value); break;
+      case PointOption::Unit: p.input.unitCode = UnitCodeOf(value); break;
+      case PointOption::Geoidal: p.input.geoidal = true; break;
+      case PointOption::FromHeights: p.fromModel = HeightModelArgument(given.name, value); break;
+      case PointOption::ToHeights: p.toModel = HeightModelArgument(given.name, value); break;
+      case PointOption::Json: p.json = true; break;
+      case PointOption::AllowNoShift: break;  // taken out by WithEpsgSystems
     }
   }
   if (p.forms != 1) {
@@ -296,11 +324,10 @@ std::string JsonColumn(const ManualColumn& c, const std::string& meridianScale, 
   return out + "}";
 }
 
-std::string RunPoint(std::span<const std::string> arguments, ToolContext& context) {
+std::string RunPoint(ParsedArguments& arguments, ToolContext& context) {
 #ifdef ZOMERAK_HAS_EPSG
   // --from EPSG:CODE and --to EPSG:CODE become entries held for this run only.
-  const std::vector<std::string> withEpsg = WithEpsgSystems(arguments, context);
-  arguments = withEpsg;
+  WithEpsgSystems(arguments, context);
 #endif
   PointArguments p = Parse(arguments);
   const bool decimalDegrees = context.options().decimalDegrees;
@@ -373,7 +400,7 @@ std::string RunPoint(std::span<const std::string> arguments, ToolContext& contex
 }  // namespace
 
 Command PointCommand() {
-  return Command{"point", "convert one point between two map systems", kPointHelp, RunPoint};
+  return Command{PointSpec(), RunPoint};
 }
 
 }  // namespace zomerak::convert

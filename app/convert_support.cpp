@@ -55,7 +55,8 @@ std::string_view FirstParagraph(std::string_view text) {
   return text;
 }
 
-// The folder of the running executable, without a trailing separator.
+}  // namespace
+
 std::string ExecutableFolder() {
   std::vector<char> buffer(4096);
   const ssize_t n = ::readlink("/proc/self/exe", buffer.data(), buffer.size());
@@ -64,8 +65,6 @@ std::string ExecutableFolder() {
   }
   return FolderAndNameOf(std::string_view(buffer.data(), static_cast<std::size_t>(n))).folder;
 }
-
-}  // namespace
 
 void StderrMessages::Notice(std::string_view text, std::string_view title, MessageIcon icon) {
   std::string prefix;
@@ -98,6 +97,14 @@ std::string ToolContext::ConfigWritePath() const {
   return LocateConfig(ExecutableFolder(), ProcessConfigEnvironment()).writePath;
 }
 
+std::string ToolContext::ResetHint(const std::string& path) const {
+  if (!options_.configPath.empty()) return {};
+  const ConfigLocation where = LocateConfig(ExecutableFolder(), ProcessConfigEnvironment());
+  if (!where.installed || path != where.writePath) return {};
+  return "\n  \"zomerak-convert reset-config\" sets your copy aside (it is kept) so that the shipped table\n  " +
+         where.shippedPath + " is read again";
+}
+
 Store& ToolContext::LoadStore() {
   if (store_) return *store_;
   const std::string path = ConfigPath();
@@ -116,10 +123,12 @@ Store& ToolContext::LoadStore() {
       [[fallthrough]];
     case CfgLoadStatus::Unreadable:
       throw ToolError{kExitConfig, "cannot read configuration file " + path + ": " +
-                                       (load.error != 0 ? SystemReason(load.error) : "not a regular file")};
+                                       (load.error != 0 ? SystemReason(load.error) : "not a regular file") +
+                                       ResetHint(path)};
     case CfgLoadStatus::Corrupted:
       throw ToolError{kExitConfig, "configuration file " + path +
-                                       " is corrupted (not a complete Zomerak configuration file)"};
+                                       " is corrupted (not a complete Zomerak configuration file)" +
+                                       ResetHint(path)};
   }
   const std::size_t slash = path.rfind(kPathSeparator);
   store.AppFolder = slash == std::string::npos ? std::string(".") : path.substr(0, slash);
@@ -386,6 +395,16 @@ void WithGridFiles(const std::function<void()>& step) {
   } catch (const HeightsRefused& e) {
     throw ToolError{kExitUsage, e.what()};
   }
+}
+
+std::vector<std::string> UnitChoices() { return {"metres", "feet", "yards", "chains"}; }
+
+std::int16_t UnitCodeOf(std::string_view name) {
+  const std::vector<std::string> units = UnitChoices();
+  for (std::size_t i = 0; i < units.size(); ++i) {
+    if (units[i] == name) return static_cast<std::int16_t>(i);
+  }
+  throw ToolError{kExitUsage, "\"" + std::string(name) + "\" is not one of metres, feet, yards, chains"};
 }
 
 bool WantsHelp(std::span<const std::string> arguments) {
