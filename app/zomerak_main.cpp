@@ -47,6 +47,9 @@ int AnswerCommandLine(int argc, char** argv) {
 
 int main(int argc, char** argv) {
   if (const int status = AnswerCommandLine(argc, argv); status >= 0) return status;
+  // Before Qt starts, so that a signal sent meanwhile waits for the loop
+  // instead of ending the program unsaved.
+  zomerak::TerminationSignals terminations;
 
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Zomerak"));
@@ -62,14 +65,15 @@ int main(int argc, char** argv) {
   zomerak::ConfigLocation where = zomerak::LocateConfig(
       zomerak::PathFromQt(QCoreApplication::applicationDirPath()), zomerak::ProcessConfigEnvironment());
 
-  // From here a termination signal waits for the event loop, which closes
-  // the main window with it. One served during start-up closes the window
+  // A termination signal, from the start on, is served by the event loop,
+  // which closes the main window with it. One served during start-up closes
+  // the window
   // as soon as the loop runs, unless start-up is asking a question, which
   // nobody answers at the session's end: the program then ends as the signal
   // would end it without a handler, having read nothing for a window yet.
   std::unique_ptr<zomerak::MainWindow> window;
   bool closePending = false;
-  zomerak::TerminationSignals terminations([&window, &closePending](int number) {
+  terminations.Serve([&window, &closePending](int number) {
     if (window != nullptr) {
       window->CloseWithoutAsking();
     } else if (QApplication::activeModalWidget() != nullptr) {

@@ -4,6 +4,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <QCoreApplication>
 #include <QSocketNotifier>
 #include <cerrno>
 #include <csignal>
@@ -21,23 +22,30 @@ int gSocket[2] = {-1, -1};
 extern "C" void WriteSignal(int number) {
   const int saved = errno;
   const unsigned char byte = static_cast<unsigned char>(number);
-  // A full socket already holds a byte that will close the window.
+  // A full socket already holds bytes that will close the window.
   [[maybe_unused]] const ssize_t ignored = ::write(gSocket[0], &byte, 1);
   errno = saved;
 }
 
-[[noreturn]] void Fail(const char* what) { throw std::system_error(errno, std::generic_category(), what); }
+void CloseSockets() {
+  for (int& end : gSocket) {
+    if (end >= 0) ::close(end);
+    end = -1;
+  }
+}
+
+[[noreturn]] void Fail(const char* what) {
+  const int error = errno;
+  CloseSockets();
+  throw std::system_error(error, std::generic_category(), what);
+}
 
 }  // namespace
 
-TerminationSignals::TerminationSignals(std::function<void(int)> onSignal, QObject* parent)
-    : QObject(parent), onSignal_(std::move(onSignal)) {
+TerminationSignals::TerminationSignals() {
   if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, gSocket) != 0) Fail("socketpair");
   // The handler must never block, whatever piles up.
   if (::fcntl(gSocket[0], F_SETFL, O_NONBLOCK) != 0) Fail("fcntl");
-  notifier_ = new QSocketNotifier(gSocket[1], QSocketNotifier::Read, this);
-  connect(notifier_, &QSocketNotifier::activated, this, &TerminationSignals::Serve);
-
   struct sigaction action {};
   action.sa_handler = WriteSignal;
   sigemptyset(&action.sa_mask);
@@ -52,14 +60,18 @@ TerminationSignals::~TerminationSignals() {
   action.sa_handler = SIG_DFL;
   sigemptyset(&action.sa_mask);
   for (int number : kSignals) ::sigaction(number, &action, nullptr);
-  delete notifier_;
-  for (int& end : gSocket) {
-    if (end >= 0) ::close(end);
-    end = -1;
-  }
+  delete notifier_.data();
+  CloseSockets();
 }
 
-void TerminationSignals::Serve() {
+void TerminationSignals::Serve(std::function<void(int)> onSignal) {
+  onSignal_ = std::move(onSignal);
+  if (notifier_ != nullptr) return;
+  notifier_ = new QSocketNotifier(gSocket[1], QSocketNotifier::Read, QCoreApplication::instance());
+  connect(notifier_, &QSocketNotifier::activated, this, &TerminationSignals::Read);
+}
+
+void TerminationSignals::Read() {
   unsigned char byte = 0;
   if (::read(gSocket[1], &byte, 1) != 1) return;
   onSignal_(byte);

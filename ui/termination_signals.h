@@ -7,6 +7,7 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
 #include <functional>
 
 class QSocketNotifier;
@@ -17,19 +18,24 @@ class TerminationSignals : public QObject {
   Q_OBJECT
 
  public:
-  // Installs the handlers of SIGTERM and SIGINT; onSignal runs in the event
-  // loop once per signal received (a signal that arrives before the loop
-  // runs is served when it starts). Throws std::system_error when the socket
+  // Installs the handlers of SIGTERM and SIGINT. Made first thing in main,
+  // before the application object, so that a signal sent while the program
+  // starts is kept until Serve. Throws std::system_error when the socket
   // pair or a handler cannot be had. One object per process.
-  explicit TerminationSignals(std::function<void(int signal)> onSignal, QObject* parent = nullptr);
+  TerminationSignals();
   // Gives the signals their default action back.
   ~TerminationSignals() override;
 
+  // From now on onSignal runs in the event loop once per signal received,
+  // those received before included. Needs the application object, which
+  // owns the notifier.
+  void Serve(std::function<void(int signal)> onSignal);
+
  private:
-  void Serve();
+  void Read();
 
   std::function<void(int)> onSignal_;
-  QSocketNotifier* notifier_ = nullptr;
+  QPointer<QSocketNotifier> notifier_;
 };
 
 }  // namespace zomerak

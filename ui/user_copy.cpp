@@ -31,7 +31,7 @@ bool UserCopyStands(const ConfigLocation& where) {
 
 std::string ConfigInUseText(const std::string& readPath, const std::string& writePath) {
   std::string text = "Configuration: " + writePath + "\n";
-  if (readPath != writePath) text += "started from " + readPath + ", as shipped; saved on closing\n";
+  if (readPath != writePath) text += "this run started from the shipped " + readPath + "\n";
   return text;
 }
 
@@ -45,7 +45,7 @@ bool OfferShippedStart(const ConfigLocation& where) {
 std::string DamagedCopyQuestion(const ConfigLocation& where) {
   return CfgCorruptedAt(where.writePath) +
          "\r\rStart from the configuration shipped with Zomerak,\r" + where.shippedPath +
-         "?\rYour damaged copy is kept beside it as " + SetAsideName(where.writePath) +
+         "?\rYour damaged copy is kept in its folder as " + SetAsideName(where.writePath) +
          " (or the next free name) for you to look into, and a new copy of your own is made "
          "from the shipped one when Zomerak closes.\r\rNo ends Zomerak and leaves the file as it is.";
 }
@@ -56,7 +56,7 @@ std::string RestoreShippedQuestion(const ConfigLocation& where) {
       "settings are read again from\r" +
       where.shippedPath + "\r";
   if (UserCopyStands(where)) {
-    text += "Your own copy,\r" + where.writePath + ",\ris kept beside it as " + SetAsideName(where.writePath) +
+    text += "Your own copy,\r" + where.writePath + ",\ris kept in its folder as " + SetAsideName(where.writePath) +
             " (or the next free name) and no longer read. ";
   } else {
     text += "You have no copy of your own yet. ";
@@ -98,7 +98,7 @@ bool StartFromShipped(Store& store, ConfigLocation& where, MessageService& messa
   store = std::move(fresh);
   where.readPath = where.shippedPath;
 
-  std::string notice = "Zomerak now starts from the configuration shipped with it.";
+  std::string notice = "Zomerak now uses the configuration shipped with it,\r" + where.shippedPath + ".";
   if (!moved.configPath.empty()) {
     notice += damaged ? "\r\rYour damaged copy is now\r" : "\r\rYour former copy is now\r";
     notice += moved.configPath;
