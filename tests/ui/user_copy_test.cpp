@@ -169,6 +169,21 @@ TEST(DamagedUserCopy, IsOfferedAStartFromTheShippedFileWhichIsNeverWritten) {
   }
 }
 
+TEST(DamagedUserCopy, AFolderInThePlaceOfTheCopyIsNoCopyToSetAsideAndEndsAsBefore) {
+  Installed l;
+  WriteBytes(l.shipped, kShipped);
+  fs::create_directories(l.userCopy);
+  ConfigLocation where = l.Locate();
+  ASSERT_EQ(where.readPath, l.userCopy);
+  TestServices services;
+  Store store;
+  EXPECT_EQ(StartProgram(store, where.programFolder, services.all, &where), nullptr);
+  EXPECT_EQ(services.messages.Count(RecordedMessage::Question), 0);
+  ASSERT_EQ(services.messages.log.size(), 2u);
+  EXPECT_EQ(services.messages.log[0].text, CfgNotFoundAt(l.userCopy));
+  EXPECT_TRUE(fs::is_directory(l.userCopy));
+}
+
 TEST(DamagedUserCopy, ASecondDamagedCopyTakesTheNextFreeNameAndItsGridsGoWithIt) {
   Installed l;
   WriteBytes(l.shipped, kShipped);
