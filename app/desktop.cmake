@@ -60,3 +60,26 @@ else()
   message(STATUS "rsvg-convert not found (Debian librsvg2-bin): only the scalable icon is installed")
 endif()
 add_dependencies(zomerak zomerak-config)
+
+# The manual page zomerak(1), made by help2man from zomerak --help and
+# --version (answered without a display), so that the page and the help
+# cannot drift apart; zomerak.h2m adds what --help does not say.
+find_program(ZOMERAK_HELP2MAN help2man)
+if(ZOMERAK_HELP2MAN)
+  set(zomerak_man_page ${CMAKE_BINARY_DIR}/man/zomerak.1)
+  add_custom_command(OUTPUT ${zomerak_man_page}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/man
+    COMMAND ${ZOMERAK_HELP2MAN} --no-info --section=1
+            "--name=geodetic calculator for surveyors and navigators"
+            --include=${CMAKE_CURRENT_LIST_DIR}/zomerak.h2m
+            --output=${zomerak_man_page} $<TARGET_FILE:zomerak>
+    DEPENDS zomerak ${CMAKE_CURRENT_LIST_DIR}/zomerak.h2m
+    COMMENT "Writing the manual page zomerak.1"
+    VERBATIM)
+  add_custom_target(zomerak_man ALL DEPENDS ${zomerak_man_page})
+  zomerak_install_man_pages(zomerak_man ${zomerak_man_page})
+  set(ZOMERAK_DESKTOP_MAN_PAGE ${zomerak_man_page} CACHE INTERNAL "the manual page of zomerak, made by the build")
+else()
+  message(STATUS "help2man not found (Debian help2man): the manual page zomerak(1) is not made")
+  unset(ZOMERAK_DESKTOP_MAN_PAGE CACHE)
+endif()

@@ -32,6 +32,7 @@
 #include "ui/settings_forms.h"
 #include "ui/sph_param_form.h"
 #include "ui/small_windows.h"
+#include "ui/user_copy.h"
 
 namespace zomerak {
 
@@ -40,6 +41,7 @@ namespace {
 struct MenuItemText {
   int index;
   const char* caption;  // "-" is a separator
+  bool installedOnly = false;  // left out of a portable program's menu
 };
 
 struct MenuText {
@@ -68,7 +70,10 @@ const MenuText kMenus[] = {
       {kShowPointsItem, "Show &Points"}},
      kFirstFileTypeItem},
     {MenuGroup::Set, "MSet", "Set_menu", "&Settings",
-     {{1, "&Precision"}, {2, "&Metric Converion Units"}}},
+     {{1, "&Precision"},
+      {2, "&Metric Converion Units"},
+      {kRestoreShippedItem - 1, "-", true},
+      {kRestoreShippedItem, kRestoreShippedCaption, true}}},
     {MenuGroup::Help, "MHelp", "Help_menu", "&Help",
      {{1, "&Index"}, {2, "&Using Help"}, {3, "-"}, {4, "&About"}}},
 };
@@ -102,6 +107,15 @@ std::string HelpFolder(const Store& store) {
 
 MainWindow::MainWindow(Store& store, UiServices& services, QWidget* parent)
     : QMainWindow(parent), store_(store), services_(services) {
+  Build();
+}
+
+MainWindow::MainWindow(Store& store, UiServices& services, const ConfigLocation& where, QWidget* parent)
+    : QMainWindow(parent), store_(store), services_(services), location_(where) {
+  Build();
+}
+
+void MainWindow::Build() {
   setObjectName(QStringLiteral("Zomerak_form"));
   setWindowTitle(QStringLiteral("Zomerak"));
   setWindowIcon(ProgramIcon());
@@ -146,7 +160,9 @@ void MainWindow::BuildMenus() {
                                    [&](const MenuItemText& item) { return item.index > m.firstFileTypeItem; });
       items.insert(at, types.begin(), types.end());
     }
+    const bool installed = location_ && location_->installed;
     for (const MenuItemText& item : items) {
+      if (item.installedOnly && !installed) continue;
       QAction* action = nullptr;
       if (std::string_view(item.caption) == "-") {
         // A plain line: some styles draw a separator's text as a heading.
@@ -262,8 +278,10 @@ void MainWindow::MenuClick(MenuGroup group, int index) {
     case MenuGroup::Set:
       if (index == 1) {
         ShowPrecision();
-      } else {
+      } else if (index == 2) {
         ShowMetricUnits();
+      } else if (index == kRestoreShippedItem) {
+        RestoreShippedConfig();
       }
       break;
     case MenuGroup::Help:
@@ -272,7 +290,7 @@ void MainWindow::MenuClick(MenuGroup group, int index) {
       } else if (index == 2) {
         ShowHelp(HelpRequest::UsingHelp);
       } else {
-        AboutBox about(this);
+        AboutBox about(this, ConfigInUseText(configReadPath(), configWritePath()));
         about.exec();
       }
       break;
@@ -390,6 +408,44 @@ void MainWindow::ShowMetricUnits() {
   metricUnitsForm_->activateWindow();
 }
 
+std::string MainWindow::configReadPath() const {
+  return location_ ? location_->readPath : ConfigPath(store_);
+}
+
+std::string MainWindow::configWritePath() const { return ConfigPath(store_); }
+
+bool MainWindow::RestoreShippedConfig() {
+  if (!location_ || !location_->installed) return false;
+  if (services_.messages.Question(RestoreShippedQuestion(*location_), kRestoreShippedTitle,
+                                  MessageIcon::Warning) != Answer::Yes) {
+    return false;
+  }
+  // The windows that show the store are made again from the new one when
+  // next opened; closing them first lets nothing of theirs reach it.
+  for (QWidget* w : {static_cast<QWidget*>(manualForm_.data()), static_cast<QWidget*>(precisionForm_.data()),
+                     static_cast<QWidget*>(metricUnitsForm_.data())}) {
+    delete w;
+  }
+  BusyScope busy(services_.busy);
+  if (!StartFromShipped(store_, *location_, services_.messages, false)) return false;
+  spheroidEditIndex_ = 0;
+  // The store read now is what the next write starts from, even if the
+  // session's end wrote the old one before.
+  configWritten_ = false;
+  statusBar()->showMessage(QStringLiteral("Started again from the shipped configuration"));
+  return true;
+}
+
+void MainWindow::CloseWithoutAsking() {
+  if (closing_) return;
+  if (activeRun_ != nullptr) {
+    closeAfterRun_ = true;
+    activeRun_->RequestStop();
+    return;
+  }
+  close();
+}
+
 bool MainWindow::WriteConfigOnce() {
   if (configWritten_) return true;
   BusyScope busy(services_.busy);
@@ -418,6 +474,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
   }
   // Otherwise never refused: the settings are written and the program ends,
   // taking every other window with it.
+  closing_ = true;
   services_.editor.ProgramEnding();
   if (plotWindow_ != nullptr) plotWindow_->close();  // it has no parent to go with
   WriteConfigOnce();

@@ -7,7 +7,9 @@
 #include <QMainWindow>
 #include <QPointer>
 #include <array>
+#include <optional>
 
+#include "conversion/config_location.h"
 #include "conversion/store.h"
 #include "datafiles/run_points.h"
 #include "ui/process_command.h"
@@ -29,7 +31,15 @@ class MainWindow : public QMainWindow {
   Q_OBJECT
 
  public:
+  // A window that knows no more of the configuration than the store's path
+  // (ConfigPath): the Settings menu has no "Restore &Shipped
+  // Configuration...".
   MainWindow(Store& store, UiServices& services, QWidget* parent = nullptr);
+  // A window of the configuration LocateConfig found (as start-up left it):
+  // an installed program's Settings menu offers to start again from the
+  // shipped configuration; a portable one has no shipped file apart from the
+  // one it writes, so the item is left out.
+  MainWindow(Store& store, UiServices& services, const ConfigLocation& where, QWidget* parent = nullptr);
 
   // The item of group whose index is index, or null.
   QAction* menuItem(MenuGroup group, int index) const;
@@ -48,6 +58,26 @@ class MainWindow : public QMainWindow {
   // holds damaged (NaN, infinite) are set to 0 and a notice names each
   // entry and field (MendDamagedFields). True when there were any.
   bool MendDamagedEntries();
+
+  // The configuration file read at start (or by the last restore) and the
+  // one every write goes to, full paths; the same file unless an installed
+  // program started from the shipped one.
+  std::string configReadPath() const;
+  std::string configWritePath() const;
+
+  // "Restore &Shipped Configuration...": asks (RestoreShippedQuestion), then
+  // closes the Manual Input and settings windows, sets the user's copy aside
+  // and reads the shipped file into the store (StartFromShipped); the next
+  // write, at the latest when the window closes, makes a fresh copy from it.
+  // True when the store was read again. Only for an installed program.
+  bool RestoreShippedConfig();
+
+  // Closes the window for a termination signal (the session's end, a
+  // service manager): as the close control does, but without asking; a file
+  // conversion in progress is stopped after its current line and the window
+  // closes once its files are complete. Nothing while the window is already
+  // closing.
+  void CloseWithoutAsking();
 
   ManualForm* manualForm() const { return manualForm_; }
   PrecisionForm* precisionForm() const { return precisionForm_; }
@@ -77,6 +107,7 @@ class MainWindow : public QMainWindow {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  void Build();
   void BuildMenus();
   void BuildStatusBar();
   void UpdateClock();
@@ -96,6 +127,9 @@ class MainWindow : public QMainWindow {
   bool capsLock_ = false;
   bool insert_ = true;  // the keyboard starts in insert mode
   bool configWritten_ = false;
+  bool closing_ = false;  // the close handler is writing the configuration
+  // Where the configuration is, when start-up gave it.
+  std::optional<ConfigLocation> location_;
   QPointer<ManualForm> manualForm_;
   QPointer<PrecisionForm> precisionForm_;
   QPointer<MetricUnitsForm> metricUnitsForm_;
@@ -119,6 +153,9 @@ inline constexpr int kShowPointsItem = kMixedFileFormatItem + 2;
 // Edit_menu's items that open a data file of each type, from this one on in
 // the order of the table of file types.
 inline constexpr int kEditFirstDataFileItem = 4;
+// Set_menu's item that starts again from the shipped configuration (an
+// installed program's only), after a separator.
+inline constexpr int kRestoreShippedItem = 4;
 
 // The question asked when the main window is closed during a conversion.
 inline constexpr const char* kStopConversionQuestion =

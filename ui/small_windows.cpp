@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "ui/artwork.h"
+#include "ui/qt_text.h"
 #include "ui/window_places.h"
 
 namespace zomerak {
@@ -60,7 +61,7 @@ SplashWindow::SplashWindow(QWidget* parent)
   timer_->start();
 }
 
-AboutBox::AboutBox(QWidget* parent)
+AboutBox::AboutBox(QWidget* parent, const std::string& configInUse)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
   setObjectName(QStringLiteral("AboutBox"));
   setWindowTitle(QStringLiteral("About Zomerak"));
@@ -83,6 +84,17 @@ AboutBox::AboutBox(QWidget* parent)
   auto* release = new QLabel(QString::fromLatin1(kReleaseLine), this);
   release->setObjectName(QStringLiteral("Label3"));
   grid->addWidget(release, 2, 1);
+  int row = 3;
+  if (!configInUse.empty()) {
+    // Paths as the file system spells them.
+    QString text = PathToQt(configInUse);
+    if (text.endsWith(QLatin1Char('\n'))) text.chop(1);
+    auto* config = new QLabel(text, this);
+    config->setObjectName(QStringLiteral("Label4"));
+    config->setTextFormat(Qt::PlainText);
+    config->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    grid->addWidget(config, row++, 0, 1, 2);
+  }
 
   auto* contact = new QFrame(this);
   contact->setObjectName(QStringLiteral("Frame1"));
@@ -95,14 +107,14 @@ AboutBox::AboutBox(QWidget* parent)
                      "through your surveying software administrator."),
       contact);
   contactLayout->addWidget(contactText);
-  grid->addWidget(contact, 3, 0, 1, 2);
+  grid->addWidget(contact, row++, 0, 1, 2);
 
   auto* ok = new QPushButton(QStringLiteral("&Ok"), this);
   ok->setObjectName(QStringLiteral("Command1"));
   ok->setDefault(true);
   ok->setAutoDefault(true);
   connect(ok, &QPushButton::clicked, this, &QDialog::accept);
-  grid->addWidget(ok, 4, 0, 1, 2, Qt::AlignRight);
+  grid->addWidget(ok, row, 0, 1, 2, Qt::AlignRight);
   grid->setSizeConstraint(QLayout::SetFixedSize);
   adjustSize();
   CentreOnScreen(*this);

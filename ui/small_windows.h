@@ -4,6 +4,7 @@
 
 #include <QDialog>
 #include <QWidget>
+#include <string>
 
 #include "datafiles/engine_services.h"
 
@@ -29,12 +30,14 @@ class SplashWindow : public QWidget {
 };
 
 // AboutBox: modal; only "&Ok" (also Enter) closes it. It has no close
-// control, and Escape does nothing.
+// control, and Escape does nothing. configInUse, when given, is shown under
+// the release line as Label4 (ConfigInUseText, ui/user_copy.h), its paths
+// selectable for copying.
 class AboutBox : public QDialog {
   Q_OBJECT
 
  public:
-  explicit AboutBox(QWidget* parent = nullptr);
+  explicit AboutBox(QWidget* parent = nullptr, const std::string& configInUse = {});
 
  public slots:
   void reject() override;

@@ -6,11 +6,12 @@
 #include "conversion/settings.h"
 #include "ui/main_window.h"
 #include "ui/small_windows.h"
+#include "ui/user_copy.h"
 
 namespace zomerak {
 
 StartupOutcome PrepareRun(Store& store, const std::string& programFolder, MessageService& messages,
-                          BusyPointer& busy, const ScreenService& screen, const ConfigLocation* where) {
+                          BusyPointer& busy, const ScreenService& screen, ConfigLocation* where) {
   // The angle constants are compile-time constants (core/angles.h).
   if (screen.Size().height < kMinimumScreenHeight) {
     messages.Notice(kScreenTooSmall, kScreenTooSmallTitle, MessageIcon::Error);
@@ -28,7 +29,13 @@ StartupOutcome PrepareRun(Store& store, const std::string& programFolder, Messag
 
   busy.SetBusy(true);
   try {
-    if (where != nullptr) {
+    if (where != nullptr && OfferShippedStart(*where)) {
+      const Answer answer = messages.Question(DamagedCopyQuestion(*where), kErrorTitle, MessageIcon::Warning);
+      if (answer == Answer::No || !StartFromShipped(store, *where, messages, true)) {
+        messages.End();
+        throw ProgramEnded{};
+      }
+    } else if (where != nullptr) {
       ReadLocatedConfig(store, *where, messages);
     } else {
       ReadConfig(store, messages);
@@ -42,14 +49,15 @@ StartupOutcome PrepareRun(Store& store, const std::string& programFolder, Messag
 }
 
 std::unique_ptr<MainWindow> StartProgram(Store& store, const std::string& programFolder,
-                                         UiServices& services, const ConfigLocation* where) {
+                                         UiServices& services, ConfigLocation* where) {
   // The splash closes itself on its timer once the event loop runs.
   (new SplashWindow)->show();
   if (PrepareRun(store, programFolder, services.messages, services.busy, services.screen, where) !=
       StartupOutcome::Ready) {
     return nullptr;
   }
-  auto window = std::make_unique<MainWindow>(store, services);
+  auto window = where != nullptr ? std::make_unique<MainWindow>(store, services, *where)
+                                 : std::make_unique<MainWindow>(store, services);
   services.busy.SetBusy(false);
   window->show();
   return window;

@@ -34,15 +34,19 @@ enum class StartupOutcome { Ready, Ended };
 // the normal pointer back); nothing was written. With where (from
 // LocateConfig; programFolder is then its programFolder), the configuration
 // is read as ReadLocatedConfig reads it: an installed program's user copy or
-// shipped file, every write going to the user copy.
+// shipped file, every write going to the user copy. A user's copy that is
+// there but damaged or unreadable is first asked about (DamagedCopyQuestion):
+// Yes sets it aside and starts from the shipped file (StartFromShipped, which
+// leaves where.readPath the shipped file), No ends the run as a damaged file
+// does, with nothing changed.
 StartupOutcome PrepareRun(Store& store, const std::string& programFolder, MessageService& messages,
-                          BusyPointer& busy, const ScreenService& screen,
-                          const ConfigLocation* where = nullptr);
+                          BusyPointer& busy, const ScreenService& screen, ConfigLocation* where = nullptr);
 
 // The whole start-up: the splash window first, then PrepareRun, then the
-// main window loaded, the pointer restored and the window shown. Null when
-// the run ended during start-up.
+// main window loaded (told where, when given, as PrepareRun left it), the
+// pointer restored and the window shown. Null when the run ended during
+// start-up.
 std::unique_ptr<MainWindow> StartProgram(Store& store, const std::string& programFolder,
-                                         UiServices& services, const ConfigLocation* where = nullptr);
+                                         UiServices& services, ConfigLocation* where = nullptr);
 
 }  // namespace zomerak

@@ -191,5 +191,31 @@ TEST(MenuHookup, ClosingTheMainWindowDuringAConversionAsksWhetherToStop) {
   }
 }
 
+// A termination signal (the session's end) during a conversion: nobody is
+// there to answer, so the run stops after its line without a question, and
+// the window closes and writes once the files are complete.
+TEST(MenuHookup, ClosingWithoutAskingDuringAConversionStopsItAndThenCloses) {
+  Window w;
+  QTemporaryDir dir;
+  w.store.AppFolder = dir.path().toStdString();
+  const std::string out = ScriptLongConversion(w, dir, 1000).out;
+  w.window.show();
+  w.events.onTurn = [&](int turn) {
+    if (turn == 1) w.window.CloseWithoutAsking();
+  };
+  w.window.menuItem(MenuGroup::Calc, 5)->trigger();
+  EXPECT_EQ(w.services.messages.Count(RecordedMessage::Question), 0);
+  std::ifstream written(out, std::ios::binary);
+  std::stringstream text;
+  text << written.rdbuf();
+  const std::string s = text.str();
+  const auto lines = static_cast<std::size_t>(std::count(s.begin(), s.end(), '\n'));
+  EXPECT_TRUE(s.empty() || s.back() == '\n');  // whole lines only
+  EXPECT_GT(lines, 0u);
+  EXPECT_LT(lines, 1000u);
+  EXPECT_FALSE(w.window.isVisible());
+  EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(w.store.AppFolder + "/ZOMERAK.CFG")));
+}
+
 }  // namespace
 }  // namespace zomerak::testing

@@ -25,6 +25,7 @@
 #include "ui/run_summary_dialog.h"
 #include "ui/settings_forms.h"
 #include "ui/small_windows.h"
+#include "ui/user_copy.h"
 #include "ui/text_editor_window.h"
 #include "ui/window_places.h"
 #include "modal_script.h"
@@ -111,7 +112,7 @@ int main(int argc, char** argv) {
   Save(main, folder, "main_window");
   SplashWindow* splash = new SplashWindow;
   Save(*splash, folder, "splash");
-  AboutBox about;
+  AboutBox about(nullptr, ConfigInUseText("/usr/share/zomerak/ZOMERAK.CFG", "/home/ann/.config/Zomerak/ZOMERAK.CFG"));
   Save(about, folder, "about");
   ProgressWindow progress;
   progress.Start(-1, 100, 37);
