@@ -2,10 +2,9 @@
 # Installs the Debian 12 packages the build, the tests, the benchmarks and
 # the fuzz targets (clang with its libFuzzer runtime) need, when any is
 # missing; nlohmann-json3-dev is the independent JSON parser of the tests and
-# fuzz targets only; oneTBB runs whole files on every core, CLI11 reads
-# zomerak-convert's options and help2man writes the manual pages. Packages
-# named as arguments are installed with them when missing. Runs as root
-# (apt-get).
+# fuzz targets only; oneTBB runs whole files on every core and help2man
+# writes the manual pages. Packages named as arguments are installed with
+# them when missing. Runs as root (apt-get).
 set -euo pipefail
 
 packages=(
@@ -15,7 +14,7 @@ packages=(
   proj-bin libproj-dev proj-data libsqlite3-dev
   clang libclang-rt-14-dev
   nlohmann-json3-dev
-  libtbb-dev libcli11-dev help2man
+  libtbb-dev help2man
 )
 # Whatever the caller needs besides (scripts/package.sh: the packaging tools).
 packages+=("$@")
