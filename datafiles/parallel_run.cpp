@@ -1,5 +1,6 @@
 #include "datafiles/parallel_run.h"
 
+#include <oneapi/tbb/global_control.h>
 #include <oneapi/tbb/parallel_pipeline.h>
 #include <oneapi/tbb/task_arena.h>
 
@@ -488,6 +489,8 @@ bool ConvertLinesOnWorkers(RunParts& run, unsigned workers, LinesLeft& left) {
   WorkerPool pool(workers, run.line.store, options, sideFile);
   Stages stages(run, sideFile, blockLines);
 
+  // As many threads as asked for, also beyond the machine's cores.
+  const tbb::global_control threads(tbb::global_control::max_allowed_parallelism, workers);
   tbb::task_arena arena(static_cast<int>(workers));
   arena.execute([&] {
     tbb::parallel_pipeline(
