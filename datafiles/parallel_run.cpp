@@ -118,20 +118,25 @@ struct Block {
   std::atomic<int> handedOver{0};
 };
 
-// The blocks of a run: as many as the pipeline has tokens.
+// The blocks of a run: as many as the pipeline has tokens, which bounds the
+// blocks in flight; one more is made should none be free all the same.
 class BlockPool {
  public:
-  BlockPool(unsigned count, std::size_t bytes, std::size_t lines, bool sideFile) {
+  BlockPool(unsigned count, std::size_t bytes, std::size_t lines, bool sideFile)
+      : bytes_(bytes), lines_(lines), sideFile_(sideFile) {
     blocks_.reserve(count);
     free_.reserve(count);
     for (unsigned i = 0; i < count; ++i) {
-      blocks_.push_back(std::make_unique<Block>(bytes, lines, sideFile));
+      blocks_.push_back(std::make_unique<Block>(bytes_, lines_, sideFile_));
       free_.push_back(blocks_.back().get());
     }
   }
-  // There is always one: a token is taken only when a block is back.
   Block* Take() {
     std::lock_guard<std::mutex> lock(mutex_);
+    if (free_.empty()) {
+      blocks_.push_back(std::make_unique<Block>(bytes_, lines_, sideFile_));
+      return blocks_.back().get();
+    }
     Block* b = free_.back();
     free_.pop_back();
     return b;
@@ -142,6 +147,8 @@ class BlockPool {
   }
 
  private:
+  std::size_t bytes_, lines_;
+  bool sideFile_;
   std::mutex mutex_;
   std::vector<std::unique_ptr<Block>> blocks_;
   std::vector<Block*> free_;
@@ -204,19 +211,25 @@ struct Worker {
   LineContext line;
 };
 
+// One worker for each thread that converts; one more is made, from the
+// store as the run started, should none be free all the same.
 class WorkerPool {
  public:
-  WorkerPool(unsigned count, const Store& store, const RunOptions& options, bool sideFile) {
+  WorkerPool(unsigned count, const Store& store, const RunOptions& options, bool sideFile)
+      : store_(store), options_(options), sideFile_(sideFile) {
     workers_.reserve(count);
     free_.reserve(count);
     for (unsigned i = 0; i < count; ++i) {
-      workers_.push_back(std::make_unique<Worker>(store, options, sideFile));
+      workers_.push_back(std::make_unique<Worker>(store_, options_, sideFile_));
       free_.push_back(workers_.back().get());
     }
   }
-  // There is always one: no more threads convert at once than there are workers.
   Worker* Take() {
     std::lock_guard<std::mutex> lock(mutex_);
+    if (free_.empty()) {
+      workers_.push_back(std::make_unique<Worker>(store_, options_, sideFile_));
+      return workers_.back().get();
+    }
     Worker* w = free_.back();
     free_.pop_back();
     return w;
@@ -227,6 +240,9 @@ class WorkerPool {
   }
 
  private:
+  const Store store_;  // as the run started: the store itself changes as lines are written
+  const RunOptions& options_;
+  bool sideFile_;
   std::mutex mutex_;
   std::vector<std::unique_ptr<Worker>> workers_;
   std::vector<Worker*> free_;
@@ -310,9 +326,8 @@ void ConvertBlock(Worker& w, Block& b, bool sideFile) {
 // The reading and writing stages, with what each keeps from block to block.
 class Stages {
  public:
-  Stages(RunParts& run, bool sideFile, std::size_t blockLines)
+  Stages(RunParts& run, std::size_t blockLines)
       : run_(run),
-        sideFile_(sideFile),
         blockLines_(blockLines),
         settle_(run.line.run.outputFormat->settle),
         meter_(run.services.progress, run.files.input.Size()),
@@ -454,7 +469,6 @@ class Stages {
   }
 
   RunParts& run_;
-  bool sideFile_;
   std::size_t blockLines_;
   LineRoutine settle_;
   ProgressMeter meter_;
@@ -487,7 +501,7 @@ bool ConvertLinesOnWorkers(RunParts& run, unsigned workers, LinesLeft& left) {
   run.files.input.WaitWith(run.services.stopDescriptor, nullptr);
   BlockPool blocks(tokens, kBlockBytes, blockLines, sideFile);
   WorkerPool pool(workers, run.line.store, options, sideFile);
-  Stages stages(run, sideFile, blockLines);
+  Stages stages(run, blockLines);
 
   // As many threads as asked for, also beyond the machine's cores.
   const tbb::global_control threads(tbb::global_control::max_allowed_parallelism, workers);
