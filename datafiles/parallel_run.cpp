@@ -118,6 +118,23 @@ struct Block {
   std::atomic<int> handedOver{0};
 };
 
+// A stage's turn, marked for the thread checker (see Block::handedOver): the
+// start of each turn acquires what the run set up before the pipeline and
+// what the stage's last turn left; its end, however it ends, releases it.
+class Turn {
+ public:
+  Turn(std::atomic<std::int64_t>& turns, const std::atomic<bool>& begun) : turns_(turns) {
+    begun.load(std::memory_order_acquire);
+    turns_.load(std::memory_order_acquire);
+  }
+  ~Turn() { turns_.fetch_add(1, std::memory_order_release); }
+  Turn(const Turn&) = delete;
+  Turn& operator=(const Turn&) = delete;
+
+ private:
+  std::atomic<std::int64_t>& turns_;
+};
+
 // The blocks of a run: as many as the pipeline has tokens, which bounds the
 // blocks in flight; one more is made should none be free all the same.
 class BlockPool {
@@ -144,6 +161,11 @@ class BlockPool {
   void Give(Block* b) {
     std::lock_guard<std::mutex> lock(mutex_);
     free_.push_back(b);
+  }
+  // Once no stage runs: every block as its last stage left it.
+  ~BlockPool() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    for (const auto& b : blocks_) b->handedOver.load(std::memory_order_acquire);
   }
 
  private:
@@ -238,6 +260,7 @@ class WorkerPool {
     std::lock_guard<std::mutex> lock(mutex_);
     free_.push_back(w);
   }
+  ~WorkerPool() { std::lock_guard<std::mutex> lock(mutex_); }
 
  private:
   const Store store_;  // as the run started: the store itself changes as lines are written
@@ -335,7 +358,7 @@ class Stages {
 
   // The reading stage: the next block, or nullptr at the end.
   Block* Read(BlockPool& pool) {
-    readTurn_.load(std::memory_order_acquire);
+    const Turn turn(readTurn_, begun_);
     if (inputDone_ || halted_.load(std::memory_order_acquire)) return nullptr;
     LineReader& input = run_.files.input;
     Block* b = pool.Take();
@@ -368,7 +391,6 @@ class Stages {
         break;
       }
     }
-    readTurn_.store(nextLine_, std::memory_order_release);
     if (b->records.empty()) {
       pool.Give(b);
       return nullptr;
@@ -379,7 +401,7 @@ class Stages {
 
   // The writing stage for one block.
   void Write(Block& b) {
-    writeTurn_.load(std::memory_order_acquire);
+    const Turn turn(writeTurn_, begun_);
     b.handedOver.load(std::memory_order_acquire);
     std::size_t nextOutput = 0;
     for (std::size_t i = 0; i < b.records.size(); ++i) {
@@ -393,14 +415,16 @@ class Stages {
       run_.files.output.WriteOut();
       run_.files.side.WriteOut();
     }
-    writeTurn_.fetch_add(1, std::memory_order_release);
   }
 
   bool halted() const { return halted_.load(std::memory_order_acquire); }
-  // After the pipeline, on the calling thread.
-  bool Finish(LinesLeft& left) {
+  // On the calling thread: before the pipeline, and after it however it ended.
+  void Begin() { begun_.store(true, std::memory_order_release); }
+  void End() {
     writeTurn_.load(std::memory_order_acquire);
     readTurn_.load(std::memory_order_acquire);
+  }
+  bool Finish(LinesLeft& left) {
     left = left_;
     left.inputDone = inputEnded_;
     return stopped_ || run_.files.input.interrupted();
@@ -484,7 +508,25 @@ class Stages {
   std::atomic<std::int64_t> writeTurn_{0};
   // Set by the writing stage: nothing more is read, converted or written.
   std::atomic<bool> halted_{false};
+  std::atomic<bool> begun_{false};
 };
+
+// The converting stage: a free worker converts the block, unless the run
+// is over.
+void Convert(Block& b, WorkerPool& pool, const Stages& stages, bool sideFile) {
+  b.handedOver.load(std::memory_order_acquire);
+  struct HandOn {
+    Block& b;
+    ~HandOn() { b.handedOver.store(2, std::memory_order_release); }
+  } handOn{b};
+  if (stages.halted()) return;
+  struct Held {
+    WorkerPool& pool;
+    Worker* worker;
+    ~Held() { pool.Give(worker); }
+  } held{pool, pool.Take()};
+  ConvertBlock(*held.worker, b, sideFile);
+}
 
 }  // namespace
 
@@ -506,31 +548,31 @@ bool ConvertLinesOnWorkers(RunParts& run, unsigned workers, LinesLeft& left) {
   // As many threads as asked for, also beyond the machine's cores.
   const tbb::global_control threads(tbb::global_control::max_allowed_parallelism, workers);
   tbb::task_arena arena(static_cast<int>(workers));
-  arena.execute([&] {
-    tbb::parallel_pipeline(
-        tokens,
-        tbb::make_filter<void, Block*>(tbb::filter_mode::serial_in_order,
-                                       [&](tbb::flow_control& control) -> Block* {
-                                         Block* b = stages.Read(blocks);
-                                         if (b == nullptr) control.stop();
-                                         return b;
-                                       }) &
-            tbb::make_filter<Block*, Block*>(tbb::filter_mode::parallel,
-                                             [&](Block* b) {
-                                               b->handedOver.load(std::memory_order_acquire);
-                                               if (!stages.halted()) {
-                                                 Worker* w = pool.Take();
-                                                 ConvertBlock(*w, *b, sideFile);
-                                                 pool.Give(w);
-                                               }
-                                               b->handedOver.store(2, std::memory_order_release);
-                                               return b;
-                                             }) &
-            tbb::make_filter<Block*, void>(tbb::filter_mode::serial_in_order, [&](Block* b) {
-              stages.Write(*b);
-              blocks.Give(b);
-            }));
-  });
+  const auto read = [&](tbb::flow_control& control) -> Block* {
+    Block* b = stages.Read(blocks);
+    if (b == nullptr) control.stop();
+    return b;
+  };
+  const auto convert = [&](Block* b) {
+    Convert(*b, pool, stages, sideFile);
+    return b;
+  };
+  const auto write = [&](Block* b) {
+    stages.Write(*b);
+    blocks.Give(b);
+  };
+  stages.Begin();
+  try {
+    arena.execute([&] {
+      tbb::parallel_pipeline(tokens, tbb::make_filter<void, Block*>(tbb::filter_mode::serial_in_order, read) &
+                                         tbb::make_filter<Block*, Block*>(tbb::filter_mode::parallel, convert) &
+                                         tbb::make_filter<Block*, void>(tbb::filter_mode::serial_in_order, write));
+    });
+  } catch (...) {
+    stages.End();
+    throw;
+  }
+  stages.End();
   return stages.Finish(left);
 }
 
