@@ -18,6 +18,7 @@
 // resident memory, which must stay flat whatever the file's size.
 #include <benchmark/benchmark.h>
 #include <oneapi/tbb/info.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <chrono>
@@ -167,6 +168,16 @@ double PeakResidentMegabytes() {
   return kb / 1024;
 }
 
+// User and system time of the whole process, every thread, in seconds.
+double ProcessCpuSeconds() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  const auto seconds = [](const timeval& t) {
+    return static_cast<double>(t.tv_sec) + 1e-6 * static_cast<double>(t.tv_usec);
+  };
+  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
 // Runs the store's conversion of input on jobs workers for as long as the
 // benchmark asks; gives its points per second.
 double RunWholeFile(benchmark::State& state, Store store, const std::string& input, unsigned jobs = 1) {
@@ -183,6 +194,7 @@ double RunWholeFile(benchmark::State& state, Store store, const std::string& inp
   RunOptions options = RunOptionsFrom(store);
   options.jobs = jobs;
   const auto start = std::chrono::steady_clock::now();
+  const double cpuStart = ProcessCpuSeconds();
   for (auto _ : state) {
     const ProcessResult r = ProcessFile(store, options, EngineServices{messages, progress, events, clock});
     points += r.pointsWritten;
@@ -193,6 +205,9 @@ double RunWholeFile(benchmark::State& state, Store store, const std::string& inp
   state.counters["unsolved"] = static_cast<double>(unsolved);
   state.counters["failed"] = static_cast<double>(failed);
   state.counters["peak_rss_mb"] = PeakResidentMegabytes();
+  // The CPU time of every thread: what running on workers costs beyond one.
+  state.counters["process_cpu_ms"] = 1000 * (ProcessCpuSeconds() - cpuStart) /
+                                     static_cast<double>(std::max<benchmark::IterationCount>(1, state.iterations()));
   const std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - start;
   return seconds.count() > 0 ? static_cast<double>(points) / seconds.count() : 0;
 }
