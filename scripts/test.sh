@@ -54,8 +54,12 @@ run_tests build-asan
 cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZOMERAK_SANITIZE_THREAD=ON \
   -DZOMERAK_BUILD_UI=OFF -DZOMERAK_BUILD_BENCH=OFF -DZOMERAK_EPSG=OFF
 cmake --build build-tsan --target core_tests conversion_tests datafiles_tests app_tests
+# The checker runs a signal's handler only when the thread it reached next
+# enters a function the checker wraps; a worker asleep inside oneTBB never
+# does, so a SIGTERM to a live feed waiting for input is never taken there:
+# the live-feed stop tests are left to the other builds.
 export TSAN_OPTIONS="suppressions=$PWD/scripts/tsan.supp history_size=4"
-run_tests build-tsan -E '_NOT_BUILT$'
+run_tests build-tsan -E '_NOT_BUILT$|^ConvertStream\.LiveFeed'
 unset TSAN_OPTIONS
 
 scripts/fuzz.sh 30
