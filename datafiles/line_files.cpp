@@ -131,7 +131,7 @@ bool LineReader::Fill() {
 }
 
 bool LineReader::Drained() const {
-  if (!shortRead_ || atEnd_ || error_ != 0 || interrupted_) return false;
+  if (regular_ || !shortRead_ || atEnd_ || error_ != 0 || interrupted_) return false;
   const char* data = buffer_.data();
   std::size_t first = begin_;
   if (skipLineFeed_ && first < end_ && data[first] == kLineFeed) ++first;  // the end of the last line

@@ -54,9 +54,10 @@ class LineReader {
   // given.
   void WaitWith(int stopDescriptor, std::function<void()> beforeWait);
   bool interrupted() const { return interrupted_; }
-  // The next line would need a read after one that returned less than it
-  // asked for (a pipe or terminal had nothing more for now): the reader
-  // may wait there, so what was read so far should be passed on first.
+  // An input that is not a regular file, whose next line would need a read
+  // after one that returned less than it asked for (a pipe or terminal had
+  // nothing more for now): the reader may wait there, so what was read so
+  // far should be passed on first.
   bool Drained() const;
   int error() const { return error_; }
   void Close();
