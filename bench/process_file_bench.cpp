@@ -9,10 +9,19 @@
 // throughput_against_cct.sh makes the inputs (ZOMERAK_BENCH_XYZ and
 // ZOMERAK_BENCH_NTF_XYZ name them; without them 200,000-point files are made
 // here) and runs the same jobs through PROJ's cct for comparison.
+// Both run on one worker (jobs 1), in CPU time as cct is measured.
+// - BM_WholeFileXyzOnWorkers/N: the first job on N workers (1, 2, 8 and the
+//   machine's cores) in wall-clock time, 1,000,000 points (or the file that
+//   ZOMERAK_BENCH_XYZ names), with vs_1_worker, its throughput over that of
+//   one worker measured in the same run.
 // The counters: points_per_second, and peak_rss_mb, the process's peak
 // resident memory, which must stay flat whatever the file's size.
 #include <benchmark/benchmark.h>
+#include <oneapi/tbb/info.h>
+#include <sys/resource.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -124,6 +133,7 @@ struct InputRanges {
   const char* variable;
   const char* path;
   double east0, east1, north0, north1;
+  int points = 200000;
 };
 // Made once a process: the benchmark calls its function again for every
 // round it times.
@@ -134,13 +144,15 @@ std::string InputPath(const InputRanges& r) {
   std::FILE* f = std::fopen(r.path, "wb");
   std::mt19937_64 random(1);
   std::uniform_real_distribution<double> east(r.east0, r.east1), north(r.north0, r.north1), height(-50, 1500);
-  for (int i = 0; i < 200000; ++i) std::fprintf(f, "%.3f %.3f %.3f\n", east(random), north(random), height(random));
+  for (int i = 0; i < r.points; ++i) std::fprintf(f, "%.3f %.3f %.3f\n", east(random), north(random), height(random));
   std::fclose(f);
   return r.path;
 }
 
 // The inputs of throughput_against_cct.sh, or smaller ones made the same way.
 const InputRanges kAustralia{"ZOMERAK_BENCH_XYZ", "/tmp/zomerak_bench_input.xyz", 200000, 800000, 5150000, 6250000};
+const InputRanges kAustraliaMillion{"ZOMERAK_BENCH_XYZ", "/tmp/zomerak_bench_input_1m.xyz", 200000, 800000,
+                                    5150000, 6250000, 1000000};
 const InputRanges kFrance{"ZOMERAK_BENCH_NTF_XYZ", "/tmp/zomerak_bench_ntf_input.xyz", 200000, 1000000, 1800000,
                           2600000};
 
@@ -156,8 +168,19 @@ double PeakResidentMegabytes() {
   return kb / 1024;
 }
 
-// Runs the store's conversion of input for as long as the benchmark asks.
-void RunWholeFile(benchmark::State& state, Store store, const std::string& input) {
+// User and system time of the whole process, every thread, in seconds.
+double ProcessCpuSeconds() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  const auto seconds = [](const timeval& t) {
+    return static_cast<double>(t.tv_sec) + 1e-6 * static_cast<double>(t.tv_usec);
+  };
+  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+// Runs the store's conversion of input on jobs workers for as long as the
+// benchmark asks; gives its points per second.
+double RunWholeFile(benchmark::State& state, Store store, const std::string& input, unsigned jobs = 1) {
   PathParts parts = FolderAndNameOf(input);
   store.InputFolder = std::move(parts.folder);
   store.InputFileName = std::move(parts.name);
@@ -168,8 +191,12 @@ void RunWholeFile(benchmark::State& state, Store store, const std::string& input
   NoPendingEvents events;
   SystemClock clock;
   std::int64_t points = 0, unsolved = 0, failed = 0;
+  RunOptions options = RunOptionsFrom(store);
+  options.jobs = jobs;
+  const auto start = std::chrono::steady_clock::now();
+  const double cpuStart = ProcessCpuSeconds();
   for (auto _ : state) {
-    const ProcessResult r = ProcessFile(store, RunOptionsFrom(store), EngineServices{messages, progress, events, clock});
+    const ProcessResult r = ProcessFile(store, options, EngineServices{messages, progress, events, clock});
     points += r.pointsWritten;
     unsolved += r.pointsUnsolved;
     failed += r.pointsFailed;
@@ -178,6 +205,11 @@ void RunWholeFile(benchmark::State& state, Store store, const std::string& input
   state.counters["unsolved"] = static_cast<double>(unsolved);
   state.counters["failed"] = static_cast<double>(failed);
   state.counters["peak_rss_mb"] = PeakResidentMegabytes();
+  // The CPU time of every thread: what running on workers costs beyond one.
+  state.counters["process_cpu_ms"] = 1000 * (ProcessCpuSeconds() - cpuStart) /
+                                     static_cast<double>(std::max<benchmark::IterationCount>(1, state.iterations()));
+  const std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - start;
+  return seconds.count() > 0 ? static_cast<double>(points) / seconds.count() : 0;
 }
 
 void BM_ProcessFileXyzAgd66ToGda2020(benchmark::State& state) {
@@ -197,6 +229,27 @@ void BM_ProcessFileXyzNtfToLambert93(benchmark::State& state) {
   RunWholeFile(state, std::move(store), InputPath(kFrance));
 }
 BENCHMARK(BM_ProcessFileXyzNtfToLambert93)->Unit(benchmark::kMillisecond)->MinTime(3);
+
+// The first job on state.range(0) workers, in wall-clock time: what a user
+// waits for. One worker runs first and sets the measure of the others.
+double oneWorkerRate = 0;
+void BM_WholeFileXyzOnWorkers(benchmark::State& state) {
+  const auto jobs = static_cast<unsigned>(state.range(0));
+  const double rate = RunWholeFile(state, BenchStore(), InputPath(kAustraliaMillion), jobs);
+  if (jobs == 1) oneWorkerRate = rate;
+  state.counters["workers"] = jobs;
+  state.counters["cores"] = tbb::info::default_concurrency();
+  if (oneWorkerRate > 0) state.counters["vs_1_worker"] = rate / oneWorkerRate;
+}
+BENCHMARK(BM_WholeFileXyzOnWorkers)
+    ->Apply([](benchmark::internal::Benchmark* b) {
+      b->Arg(1)->Arg(2)->Arg(8);
+      const int cores = tbb::info::default_concurrency();
+      if (cores != 1 && cores != 2 && cores != 8) b->Arg(cores);
+    })
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(3);
 
 // One line through ProcessLine, without the files: the engine's per-point cost.
 void BM_ProcessLineXyz(benchmark::State& state) {

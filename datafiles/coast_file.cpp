@@ -88,9 +88,13 @@ void WriteCoastLine(LineContext& line) {
   AppendLengthField(out, p.east, 12, line);
   out.push_back(kBlank);
   AppendLengthField(out, p.north, 12, line);
+  if (line.inOrder) SettleCoastLine(line);
+}
+
+void SettleCoastLine(LineContext& line) {
   char digits[8];
   const auto r = std::to_chars(digits, digits + sizeof digits, line.run.CoastCode);
-  AppendFitRight(out, std::string_view(digits, static_cast<std::size_t>(r.ptr - digits)), 4);
+  AppendFitRight(line.outputLine, std::string_view(digits, static_cast<std::size_t>(r.ptr - digits)), 4);
   line.run.CoastCode = kLaterPointCode;
 }
 

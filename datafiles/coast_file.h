@@ -23,7 +23,12 @@ bool IsPenCodeItem(std::string_view item);
 void ReadCoastLine(LineContext& line);
 
 // Builds " " + easting (12) + " " + northing (12) + CoastCode (4), 30
-// characters in output units; CoastCode then becomes -1.
+// characters in output units; CoastCode then becomes -1. The pen code is
+// SettleCoastLine's, which the writer calls when line.inOrder.
 void WriteCoastLine(LineContext& line);
+// Appends CoastCode (4 characters) to line.outputLine; it then becomes -1:
+// the first point of a run from a format without pen codes gets -2, every
+// later one -1.
+void SettleCoastLine(LineContext& line);
 
 }  // namespace zomerak

@@ -16,12 +16,12 @@ namespace zomerak {
 namespace {
 
 const std::array<FileFormat, kFileTypeCount> kFormats = {{
-    {kPointsFile, ReadPointsLine, WritePointsLine, false, nullptr},
-    {kCoastFile, ReadCoastLine, WriteCoastLine, true, nullptr},
-    {kTextFile, ReadTextLine, WriteTextLine, false, nullptr},
-    {kUkooaFile, ReadUkooaLine, WriteUkooaLine, true, UkooaOutputStage},
-    {kFieldFile, ReadFieldLine, WriteFieldLine, true, nullptr},
-    {kXyzPointsFile, ReadXyzLine, WriteXyzLine, false, nullptr},
+    {kPointsFile, ReadPointsLine, WritePointsLine, false, nullptr, SettlePointsLine, nullptr},
+    {kCoastFile, ReadCoastLine, WriteCoastLine, true, nullptr, SettleCoastLine, nullptr},
+    {kTextFile, ReadTextLine, WriteTextLine, false, nullptr, nullptr, nullptr},
+    {kUkooaFile, ReadUkooaLine, WriteUkooaLine, true, UkooaOutputStage, SettleUkooaLine, IsUkooaStageLine},
+    {kFieldFile, ReadFieldLine, WriteFieldLine, true, nullptr, nullptr, nullptr},
+    {kXyzPointsFile, ReadXyzLine, WriteXyzLine, false, nullptr, nullptr, nullptr},
 }};
 
 }  // namespace

@@ -23,6 +23,9 @@ class OutputStage : public LineSink {
   virtual void Start(LineContext& line) = 0;
   // After the last line of a run that did not fail.
   virtual void Finish(LineContext& line) = 0;
+  // In input order, for a line that a worker gave to the reader without the
+  // stage: what the reader would have told the stage of it.
+  virtual void ReadElsewhere(LineContext& line) { (void)line; }
 };
 
 struct FileFormat {
@@ -37,6 +40,16 @@ struct FileFormat {
   bool ownRecords;
   // The stage of an output of this type over the file's sink; nullptr: none.
   std::unique_ptr<OutputStage> (*outputStage)(LineSink& file);
+  // What an output line of this type takes from the lines before it (a
+  // running number, a pen code), put in input order after the writer:
+  // the writer calls it itself when line.inOrder; otherwise the engine
+  // calls it with the line's outputLine and scratch as the writer left
+  // them. nullptr: every output line stands alone.
+  LineRoutine settle = nullptr;
+  // Input lines that this output's stage handles itself (it may replace
+  // them by lines of its own): never given to a worker, converted in input
+  // order. nullptr: none.
+  bool (*stageLine)(const RunOptions& options, std::string_view rawLine) = nullptr;
 };
 
 // Every format, in the order of FileTypeRows().

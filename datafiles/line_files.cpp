@@ -27,6 +27,7 @@ void LineReader::Reset() {
   owned_ = true;
   regular_ = false;
   interrupted_ = false;
+  shortRead_ = false;
   error_ = 0;
   atEnd_ = false;
   skipLineFeed_ = false;
@@ -110,10 +111,12 @@ bool LineReader::Fill() {
     interrupted_ = true;
     return false;
   }
+  const std::size_t asked = buffer_.size() - end_;
   ssize_t n;
   do {
-    n = ::read(fd_, buffer_.data() + end_, buffer_.size() - end_);
+    n = ::read(fd_, buffer_.data() + end_, asked);
   } while (n < 0 && errno == EINTR);
+  shortRead_ = n >= 0 && static_cast<std::size_t>(n) < asked;
   if (n < 0) {
     error_ = errno;
     atEnd_ = true;
@@ -124,6 +127,17 @@ bool LineReader::Fill() {
     return false;
   }
   end_ += static_cast<std::size_t>(n);
+  return true;
+}
+
+bool LineReader::Drained() const {
+  if (regular_ || !shortRead_ || atEnd_ || error_ != 0 || interrupted_) return false;
+  const char* data = buffer_.data();
+  std::size_t first = begin_;
+  if (skipLineFeed_ && first < end_ && data[first] == kLineFeed) ++first;  // the end of the last line
+  for (std::size_t i = first; i < end_; ++i) {
+    if (data[i] == kCarriageReturn || data[i] == kLineFeed) return false;
+  }
   return true;
 }
 

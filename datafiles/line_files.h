@@ -54,6 +54,11 @@ class LineReader {
   // given.
   void WaitWith(int stopDescriptor, std::function<void()> beforeWait);
   bool interrupted() const { return interrupted_; }
+  // An input that is not a regular file, whose next line would need a read
+  // after one that returned less than it asked for (a pipe or terminal had
+  // nothing more for now): the reader may wait there, so what was read so
+  // far should be passed on first.
+  bool Drained() const;
   int error() const { return error_; }
   void Close();
 
@@ -69,6 +74,7 @@ class LineReader {
   int stopDescriptor_ = -1;
   std::function<void()> beforeWait_;
   bool interrupted_ = false;
+  bool shortRead_ = false;  // the last read returned less than asked
   int error_ = 0;
   bool atEnd_ = false;
   bool skipLineFeed_ = false;  // the last line ended in a CR whose LF is not yet read

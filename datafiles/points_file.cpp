@@ -1,5 +1,7 @@
 #include "datafiles/points_file.h"
 
+#include <charconv>
+
 #include "conversion/field_mask.h"
 #include "conversion/file_types.h"
 #include "datafiles/text_helpers.h"
@@ -51,16 +53,24 @@ void WritePointsLine(LineContext& line) {
     out.push_back('0');
   }
   if (line.sideFile != nullptr) {
-    AdvancePointCounter(line.run);
+    // The entry after its number, which SettlePointsLine puts in front.
     std::string& side = line.scratch;
     side.clear();
-    AppendInteger(side, line.run.PointCounter);
     side.append(kSideFileFixedPart);
     side.push_back(kQuote);
     if ((line.run.options.inputFieldMask & kNameField) != 0) side.append(line.run.PointName);
     side.push_back(kQuote);
-    line.sideFile->WriteLine(side);
+    if (line.inOrder) SettlePointsLine(line);
   }
+}
+
+void SettlePointsLine(LineContext& line) {
+  if (line.sideFile == nullptr) return;
+  AdvancePointCounter(line.run);
+  char digits[24];
+  const auto r = std::to_chars(digits, digits + sizeof digits, line.run.PointCounter);
+  line.scratch.insert(0, digits, static_cast<std::size_t>(r.ptr - digits));
+  line.sideFile->WriteLine(line.scratch);
 }
 
 }  // namespace zomerak

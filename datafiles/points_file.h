@@ -26,6 +26,11 @@ void ReadPointsLine(LineContext& line);
 // a points-file input, "0" otherwise. With the side file open, also writes
 // its entry: PointCounter + 1 (any count), ",0,0,5,998," and the point name
 // in double quotes (the name only when the input mask has the name bit).
+// With the side file open, the entry after its number is left in
+// line.scratch, and SettlePointsLine writes it.
 void WritePointsLine(LineContext& line);
+// With the side file open: PointCounter + 1 put before line.scratch, and
+// the entry written to the side file.
+void SettlePointsLine(LineContext& line);
 
 }  // namespace zomerak

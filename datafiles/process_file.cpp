@@ -1,7 +1,9 @@
 #include "datafiles/process_file.h"
 
+#include <oneapi/tbb/info.h>
+
 #include <chrono>
-#include <cmath>
+#include <exception>
 #include <optional>
 
 #include "conversion/datum.h"
@@ -11,17 +13,12 @@
 #include "datafiles/line_files.h"
 #include "datafiles/line_report.h"
 #include "datafiles/output_file.h"
+#include "datafiles/parallel_run.h"
+#include "datafiles/run_steps.h"
 #include "datafiles/text_helpers.h"
 
 namespace zomerak {
 namespace {
-
-constexpr std::size_t kShortLine = 3;  // a line text of this length or less is no data
-constexpr char kCommentMark = ';';
-constexpr std::string_view kEndMark = "EOF";
-constexpr int kEventInterval = 100;  // events are processed when the counter passes this
-constexpr double kProgressPerBlock = 12800;  // 100 percent x 128-byte blocks
-constexpr std::int64_t kProgressBlock = 128;
 
 // Hides the progress display however the run ends.
 class ProgressShown {
@@ -52,15 +49,6 @@ std::string FileMessage(const Store& store, int error, std::string_view what, st
   return m;
 }
 
-// "EOF", character 26 alone, or the closing record of a UKOOA file ("EOF",
-// blanks, character 26): the closing record this program writes must end
-// the input when the file is read back, not pass for a position record "E".
-bool IsEndMark(std::string_view text) {
-  if (text.size() == 1 && text[0] == kEndOfFileCharacter) return true;
-  if (!text.empty() && text.back() == kEndOfFileCharacter) text = TrimBlanks(text.substr(0, text.size() - 1));
-  return text == kEndMark;
-}
-
 // Whether the reader of the input type may copy a line that is no point to
 // the output (title, header and other records of its own format).
 bool ReaderMayCopy(const RunState& run) {
@@ -69,7 +57,7 @@ bool ReaderMayCopy(const RunState& run) {
 
 }  // namespace
 
-LineOutcome ProcessLine(LineContext& line) {
+LineOutcome ConvertLine(LineContext& line) {
   Store& s = line.store;
   PointRecord& from = s.FromPoint;
   from.east = from.north = from.height = 0;
@@ -80,6 +68,8 @@ LineOutcome ProcessLine(LineContext& line) {
   line.unsolved = false;
   line.failure = {};
   line.notPoint = {};
+  line.read = false;
+  line.zoneChosen = false;
   // A column header ("Name, Lat, Lon") read as a point would be a point at
   // 0, 0, or an inverse that asks whether to go on.
   const bool digits = HasDigit(line.text);
@@ -90,6 +80,7 @@ LineOutcome ProcessLine(LineContext& line) {
     return LineOutcome::NotPoint;
   }
   const LineRoutine reader = line.run.inputFormat->reader;
+  line.read = true;
   RunStep([&] { reader(line); });
   if (!digits && !line.copied) {
     line.LineValid = false;
@@ -112,10 +103,12 @@ LineOutcome ProcessLine(LineContext& line) {
       line.failure = outside.reason;
     }
   }
-  if (line.failure.empty() && !line.run.options.fixedToZone && !RunStep([&] {
-        ZoneFromLongitude(s.ToSystem, s.ToPoint.longitude);
-      })) {
-    line.failure = kZoneFailed;
+  if (line.failure.empty() && !line.run.options.fixedToZone) {
+    if (RunStep([&] { ZoneFromLongitude(s.ToSystem, s.ToPoint.longitude); })) {
+      line.zoneChosen = true;
+    } else {
+      line.failure = kZoneFailed;
+    }
   }
   if (line.failure.empty() && !RunStep([&] { GeoToGrid(s.ToPoint, s.ToSystem); }, s.ToPoint)) {
     line.failure = kProjectionFailed;
@@ -124,86 +117,16 @@ LineOutcome ProcessLine(LineContext& line) {
   line.outputLine.clear();
   const LineRoutine writer = line.run.outputFormat->writer;
   RunStep([&] { writer(line); });
-  line.output.WriteLine(line.outputLine);
   return line.failure.empty() ? LineOutcome::Written : LineOutcome::WrittenFailed;
 }
 
+LineOutcome ProcessLine(LineContext& line) {
+  const LineOutcome outcome = ConvertLine(line);
+  if (outcome == LineOutcome::Written || outcome == LineOutcome::WrittenFailed) line.output.WriteLine(line.outputLine);
+  return outcome;
+}
+
 namespace {
-
-// Counting the lines left after a stop takes at most this long: a stop
-// must end the run within a second.
-constexpr auto kCountingTime = std::chrono::milliseconds(500);
-constexpr std::int64_t kLinesBetweenClockReads = 4096;
-
-// Which lines of the rest of the input CountRestOfInput counts.
-enum class RestLines {
-  UpToEndMark,   // every line up to the end of the data, the end mark included
-  AfterEndMark,  // to the end of the input, the lines that hold anything but blanks, end marks aside
-};
-
-// Counts the lines after the current one, not converted. Nothing when the
-// input is no regular file (a pipe or a terminal may never end), or when
-// a deadline is given and the counting passes it.
-std::optional<std::int64_t> CountRestOfInput(
-    LineReader& input, RestLines which,
-    std::optional<std::chrono::steady_clock::time_point> deadline = std::nullopt) {
-  if (!input.regular()) return std::nullopt;
-  std::int64_t read = 0;
-  std::int64_t counted = 0;
-  std::string_view rest;
-  while (input.Next(rest)) {
-    ++read;
-    const std::string_view text = TrimBlanks(rest);
-    const bool endMark = IsEndMark(text);
-    if (which == RestLines::UpToEndMark) {
-      ++counted;
-      if (endMark) break;
-    } else if (!text.empty() && !endMark) {
-      ++counted;
-    }
-    if (deadline && read % kLinesBetweenClockReads == 0 && std::chrono::steady_clock::now() > *deadline) {
-      return std::nullopt;
-    }
-  }
-  return counted;
-}
-
-// The files of a run and the names its messages give them.
-struct RunFiles {
-  std::string inputPath;
-  std::string outputPath;
-  std::string sidePath;  // empty when the run has no side file
-  LineReader input;
-  LineWriter output;
-  LineWriter side;
-  OutputFile outputFile;  // put in place when the run ends
-  OutputFile sideFile;
-};
-
-// The failure that stops the run: the first file that failed, and how.
-struct FileFailure {
-  int error = 0;
-  std::string_view what;
-  const std::string* path = nullptr;
-
-  void Note(int e, std::string_view failedWhat, const std::string& failedPath) {
-    if (error != 0 || e == 0) return;
-    error = e;
-    what = failedWhat;
-    path = &failedPath;
-  }
-};
-
-// The first failure of the output or the side file, unless one is known.
-void NoteWriterFailure(const RunFiles& files, FileFailure& failure) {
-  if (failure.error != 0) return;
-  if (files.output.failed()) {
-    failure.Note(files.output.error(), "Cannot write OUTPUT file:", files.outputPath);
-  } else if (files.side.failed()) {
-    failure.Note(files.side.error(), "Cannot write .STR OUTPUT file:", files.sidePath);
-  }
-}
-
 
 // Why the run cannot start although its files may open: a side file that
 // standard output cannot have, or an output or side file whose creation
@@ -282,104 +205,14 @@ std::optional<std::string> OpenRunFiles(RunFiles& files, const Store& store, boo
   return std::nullopt;
 }
 
-// The share of the input read, shown in whole percents when it has moved by
-// more than one.
-class ProgressMeter {
- public:
-  ProgressMeter(ProgressSink& sink, std::int64_t inputLength) : sink_(sink), inputLength_(inputLength) {}
-
-  void Show(std::int64_t position) {
-    if (inputLength_ <= 0) return;
-    const double p = kProgressPerBlock * static_cast<double>(position / kProgressBlock) /
-                     static_cast<double>(inputLength_);
-    if (std::fabs(p - last_) > 1) {
-      last_ = std::nearbyint(p);
-      sink_.SetValue(static_cast<int>(std::fmin(last_, 100)));
-    }
-  }
-
- private:
-  ProgressSink& sink_;
-  std::int64_t inputLength_;
-  double last_ = 0;
-};
-
-// A line of data: longer than a few characters and no comment.
-bool IsDataLine(std::string_view text) { return text.size() > kShortLine && text[0] != kCommentMark; }
-
-// Why a line too short for data is dropped; empty for a blank line or a
-// comment, which are dropped without a word.
-std::string_view ShortLineReason(std::string_view text) {
-  if (IsBlankText(text) || text[0] == kCommentMark) return {};
-  return HasDigit(text) ? kTooShort : kNoNumber;
-}
-
-// Why a line that no reader took and that was not copied is dropped: the
-// reader's reason, or for the formats whose every line is a point, that it
-// is none; empty for a record of another kind (a coast title, a UKOOA or
-// field-file record that holds no point), dropped without a word.
-std::string_view NotPointReason(const LineContext& line) {
-  if (!line.notPoint.empty()) return line.notPoint;
-  if (!HasDigit(line.text)) return {};  // spacing only: a blank line
-  if (line.run.inputFormat->ownRecords) return {};
-  return kNotLaidOut;
-}
-
-// Counts and reports what became of line number, and hands a written point
-// to the plot.
-void TallyLine(LineOutcome outcome, std::int64_t number, const LineContext& line, std::int64_t outputEnd,
-               const EngineServices& services, RunTally& tally) {
-  const double east = line.store.ToPoint.east;
-  const double north = line.store.ToPoint.north;
-  switch (outcome) {
-    case LineOutcome::NotPoint:
-      if (line.copied) {
-        tally.Wrote(number, outputEnd, Fate::Copied);
-        if (!line.notPoint.empty()) tally.Report(number, line.notPoint);
-      } else {
-        tally.NotPoint(number, line.text, NotPointReason(line));
-      }
-      break;
-    case LineOutcome::Written:
-      tally.Wrote(number, outputEnd, Fate::Point);
-      if (services.points != nullptr) services.points->Add(number, east, north, true);
-      break;
-    case LineOutcome::Unsolved: tally.Unsolved(number); break;
-    case LineOutcome::WrittenFailed:
-      tally.Wrote(number, outputEnd, Fate::FailedWritten);
-      tally.Report(number, line.failure);
-      if (services.points != nullptr) services.points->Add(number, east, north, false);
-      break;
-    case LineOutcome::Failed: tally.Failed(number, line.failure); break;
-  }
-}
-
-// Whether the user has asked the run to stop: at once through the store's
-// flag, or through the pending events, looked at every kEventInterval lines,
-// or after every line (everyLine) when lines may come slowly from a stream.
-class StopCheck {
- public:
-  StopCheck(PendingEvents& events, bool everyLine) : events_(events), everyLine_(everyLine) {}
-
-  bool StopAsked(const Store& store) {
-    if (store.StopRequested != 0) return true;
-    if (++counter_ > kEventInterval || everyLine_) {
-      counter_ = 0;
-      if (events_.Process() == RunRequest::Stop) return true;
-    }
-    return false;
-  }
-
- private:
-  PendingEvents& events_;
-  bool everyLine_;
-  int counter_ = 0;
-};
-
 // Reads, converts and writes the input line by line up to its end or end
 // mark, a file failure or the user's stop. Gives whether the user stopped it.
-bool ConvertLines(RunFiles& files, LineContext& line, const EngineServices& services, ProcessResult& result,
-                  RunTally& tally, FileFailure& failure) {
+bool ConvertLines(RunParts& run) {
+  RunFiles& files = run.files;
+  LineContext& line = run.line;
+  const EngineServices& services = run.services;
+  ProcessResult& result = run.result;
+  RunTally& tally = run.tally;
   ProgressMeter meter(services.progress, files.input.Size());
   StopCheck stopCheck(services.events, !files.input.regular());
   std::string_view raw;
@@ -399,40 +232,48 @@ bool ConvertLines(RunFiles& files, LineContext& line, const EngineServices& serv
       line.rawLine = raw;
       line.text = text;
       const LineOutcome outcome = ProcessLine(line);
-      TallyLine(outcome, number, line, files.output.linesTaken(), services, tally);
+      TallyLine(FateOf(outcome, line), number, files.output.linesTaken(), services, tally);
     } else {
       tally.NotPoint(number, text, ShortLineReason(text));
     }
     tally.Settle(files.output.linesInFile());
-    NoteWriterFailure(files, failure);
-    if (failure.error != 0) return false;
+    NoteWriterFailure(files, run.failure);
+    if (run.failure.failed()) return false;
     if (stopCheck.StopAsked(line.store)) return true;
   }
   return files.input.interrupted();
 }
 
 // After the last line: a read failure noted, the lines left after a stop
-// counted, the output format's stage finished, the files closed and every pending line
-// settled. The output and side file are put in place unless the run failed:
-// a failed run leaves the files it would have replaced as they were and
-// removes what it wrote.
-void FinishRun(RunFiles& files, LineContext& line, OutputStage* stage, bool stopped, ProcessResult& result, RunTally& tally,
-               FileFailure& failure) {
+// counted (with those a run on workers read ahead, left), the output
+// format's stage finished, the files closed and every pending line settled.
+// The output and side file are put in place unless the run failed: a failed
+// run leaves the files it would have replaced as they were and removes what
+// it wrote.
+void FinishRun(RunParts& run, bool stopped, const LinesLeft& left) {
+  RunFiles& files = run.files;
+  ProcessResult& result = run.result;
+  FileFailure& failure = run.failure;
   failure.Note(files.input.error(), "Cannot read INPUT file:", files.inputPath);
-  if (stopped && failure.error == 0) {
-    const std::optional<std::int64_t> left = CountRestOfInput(
-        files.input, RestLines::UpToEndMark, std::chrono::steady_clock::now() + kCountingTime);
-    result.linesNotRead = left.value_or(0);
-    result.restNotRead = !left.has_value();
+  if (stopped && !failure.failed()) {
+    if (left.inputDone && files.input.regular()) {
+      result.linesNotRead = left.unwritten;
+      result.restNotRead = false;
+    } else {
+      const std::optional<std::int64_t> rest = CountRestOfInput(
+          files.input, RestLines::UpToEndMark, std::chrono::steady_clock::now() + kCountingTime);
+      result.linesNotRead = rest.has_value() ? left.unwritten + *rest : 0;
+      result.restNotRead = !rest.has_value();
+    }
   }
-  if (failure.error == 0 && stage != nullptr) stage->Finish(line);
+  if (!failure.failed() && run.stage != nullptr) run.stage->Finish(run.line);
   files.input.Close();
   files.output.Close();
   files.side.Close();
   NoteWriterFailure(files, failure);
-  tally.Settle(files.output.linesInFile());
-  tally.Lost();
-  if (failure.error == 0) {
+  run.tally.Settle(files.output.linesInFile());
+  run.tally.Lost();
+  if (!failure.failed()) {
     failure.Note(files.outputFile.Commit(), "Cannot replace OUTPUT file:", files.outputPath);
     failure.Note(files.sideFile.Commit(), "Cannot replace .STR OUTPUT file:", files.sidePath);
   }
@@ -451,7 +292,21 @@ std::string FailureMessage(const Store& store, const FileFailure& failure, std::
     after += store.CrLf;
     after += kOutputKept;
   }
+  if (failure.error == 0) {
+    std::string m = failure.reason;
+    m += store.CrLf;
+    m += store.CrLf;
+    m += after;
+    return m;
+  }
   return FileMessage(store, failure.error, failure.what, *failure.path, after);
+}
+
+// The number of workers a run asks for: jobs, or one per core for 0.
+unsigned WorkersOf(const RunOptions& options) {
+  if (options.jobs != 0) return options.jobs;
+  const int cores = tbb::info::default_concurrency();
+  return cores > 1 ? static_cast<unsigned>(cores) : 1;
 }
 
 }  // namespace
@@ -493,15 +348,24 @@ ProcessResult ProcessFile(Store& store, const RunOptions& options, const EngineS
 
   RunTally tally(result, services.rejects);
   FileFailure failure;
+  RunParts parts{files, line, stage.get(), outputSink, services, result, tally, failure};
+  const unsigned workers = WorkersOf(options);
   bool stopped = false;
+  LinesLeft left;
   {
     ProgressShown shown(services.progress);
-    stopped = ConvertLines(files, line, services, result, tally, failure);
-    FinishRun(files, line, stage.get(), stopped, result, tally, failure);
+    // Whatever a line's conversion throws beyond its own steps (a service
+    // of the caller, memory) ends the run as a failure, on one worker or many.
+    try {
+      stopped = workers > 1 ? ConvertLinesOnWorkers(parts, workers, left) : ConvertLines(parts);
+    } catch (const std::exception& e) {
+      failure.NoteException(e.what());
+    }
+    FinishRun(parts, stopped, left);
   }
   if (stopped) result.outcome = RunOutcome::Stopped;
 
-  if (failure.error != 0) {
+  if (failure.failed()) {
     result.message = FailureMessage(store, failure, result.linesRead,
                                     services.outputDescriptor < 0 && !files.outputFile.direct() &&
                                         !files.outputFile.committed());

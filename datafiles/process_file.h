@@ -19,6 +19,12 @@
 
 namespace zomerak {
 
+// What the engine calls while a run goes. A run on several workers (the
+// options' jobs) calls every member below (messages, progress, events,
+// points, rejects, currentLine) and the clock from one thread at a time, in
+// input order, but not always from the thread that called ProcessFile: a
+// caller whose services belong to a window thread passes them on to it.
+// Workers themselves call none of them.
 struct EngineServices {
   MessageService& messages;
   ProgressSink& progress;
@@ -63,16 +69,24 @@ inline constexpr const char* kEngineErrorTitle = "ZOMERAK Error";
 // failed run replaces nothing; a run whose output or side file would
 // be its input, or whose side file would be its output, is refused as a
 // Cancelled run with FileClashMessage shown and nothing opened) with the
-// file types, field masks, units, height convention, angle form, fixed zone
-// and policy for unsolved points of options (RunOptionsFrom the store when
+// file types, field masks, units, height convention, angle form, fixed zone,
+// policy for unsolved points and number of workers of options (RunOptionsFrom the store when
 // the run was asked for: the run never reads them from the store) and the
 // prepared FromSystem and ToSystem of the store.
 // Failures to open or create a file are shown (messages) and give Cancelled
 // with CancelFlag set; a failure to read or write during the run stops it,
 // is shown naming the file and the system's reason, closes the files and
 // gives Failed, also with CancelFlag set. Everything else (bad numbers,
-// arithmetic faults, unsolvable points) is handled line by line.
+// arithmetic faults, unsolvable points) is handled line by line; an
+// exception from a service or a worker ends the run as Failed, its text
+// shown. With several workers, blocks of whole lines are converted side by
+// side and written in input order; what the files, the report and the
+// counts get is the same, byte for byte, for any number of workers.
 ProcessResult ProcessFile(Store& store, const RunOptions& options, const EngineServices& services);
+
+// For tests: blocks of at most lines lines (0: the engine's own size), so
+// that a run on workers cuts a small file into many blocks.
+void SetBlockLinesForTests(std::size_t lines);
 
 // What became of one line given to ProcessLine.
 enum class LineOutcome {
@@ -85,11 +99,14 @@ enum class LineOutcome {
 
 // One line whose text is longer than three characters and not a comment:
 // clears FromPoint's numbers and the line's outcome fields, reads, converts
-// and writes it. A point whose reading, datum shift, zone or projection
+// and writes it (ConvertLine, then the output line to line.output). A point whose reading, datum shift, zone or projection
 // fails, or whose grid position cannot be solved, is never written with
 // stale, partial or unsolved values. A line without a digit is no point: it
 // goes to the reader only where the format copies lines that are not points
 // (coast, field and UKOOA files into their own type), and is never failed.
 LineOutcome ProcessLine(LineContext& line);
+// ProcessLine without the last step: a point's line is left in
+// line.outputLine (Written, WrittenFailed), not written.
+LineOutcome ConvertLine(LineContext& line);
 
 }  // namespace zomerak

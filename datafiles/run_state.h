@@ -114,6 +114,16 @@ struct LineContext {
   bool unsolved = false;         // GridToGeo could not solve the point
   std::string_view failure;      // why the point cannot be written as converted; empty: it can
   std::string_view notPoint;     // why a line that looks like a point is none; empty otherwise
+
+  // The line is converted in input order (the plain run): the writer also
+  // settles what its output carries from line to line (the format's settle
+  // routine, file_formats.h). False when one of several workers converts
+  // it: the engine settles it later, in input order.
+  bool inOrder = true;
+  // Set by ConvertLine: the line went to the reader; the TO zone was chosen
+  // for its point (ToSystem's central meridian is that point's).
+  bool read = false;
+  bool zoneChosen = false;
 };
 
 // Why a line was not converted as a point, as the run's report words it.

@@ -23,9 +23,13 @@ void RunTally::Report(std::int64_t line, std::string_view reason) {
 }
 
 void RunTally::NotPoint(std::int64_t line, std::string_view text, std::string_view reason) {
+  NotPoint(line, !reason.empty() && HasDigit(text), reason);
+}
+
+void RunTally::NotPoint(std::int64_t line, bool digits, std::string_view reason) {
   ++result_.linesSkipped;
   if (reason.empty()) return;
-  if (HasDigit(text)) ++result_.linesNotPoints;
+  if (digits) ++result_.linesNotPoints;
   Report(line, reason);
 }
 

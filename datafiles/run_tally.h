@@ -72,6 +72,8 @@ class RunTally {
   void Skipped() { ++result_.linesSkipped; }
   // A line no reader took as a point, named when reason is not empty.
   void NotPoint(std::int64_t line, std::string_view text, std::string_view reason);
+  // The same, told whether the line's text holds a digit.
+  void NotPoint(std::int64_t line, bool digits, std::string_view reason);
   void Failed(std::int64_t line, std::string_view reason);
   void Unsolved(std::int64_t line);
   // A line whose output ends at the output's outputEnd-th line.

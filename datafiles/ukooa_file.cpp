@@ -202,7 +202,6 @@ void ReadUkooaLine(LineContext& line) {
 
 void WriteUkooaLine(LineContext& line) {
   Store& s = line.store;
-  RunState& run = line.run;
   PointRecord& p = s.ToPoint;
   std::string& rec = line.outputLine;
   if (line.run.options.inputFileType == kUkooaFile) {
@@ -212,21 +211,10 @@ void WriteUkooaLine(LineContext& line) {
     rec.assign(kUkooaRecordWidth, kBlank);
     rec[0] = 'S';
     PutColumns(rec, kRecordTypeColumn, "11");
-    AdvancePointCounter(run);
     std::string& t = line.scratch;
-    t.clear();
-    AppendPointNumber(t, run.PointCounter, static_cast<int>(kPointNumberColumns.width), "UKOOA point-number field",
-                      line);
-    PutColumns(rec, kPointNumberColumns.first, t);
     t.clear();
     AppendPadLeft(t, "0", static_cast<int>(kLineNameColumns.width));
     PutColumns(rec, kLineNameColumns.first, t);
-    const LocalTime now = line.clock.Now();
-    t.clear();
-    AppendTwoDigits(t, now.hour);
-    AppendTwoDigits(t, now.minute);
-    AppendTwoDigits(t, now.second);
-    PutColumns(rec, kTimeColumns.first, t);
   }
   if (p.longitude > Pi) {
     p.longitude = TwoPi - p.longitude;
@@ -250,6 +238,30 @@ void WriteUkooaLine(LineContext& line) {
   PutNumber(rec, kEastColumns, p.east * unit, line);
   PutNumber(rec, kNorthColumns, p.north * unit, line);
   PutNumber(rec, kHeightColumns, p.height * unit, line);
+  if (line.inOrder) SettleUkooaLine(line);
+}
+
+void SettleUkooaLine(LineContext& line) {
+  if (line.run.options.inputFileType == kUkooaFile) return;
+  RunState& run = line.run;
+  std::string& rec = line.outputLine;
+  AdvancePointCounter(run);
+  std::string& t = line.scratch;
+  t.clear();
+  AppendPointNumber(t, run.PointCounter, static_cast<int>(kPointNumberColumns.width), "UKOOA point-number field",
+                    line);
+  PutColumns(rec, kPointNumberColumns.first, t);
+  const LocalTime now = line.clock.Now();
+  t.clear();
+  AppendTwoDigits(t, now.hour);
+  AppendTwoDigits(t, now.minute);
+  AppendTwoDigits(t, now.second);
+  PutColumns(rec, kTimeColumns.first, t);
+}
+
+bool IsUkooaStageLine(const RunOptions& options, std::string_view rawLine) {
+  return options.inputFileType == kUkooaFile && options.outputFileType == kUkooaFile && !rawLine.empty() &&
+         UpperAscii(rawLine[0]) == kHeaderLetter;
 }
 
 }  // namespace zomerak

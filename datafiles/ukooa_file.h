@@ -41,7 +41,14 @@ void ReadUkooaLine(LineContext& line);
 // columns is written with fewer decimals, or as asterisks when even its
 // integer part does not fit (the point then fails): never cut. A header
 // block held back for the first point reaches the output first, through the
-// output's stage.
+// output's stage. Point number and time are SettleUkooaLine's, which the
+// writer calls when line.inOrder.
 void WriteUkooaLine(LineContext& line);
+// For an input of another type, puts PointCounter + 1 and the clock's time
+// into the record in line.outputLine; nothing for UKOOA input.
+void SettleUkooaLine(LineContext& line);
+
+// A header record of a UKOOA-to-UKOOA run: the output's stage takes it.
+bool IsUkooaStageLine(const RunOptions& options, std::string_view rawLine);
 
 }  // namespace zomerak

@@ -56,6 +56,10 @@ void UkooaOutput::HeaderRecord(LineContext& line) {
   }
 }
 
+void UkooaOutput::ReadElsewhere(LineContext& line) {
+  if (line.run.options.inputFileType == kUkooaFile) OtherRecord();
+}
+
 void UkooaOutput::StartBlock(LineContext& line) {
   line_ = &line;
   if (UsesZones(line.store.ToSystem)) {

@@ -30,6 +30,9 @@ class UkooaOutput final : public OutputStage {
   void HeaderRecord(LineContext& line);
   // Any other record of the input ends a run of header records.
   void OtherRecord() { newBlock_ = true; }
+  // A record a worker read: from a UKOOA input, one that is no header
+  // record (those the stage reads itself, IsUkooaStageLine).
+  void ReadElsewhere(LineContext& line) override;
 
  private:
   // Writes a block at once, or holds it back until the first point when the

@@ -180,5 +180,40 @@ TEST_F(LineFiles, StreamWaitsCanBeStopped) {
   EXPECT_FALSE(file.interrupted());
 }
 
+// A pipe that had no more for now is drained once its complete lines are
+// taken: the next line would wait. A line end of CR whose LF is still to
+// come, or a cut line, is nothing to take; a regular file is never drained.
+TEST_F(LineFiles, DrainedWhenTheNextLineWouldWait) {
+  int input[2];
+  ASSERT_EQ(pipe(input), 0);
+  LineReader reader;
+  reader.Adopt(input[0]);
+  std::string_view line;
+  ASSERT_EQ(write(input[1], "a\nb\r", 4), 4);
+  EXPECT_FALSE(reader.Drained()) << "nothing read yet";
+  ASSERT_TRUE(reader.Next(line));
+  EXPECT_EQ(line, "a");
+  EXPECT_FALSE(reader.Drained()) << "b is there";
+  ASSERT_TRUE(reader.Next(line));
+  EXPECT_EQ(line, "b");
+  EXPECT_TRUE(reader.Drained());
+  ASSERT_EQ(write(input[1], "\nc\nd", 4), 4);
+  ASSERT_TRUE(reader.Next(line));
+  EXPECT_EQ(line, "c") << "the LF of b's CR is skipped";
+  EXPECT_TRUE(reader.Drained()) << "d has no line end yet";
+  close(input[1]);
+  ASSERT_TRUE(reader.Next(line));
+  EXPECT_EQ(line, "d");
+  EXPECT_FALSE(reader.Next(line));
+  close(input[0]);
+
+  WriteFile("lines", "x\ny\n");
+  LineReader file;
+  ASSERT_EQ(file.Open(Path("lines")), 0);
+  ASSERT_TRUE(file.Next(line));
+  ASSERT_TRUE(file.Next(line));
+  EXPECT_FALSE(file.Drained()) << "a regular file's short read is its end";
+}
+
 }  // namespace
 }  // namespace zomerak::testing
