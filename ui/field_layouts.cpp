@@ -59,7 +59,7 @@ FieldLayouts FieldLayouts::Load() {
 }
 
 void FieldLayouts::Save() const {
-  const QString file = WindowPlacesFile();
+  const QString file = WindowPlacesFileForWriting();
   if (file.isEmpty()) return;
   QSettings settings(file, QSettings::IniFormat);
   for (const FileTypeText& row : FileTypeRows()) {

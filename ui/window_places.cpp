@@ -12,6 +12,9 @@
 #include <algorithm>
 #include <optional>
 
+#include "conversion/config_location.h"
+#include "ui/qt_text.h"
+
 namespace zomerak {
 
 namespace {
@@ -140,7 +143,7 @@ class PlaceKeeper : public QObject {
   }
 
   void Save() {
-    const QString file = WindowPlacesFile();
+    const QString file = WindowPlacesFileForWriting();
     if (file.isEmpty()) return;
     QSettings settings(file, QSettings::IniFormat);
     settings.setValue(key_ + kPlaceEntry, window_.saveGeometry());
@@ -161,6 +164,14 @@ QString WindowPlacesFile() {
   const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
   if (folder.isEmpty()) return {};
   return folder + QStringLiteral("/window-places.ini");
+}
+
+QString WindowPlacesFileForWriting() {
+  const QString file = WindowPlacesFile();
+  // QSettings would make a missing folder open to everyone (0755); a failure
+  // here leaves the write to fail as it would have.
+  if (!file.isEmpty()) MakeFolderFor(PathFromQt(file));
+  return file;
 }
 
 void KeepWindowPlace(QWidget& window, const QString& key) { new PlaceKeeper(window, key); }

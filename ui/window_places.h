@@ -17,6 +17,10 @@ namespace zomerak {
 // written); the tests use that, or a file of their own.
 void SetWindowPlacesFile(const QString& path);
 QString WindowPlacesFile();
+// The file for writing: WindowPlacesFile(), with the folders on its way that
+// are missing made readable by the user alone (the folder is the one that
+// keeps the user's own ZOMERAK.CFG); empty when no places are kept.
+QString WindowPlacesFileForWriting();
 
 // Restores window's place under key when it is first shown (before the
 // window system maps it) and saves it whenever it is hidden or closed. With no

@@ -6,16 +6,20 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QPointer>
 #include <QScreen>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <sys/stat.h>
+
 #include <cstdlib>
 #include <functional>
 #include <memory>
 
 #include "ui/conv_pts_form.h"
 #include "ui/epsg_dialog.h"
+#include "ui/field_layouts.h"
 #include "ui/file_conv_form.h"
 #include "ui/file_xchg_form.h"
 #include "ui/help_viewer.h"
@@ -23,6 +27,7 @@
 #include "ui/manual_form.h"
 #include "ui/map_param_form.h"
 #include "ui/plot_window.h"
+#include "ui/qt_text.h"
 #include "ui/run_summary_dialog.h"
 #include "ui/settings_forms.h"
 #include "ui/sph_param_form.h"
@@ -170,6 +175,25 @@ TEST_P(EveryWindow, WithNoPlaceItOpensCentred) {
 
 INSTANTIATE_TEST_SUITE_P(WindowPlaces, EveryWindow, ::testing::ValuesIn(kWindowKinds),
                          [](const ::testing::TestParamInfo<WindowKind>& kind) { return kind.param.name; });
+
+// The places live in the folder of the user's own configuration, which must
+// not be opened to others by whichever of the two is written first.
+TEST(WindowPlaces, AMissingFolderIsMadeForTheUserAlone) {
+  QTemporaryDir dir;
+  const QString folder = dir.filePath("config/Zomerak");
+  SetWindowPlacesFile(folder + "/window-places.ini");
+  QPointer<PlotWindow> window = ShowPointsWindow(RunPoints{}, nullptr);
+  window->close();
+  FieldLayouts layouts = FieldLayouts::Load();
+  layouts.Save();
+  SetWindowPlacesFile(QString());
+  struct stat info {};
+  ASSERT_EQ(::stat(PathFromQt(folder).c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0700u);
+  ASSERT_EQ(::stat(PathFromQt(dir.filePath("config")).c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0700u);
+  EXPECT_TRUE(QFileInfo::exists(folder + "/window-places.ini"));
+}
 
 TEST(WindowPlaces, SavingAPlaceKeepsTheOtherGroupsOfTheFile) {
   PlacesFile places;
