@@ -5,6 +5,7 @@
 #include <oneapi/tbb/task_arena.h>
 
 #include <atomic>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <mutex>
@@ -135,46 +136,57 @@ class Turn {
   std::atomic<std::int64_t>& turns_;
 };
 
-// The blocks of a run: as many as the pipeline has tokens, which bounds the
-// blocks in flight; one more is made should none be free all the same.
-class BlockPool {
+// Objects the stages take one of and give back: count made at the start,
+// and one more made by make should none be free all the same, so that a
+// pool never runs dry. Once no stage runs, the destructor settles each
+// object (Settle: what its last stage left is seen before it is freed).
+template <typename T>
+class Pool {
  public:
-  BlockPool(unsigned count, std::size_t bytes, std::size_t lines, bool sideFile)
-      : bytes_(bytes), lines_(lines), sideFile_(sideFile) {
-    blocks_.reserve(count);
+  using Make = std::function<std::unique_ptr<T>()>;
+  Pool(unsigned count, Make make) : make_(std::move(make)) {
+    all_.reserve(count);
     free_.reserve(count);
     for (unsigned i = 0; i < count; ++i) {
-      blocks_.push_back(std::make_unique<Block>(bytes_, lines_, sideFile_));
-      free_.push_back(blocks_.back().get());
+      all_.push_back(make_());
+      free_.push_back(all_.back().get());
     }
   }
-  Block* Take() {
+  ~Pool() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    for (const auto& o : all_) Settle(*o);
+  }
+  Pool(const Pool&) = delete;
+  Pool& operator=(const Pool&) = delete;
+
+  T* Take() {
     std::lock_guard<std::mutex> lock(mutex_);
     if (free_.empty()) {
-      blocks_.push_back(std::make_unique<Block>(bytes_, lines_, sideFile_));
-      return blocks_.back().get();
+      all_.push_back(make_());
+      return all_.back().get();
     }
-    Block* b = free_.back();
+    T* o = free_.back();
     free_.pop_back();
-    return b;
+    return o;
   }
-  void Give(Block* b) {
+  void Give(T* o) {
     std::lock_guard<std::mutex> lock(mutex_);
-    free_.push_back(b);
-  }
-  // Once no stage runs: every block as its last stage left it.
-  ~BlockPool() {
-    std::lock_guard<std::mutex> lock(mutex_);
-    for (const auto& b : blocks_) b->handedOver.load(std::memory_order_acquire);
+    free_.push_back(o);
   }
 
  private:
-  std::size_t bytes_, lines_;
-  bool sideFile_;
+  Make make_;
   std::mutex mutex_;
-  std::vector<std::unique_ptr<Block>> blocks_;
-  std::vector<Block*> free_;
+  std::vector<std::unique_ptr<T>> all_;
+  std::vector<T*> free_;
 };
+
+// A block as its last stage left it (see Block::handedOver).
+void Settle(const Block& b) { b.handedOver.load(std::memory_order_acquire); }
+
+// The blocks of a run: as many as the pipeline has tokens, which bounds the
+// blocks in flight.
+using BlockPool = Pool<Block>;
 
 // A worker's messages: none reaches the user from a worker. A line that
 // has something to say or ask is done again in input order.
@@ -233,43 +245,12 @@ struct Worker {
   LineContext line;
 };
 
-// One worker for each thread that converts; one more is made, from the
-// store as the run started, should none be free all the same.
-class WorkerPool {
- public:
-  WorkerPool(unsigned count, const Store& store, const RunOptions& options, bool sideFile)
-      : store_(store), options_(options), sideFile_(sideFile) {
-    workers_.reserve(count);
-    free_.reserve(count);
-    for (unsigned i = 0; i < count; ++i) {
-      workers_.push_back(std::make_unique<Worker>(store_, options_, sideFile_));
-      free_.push_back(workers_.back().get());
-    }
-  }
-  Worker* Take() {
-    std::lock_guard<std::mutex> lock(mutex_);
-    if (free_.empty()) {
-      workers_.push_back(std::make_unique<Worker>(store_, options_, sideFile_));
-      return workers_.back().get();
-    }
-    Worker* w = free_.back();
-    free_.pop_back();
-    return w;
-  }
-  void Give(Worker* w) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    free_.push_back(w);
-  }
-  ~WorkerPool() { std::lock_guard<std::mutex> lock(mutex_); }
+// A worker holds nothing a later stage reads.
+void Settle(const Worker&) {}
 
- private:
-  const Store store_;  // as the run started: the store itself changes as lines are written
-  const RunOptions& options_;
-  bool sideFile_;
-  std::mutex mutex_;
-  std::vector<std::unique_ptr<Worker>> workers_;
-  std::vector<Worker*> free_;
-};
+// One worker for each thread that converts, made from the store as the run
+// started (the store itself changes as lines are written).
+using WorkerPool = Pool<Worker>;
 
 bool Writes(LineOutcome outcome) { return outcome == LineOutcome::Written || outcome == LineOutcome::WrittenFailed; }
 
@@ -541,8 +522,11 @@ bool ConvertLinesOnWorkers(RunParts& run, unsigned workers, LinesLeft& left) {
   // A live feed's lines go out when a read returns less than asked (the
   // block ends there), from the writing stage.
   run.files.input.WaitWith(run.services.stopDescriptor, nullptr);
-  BlockPool blocks(tokens, kBlockBytes, blockLines, sideFile);
-  WorkerPool pool(workers, run.line.store, options, sideFile);
+  BlockPool blocks(tokens,
+                   [blockLines, sideFile] { return std::make_unique<Block>(kBlockBytes, blockLines, sideFile); });
+  WorkerPool pool(workers, [store = Store(run.line.store), &options, sideFile] {
+    return std::make_unique<Worker>(store, options, sideFile);
+  });
   Stages stages(run, blockLines);
 
   // As many threads as asked for, also beyond the machine's cores.

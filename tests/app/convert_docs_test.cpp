@@ -82,7 +82,9 @@ TEST_F(Completion, EveryCommandAndEveryDeclaredOption) {
     ASSERT_FALSE(c.options.empty());
     for (const OptionSpec& o : c.options) {
       EXPECT_TRUE(offered.contains(o.name)) << o.name;
-      if (!o.shortName.empty()) EXPECT_TRUE(offered.contains(o.shortName)) << o.shortName;
+      if (!o.shortName.empty()) {
+        EXPECT_TRUE(offered.contains(o.shortName)) << o.shortName;
+      }
     }
     // Global options stand after the command's name too.
     for (const OptionSpec& o : tool.options) EXPECT_TRUE(offered.contains(o.name)) << o.name;

@@ -893,7 +893,9 @@ TEST(ProcessCommand, CancelInTheProgressWindowStopsTheRunAfterWholeLines) {
   constexpr int kPoints = 3000;
   Command c;
   std::string text;
-  for (int i = 0; i < kPoints; ++i) text += "P" + std::to_string(i) + ", -31.5730, 115.5000, 1.5\r\n";
+  for (int i = 0; i < kPoints; ++i) {
+    text.append("P").append(std::to_string(i)).append(", -31.5730, 115.5000, 1.5\r\n");
+  }
   c.Write("long.txt", text.c_str());
   c.Answer(c.path("long.txt"));
   c.Answer(c.path("long.out.txt"));
@@ -951,7 +953,9 @@ TEST(ProcessCommand, AChangeToTheStoreDuringTheRunDoesNotReachIt) {
   constexpr int kPoints = 500;  // turns after lines 101, 202, ...
   Command c;
   std::string text;
-  for (int i = 0; i < kPoints; ++i) text += "P" + std::to_string(i) + ", -31.5730, 115.5000, 1.5\r\n";
+  for (int i = 0; i < kPoints; ++i) {
+    text.append("P").append(std::to_string(i)).append(", -31.5730, 115.5000, 1.5\r\n");
+  }
   c.Write("long.txt", text.c_str());
   c.store.ToSystemIndex = 1;
   constexpr std::uint16_t kNameGridHeight = 1 + 4 + 16;  // eastings and northings written
