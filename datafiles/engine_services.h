@@ -24,11 +24,13 @@ class ProgressSink {
 // Whether the run goes on after the user interface had its turn.
 enum class RunRequest { Continue, Stop };
 
-// Called every 101 lines so that windows repaint and stay responsive.
+// The user interface's turn, every 101 lines written, in input order: where
+// it can ask the run to stop. (The desktop's run has a thread of its own, so
+// its windows repaint meanwhile; the turn only passes on what they asked.)
 class PendingEvents {
  public:
   virtual ~PendingEvents() = default;
-  // Handles what the user interface queued meanwhile. Stop ends the run after
+  // Takes what the user interface asked meanwhile. Stop ends the run after
   // the current line, as a No to "Continue with Process?" does (the desktop
   // program answers Stop when its main window is closed during a run and the
   // user agrees to end the conversion).
