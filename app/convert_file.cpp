@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 
 #include <algorithm>
@@ -501,12 +502,16 @@ std::string EndMarkNote(const ProcessResult& r) {
 // handler writes to), the output keeps only whole lines, the summary is
 // printed and the status is 5. The handler is taken back by the first
 // signal, so a second one ends the tool at once.
-volatile std::sig_atomic_t stopSignalled = 0;
+// Read by the engine's writing stage, which may run on another thread than
+// the one the signal lands on: an atomic, which a signal handler may store
+// to when it is lock-free, where a volatile sig_atomic_t would be a race.
+std::atomic<bool> stopSignalled{false};
+static_assert(std::atomic<bool>::is_always_lock_free);
 int stopPipe[2] = {-1, -1};  // the handler writes to [1]; the engine waits on [0]
 
 extern "C" void OnStopSignal(int) {
-  stopSignalled = 1;
   const int saved = errno;
+  stopSignalled.store(true);
   if (stopPipe[1] >= 0) {
     const ssize_t ignored = ::write(stopPipe[1], "", 1);
     (void)ignored;  // full: a byte is already there
@@ -539,7 +544,7 @@ class SignalledStop final : public PendingEvents {
   SignalledStop& operator=(const SignalledStop&) = delete;
   RunRequest Process() override {
     if (progress_ != nullptr && progress_->countsLines()) progress_->ShowLines(line_);
-    return stopSignalled != 0 ? RunRequest::Stop : RunRequest::Continue;
+    return stopSignalled.load() ? RunRequest::Stop : RunRequest::Continue;
   }
   int descriptor() const { return stopPipe[0]; }
 
