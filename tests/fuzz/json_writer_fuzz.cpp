@@ -204,7 +204,8 @@ std::optional<std::string> Run(const convert::Command& command, const std::vecto
                                const convert::GlobalOptions& options, QuietMessages& messages) {
   convert::ToolContext context(options, messages);
   try {
-    return command.run(args, context);
+    convert::ParsedArguments parsed = convert::ParseArguments(command.spec, args);
+    return command.run(parsed, context);
   } catch (const convert::ToolError&) {
   } catch (const ArithmeticFault&) {
   } catch (const BadDefinition&) {
