@@ -143,9 +143,9 @@ class ToolContext {
 };
 
 struct Command {
-  CommandSpec spec;  // its options and arguments, help and summary
+  CommandDeclaration declared;  // its options and arguments, help and summary
   // Runs with the arguments after the command's name (global options
-  // removed), parsed by spec; returns stdout's text. Throws ToolError.
+  // removed), parsed by these declarations; returns stdout's text. Throws ToolError.
   std::string (*run)(ParsedArguments& arguments, ToolContext& context);
 };
 
@@ -153,17 +153,17 @@ struct Command {
 // --angles, --version, --help), which may stand before or after the
 // command's name; keys GlobalOption.
 enum class GlobalOption { Config, LengthDecimals, SecondsDecimals, Angles, Version, Help };
-CommandSpec ToolSpec();
+CommandDeclaration ToolDeclarations();
 // -h, --help, which every command declares (the parser never gives it back:
 // the help is asked for before parsing).
-OptionSpec HelpOption();
+OptionDeclaration HelpOption();
 inline constexpr int kHelpKey = -1;
 // The commands, in the order the help lists them: convert_commands.cpp.
 std::vector<Command> Commands();
 // The tool's --help: usage, its options and the commands.
 std::string ToolHelp();
 // A command's --help, ending with the grid files and the exit statuses.
-std::string CommandHelp(const CommandSpec& spec);
+std::string CommandHelp(const CommandDeclaration& declared);
 
 Command ListCommand();
 Command PointCommand();
@@ -182,7 +182,7 @@ Command ImportCommand();
 void WithEpsgSystems(ParsedArguments& arguments, ToolContext& context);
 // The options point and file declare for it (--allow-no-shift), none
 // without PROJ; key is the command's key for it.
-std::vector<OptionSpec> EpsgRunOptions(int key);
+std::vector<OptionDeclaration> EpsgRunOptions(int key);
 
 // Helpers for the commands' argument parsing; each throws ToolError
 // (kExitUsage) naming the option on a wrong value.

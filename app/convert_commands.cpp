@@ -7,12 +7,12 @@
 
 namespace zomerak::convert {
 
-OptionSpec HelpOption() {
-  return OptionSpec{.key = kHelpKey, .name = "--help", .help = "print this help", .shortName = "-h"};
+OptionDeclaration HelpOption() {
+  return OptionDeclaration{.key = kHelpKey, .name = "--help", .help = "print this help", .shortName = "-h"};
 }
 
-CommandSpec ToolSpec() {
-  CommandSpec s;
+CommandDeclaration ToolDeclarations() {
+  CommandDeclaration s;
   s.name = kToolName;
   s.summary = "convert points and data files between map systems";
   s.globals = {"--config", "--length-decimals", "--seconds-decimals", "--angles"};
@@ -55,7 +55,7 @@ CommandSpec ToolSpec() {
   return s;
 }
 
-std::vector<OptionSpec> EpsgRunOptions(int key) {
+std::vector<OptionDeclaration> EpsgRunOptions(int key) {
 #ifdef ZOMERAK_HAS_EPSG
   return {{.key = key,
            .name = "--allow-no-shift",
@@ -76,14 +76,14 @@ std::vector<Command> Commands() {
 }
 
 std::string ToolHelp() {
-  const CommandSpec tool = ToolSpec();
+  const CommandDeclaration tool = ToolDeclarations();
   std::string out = HelpText(tool, tool);
   out += "\nGlobal options may stand before or after the command's name.\n";
   out += "\nCommands:\n";
   for (const Command& c : Commands()) {
-    std::string name = "  " + c.spec.name;
+    std::string name = "  " + c.declared.name;
     name.resize(18, ' ');
-    out += WrappedItem(name, c.spec.summary);
+    out += WrappedItem(name, c.declared.summary);
   }
   out += "\n\"zomerak-convert COMMAND --help\" describes a command.\n";
   out += kGridFilesHelp;
@@ -91,8 +91,8 @@ std::string ToolHelp() {
   return out;
 }
 
-std::string CommandHelp(const CommandSpec& spec) {
-  return HelpText(spec, ToolSpec()) + std::string(kGridFilesHelp) + std::string(kExitStatusHelp);
+std::string CommandHelp(const CommandDeclaration& declared) {
+  return HelpText(declared, ToolDeclarations()) + std::string(kGridFilesHelp) + std::string(kExitStatusHelp);
 }
 
 }  // namespace zomerak::convert

@@ -53,7 +53,7 @@ std::string Upper(std::string_view text) {
 }
 
 // An option's tag for .TP: names bold, value names italic.
-std::string RoffTag(const OptionSpec& o) {
+std::string RoffTag(const OptionDeclaration& o) {
   std::string tag;
   if (!o.shortName.empty()) tag += "\\fB" + RoffText(o.shortName) + "\\fR, ";
   tag += "\\fB" + RoffText(o.name) + "\\fR";
@@ -71,7 +71,7 @@ std::string RoffOptionText(std::string_view help) {
   return out;
 }
 
-std::string Synopsis(const CommandSpec& command, const CommandSpec& tool) {
+std::string Synopsis(const CommandDeclaration& command, const CommandDeclaration& tool) {
   std::string out = ".PP\n\\fB" + RoffText(tool.name) + "\\fR";
   for (const std::string& unit : UsageUnits(command, tool)) {
     std::string part = RoffText(unit);
@@ -106,9 +106,9 @@ std::string SpaceSeparated(const std::vector<std::string>& words) {
   return out;
 }
 
-std::string OptionWords(const CommandSpec& spec) {
+std::string OptionWords(const CommandDeclaration& declared) {
   std::string words;
-  for (const OptionSpec& o : spec.options) {
+  for (const OptionDeclaration& o : declared.options) {
     for (const std::string& name : {o.shortName, o.name}) {
       if (name.empty()) continue;
       if (!words.empty()) words += ' ';
@@ -120,7 +120,7 @@ std::string OptionWords(const CommandSpec& spec) {
 
 // The completion of an option's value, by its kind; empty for a value
 // nothing can be offered for (a number, a name).
-std::string ValueCompletion(const OptionSpec& o) {
+std::string ValueCompletion(const OptionDeclaration& o) {
   switch (o.kind) {
     case ValueKind::Choice: {
       std::vector<std::string> words = o.choices;
@@ -142,11 +142,11 @@ std::string ValueCompletion(const OptionSpec& o) {
   return "";
 }
 
-// "case $prev in" branches for the options of spec that take values; each
+// "case $prev in" branches for the declared options that take values; each
 // completes the value (or nothing) and returns.
-std::string ValueCases(const CommandSpec& spec, const std::string& indent) {
+std::string ValueCases(const CommandDeclaration& declared, const std::string& indent) {
   std::string out;
-  for (const OptionSpec& o : spec.options) {
+  for (const OptionDeclaration& o : declared.options) {
     if (o.values.empty()) continue;
     const std::string action = ValueCompletion(o);
     out += indent + o.name + ")";
@@ -189,21 +189,21 @@ std::string RoffText(std::string_view text) {
   return out;
 }
 
-std::string ManSectionName(const CommandSpec& command) { return Upper(command.name) + " COMMAND"; }
+std::string ManSectionName(const CommandDeclaration& command) { return Upper(command.name) + " COMMAND"; }
 
-std::string ManInclude(const CommandSpec& tool, const std::vector<CommandSpec>& commands) {
+std::string ManInclude(const CommandDeclaration& tool, const std::vector<CommandDeclaration>& commands) {
   // The synopsis of every command, from the same declarations.
   std::string out = "[SYNOPSIS]\n.nh\n";  // no hyphens within option names
   out += Synopsis(tool, tool);
-  for (const CommandSpec& c : commands) out += Synopsis(c, tool);
+  for (const CommandDeclaration& c : commands) out += Synopsis(c, tool);
   out += ".hy\n";
   out += "\n[>DESCRIPTION]\n.PP\nEach command is described in a section of its own below.\n";
-  for (const CommandSpec& c : commands) {
+  for (const CommandDeclaration& c : commands) {
     out += "\n[" + ManSectionName(c) + "]\n";
     out += Synopsis(c, tool);
     out += ".PP\n" + RoffText(c.summary) + ".\n";
     out += RoffParagraphs(c.description);
-    for (const OptionSpec& o : c.options) out += ".TP\n" + RoffTag(o) + "\n" + RoffOptionText(o.help);
+    for (const OptionDeclaration& o : c.options) out += ".TP\n" + RoffTag(o) + "\n" + RoffOptionText(o.help);
     out += RoffParagraphs(c.notes);
   }
   out += R"(
@@ -242,15 +242,15 @@ Further folders of grid files.
   return out;
 }
 
-std::string BashCompletion(const CommandSpec& tool, const std::vector<CommandSpec>& commands) {
+std::string BashCompletion(const CommandDeclaration& tool, const std::vector<CommandDeclaration>& commands) {
   std::string globalsWithValues;
-  for (const OptionSpec& o : tool.options) {
+  for (const OptionDeclaration& o : tool.options) {
     if (o.values.empty()) continue;
     if (!globalsWithValues.empty()) globalsWithValues += '|';
     globalsWithValues += o.name;
   }
   std::vector<std::string> names;
-  for (const CommandSpec& c : commands) names.push_back(c.name);
+  for (const CommandDeclaration& c : commands) names.push_back(c.name);
   const std::string commandNames = SpaceSeparated(names);
 
   std::string out = R"(# bash completion for zomerak-convert.
@@ -330,12 +330,12 @@ _zomerak_convert() {
   out += "  local globals=" + Quoted(OptionWords(tool)) + " opts files=\n";
   out += "  case $command in\n";
   out += "    '') _zomerak_convert_words \"$globals " + commandNames + "\"; return ;;\n";
-  for (const CommandSpec& c : commands) {
+  for (const CommandDeclaration& c : commands) {
     out += "    " + c.name + ")\n";
     out += "      case $prev in\n" + ValueCases(c, "        ") + "      esac\n";
     out += "      opts=" + Quoted(OptionWords(c)) + "\n";
     bool files = false;
-    for (const PositionalSpec& p : c.positionals) files = files || p.kind == ValueKind::File;
+    for (const PositionalDeclaration& p : c.positionals) files = files || p.kind == ValueKind::File;
     if (files) out += "      files=yes\n";
     out += "      ;;\n";
   }

@@ -12,13 +12,13 @@
 namespace zomerak::convert {
 
 // The manual page section of a command: "LIST COMMAND".
-std::string ManSectionName(const CommandSpec& command);
+std::string ManSectionName(const CommandDeclaration& command);
 
 // An include file for help2man (which reads only the tool's --help): a
 // section per command (ManSectionName) with its synopsis, description,
 // every option as a tagged paragraph and its notes, in roff; then the
 // files, environment and see-also sections.
-std::string ManInclude(const CommandSpec& tool, const std::vector<CommandSpec>& commands);
+std::string ManInclude(const CommandDeclaration& tool, const std::vector<CommandDeclaration>& commands);
 
 // A bash completion script for zomerak-convert: the commands, the global
 // options and each command's options; values by their kind: choices (file
@@ -26,7 +26,7 @@ std::string ManInclude(const CommandSpec& tool, const std::vector<CommandSpec>& 
 // names read at completion time from the configuration in use with
 // "zomerak-convert list --names". Works with or without bash-completion's
 // helpers.
-std::string BashCompletion(const CommandSpec& tool, const std::vector<CommandSpec>& commands);
+std::string BashCompletion(const CommandDeclaration& tool, const std::vector<CommandDeclaration>& commands);
 
 // text for roff: backslashes, hyphens, a '.' or '\'' at a line's start and
 // characters beyond ASCII escaped.

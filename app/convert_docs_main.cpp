@@ -18,13 +18,13 @@ int main(int argc, char** argv) {
     return 2;
   }
   const std::string what = argv[1];
-  std::vector<CommandSpec> commands;
-  for (const Command& c : Commands()) commands.push_back(c.spec);
+  std::vector<CommandDeclaration> commands;
+  for (const Command& c : Commands()) commands.push_back(c.declared);
   std::string text;
   if (what == "man-include") {
-    text = ManInclude(ToolSpec(), commands);
+    text = ManInclude(ToolDeclarations(), commands);
   } else if (what == "bash-completion") {
-    text = BashCompletion(ToolSpec(), commands);
+    text = BashCompletion(ToolDeclarations(), commands);
   } else {
     std::fprintf(stderr, "zomerak-convert-docs: unknown kind \"%s\"\n", what.c_str());
     return 2;

@@ -24,8 +24,8 @@ namespace {
 enum class EpsgOption { Limit };
 enum class ImportOption { Epsg, MapSystem, Spheroid, ReplaceUsed, AllowNoShift };
 
-CommandSpec EpsgSpec() {
-  CommandSpec s;
+CommandDeclaration EpsgDeclarations() {
+  CommandDeclaration s;
   s.name = "epsg";
   s.summary = "list projected systems of PROJ's EPSG dataset by words or code";
   s.globals = {"--config"};
@@ -57,8 +57,8 @@ CommandSpec EpsgSpec() {
   return s;
 }
 
-CommandSpec ImportSpec() {
-  CommandSpec s;
+CommandDeclaration ImportDeclarations() {
+  CommandDeclaration s;
   s.name = "import";
   s.summary = "take an EPSG projected system into a map system and spheroid entry";
   s.globals = {"--config"};
@@ -501,11 +501,11 @@ void WithEpsgSystems(ParsedArguments& arguments, ToolContext& context) {
 }
 
 Command EpsgCommand() {
-  return {EpsgSpec(), RunEpsg};
+  return {EpsgDeclarations(), RunEpsg};
 }
 
 Command ImportCommand() {
-  return {ImportSpec(), RunImport};
+  return {ImportDeclarations(), RunImport};
 }
 
 }  // namespace zomerak::convert

@@ -84,8 +84,8 @@ std::vector<std::string> TypeNames() {
   return names;
 }
 
-CommandSpec FileSpec() {
-  CommandSpec s;
+CommandDeclaration FileDeclarations() {
+  CommandDeclaration s;
   s.name = "file";
   s.summary = "convert a data file between map systems and formats";
   s.globals = {"--config", "--length-decimals", "--seconds-decimals", "--angles"};
@@ -217,7 +217,7 @@ CommandSpec FileSpec() {
        .low = 0,
        .high = kMostJobs},
   };
-  for (OptionSpec& o : EpsgRunOptions(key(FileOption::AllowNoShift))) s.options.push_back(std::move(o));
+  for (OptionDeclaration& o : EpsgRunOptions(key(FileOption::AllowNoShift))) s.options.push_back(std::move(o));
   s.options.push_back(HelpOption());
   s.positionals = {{"INPUT", ValueKind::File}, {"OUTPUT", ValueKind::File}};
   // Every type's lines, the text data file's first: its layout names the
@@ -705,7 +705,7 @@ std::string RunFile(ParsedArguments& arguments, ToolContext& context) {
 }  // namespace
 
 Command FileCommand() {
-  return Command{FileSpec(), RunFile};
+  return Command{FileDeclarations(), RunFile};
 }
 
 }  // namespace zomerak::convert

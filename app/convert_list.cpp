@@ -23,8 +23,8 @@ namespace {
 
 enum class ListOption { Json, Names };
 
-CommandSpec ListSpec() {
-  CommandSpec s;
+CommandDeclaration ListDeclarations() {
+  CommandDeclaration s;
   s.name = "list";
   s.summary = "print the spheroid and map-system tables";
   s.globals = {"--config", "--angles"};
@@ -310,7 +310,7 @@ std::string RunList(ParsedArguments& arguments, ToolContext& context) {
 }  // namespace
 
 Command ListCommand() {
-  return Command{ListSpec(), RunList};
+  return Command{ListDeclarations(), RunList};
 }
 
 }  // namespace zomerak::convert

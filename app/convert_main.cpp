@@ -40,13 +40,13 @@ struct CommandLine {
 // The global options taken out of the whole command line, wherever they
 // stand; --help, -h and --version only before the command's name.
 CommandLine Split(int argc, char** argv) {
-  const CommandSpec tool = ToolSpec();
+  const CommandDeclaration tool = ToolDeclarations();
   CommandLine line;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     std::string attached;
     bool hasValue = false;
-    const OptionSpec* o = a.starts_with("--") ? FindOption(tool, a, &attached, &hasValue) : nullptr;
+    const OptionDeclaration* o = a.starts_with("--") ? FindOption(tool, a, &attached, &hasValue) : nullptr;
     if (o != nullptr && !o->values.empty()) {
       if (!hasValue) {
         if (i + 1 >= argc) throw ToolError{kExitUsage, o->name + " needs a value"};
@@ -98,12 +98,12 @@ int Run(int argc, char** argv) {
     throw ToolError{kExitUsage, "no command given\n\n" + ToolHelp()};
   }
   for (const Command& c : Commands()) {
-    if (c.spec.name != line.command) continue;
+    if (c.declared.name != line.command) continue;
     if (line.help || WantsHelp(line.arguments)) {
-      WriteStdout(CommandHelp(c.spec));
+      WriteStdout(CommandHelp(c.declared));
       return kExitOk;
     }
-    ParsedArguments arguments = ParseArguments(c.spec, line.arguments);
+    ParsedArguments arguments = ParseArguments(c.declared, line.arguments);
     StderrMessages messages;
     ToolContext context(line.options, messages);
     WriteStdout(c.run(arguments, context));

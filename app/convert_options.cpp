@@ -78,7 +78,7 @@ std::string Joined(const std::vector<std::string>& parts, std::string_view betwe
 }
 
 // An option as the usage line shows it: "--from SYSTEM".
-std::string UsageItem(const OptionSpec& o) {
+std::string UsageItem(const OptionDeclaration& o) {
   std::string item = o.name;
   for (const std::string& v : o.values) item += " " + v;
   return item;
@@ -93,8 +93,8 @@ std::string Enclosed(char open, const std::string& text, char close) {
   return out;
 }
 
-const OptionSpec* Named(const CommandSpec& spec, std::string_view name) {
-  for (const OptionSpec& o : spec.options) {
+const OptionDeclaration* Named(const CommandDeclaration& declared, std::string_view name) {
+  for (const OptionDeclaration& o : declared.options) {
     if (o.name == name) return &o;
   }
   return nullptr;
@@ -102,7 +102,7 @@ const OptionSpec* Named(const CommandSpec& spec, std::string_view name) {
 
 }  // namespace
 
-const OptionSpec* FindOption(const CommandSpec& spec, std::string_view token, std::string* value,
+const OptionDeclaration* FindOption(const CommandDeclaration& declared, std::string_view token, std::string* value,
                              bool* hasValue) {
   std::string_view name = token;
   *hasValue = false;
@@ -113,13 +113,13 @@ const OptionSpec* FindOption(const CommandSpec& spec, std::string_view token, st
       *hasValue = true;
     }
   }
-  for (const OptionSpec& o : spec.options) {
+  for (const OptionDeclaration& o : declared.options) {
     if (o.name == name || (!o.shortName.empty() && o.shortName == name)) return &o;
   }
   return nullptr;
 }
 
-int CheckValue(const OptionSpec& option, std::string_view value) {
+int CheckValue(const OptionDeclaration& option, std::string_view value) {
   switch (option.kind) {
     case ValueKind::Choice:
       for (const std::string& c : option.choices) {
@@ -138,7 +138,7 @@ int CheckValue(const OptionSpec& option, std::string_view value) {
   return 0;
 }
 
-ParsedArguments ParseArguments(const CommandSpec& spec, std::span<const std::string> arguments) {
+ParsedArguments ParseArguments(const CommandDeclaration& declared, std::span<const std::string> arguments) {
   ParsedArguments parsed;
   bool optionsEnded = false;
   for (std::size_t i = 0; i < arguments.size(); ++i) {
@@ -153,9 +153,9 @@ ParsedArguments ParseArguments(const CommandSpec& spec, std::span<const std::str
     }
     std::string attached;
     bool hasValue = false;
-    const OptionSpec* o = FindOption(spec, a, &attached, &hasValue);
+    const OptionDeclaration* o = FindOption(declared, a, &attached, &hasValue);
     if (o == nullptr) {
-      throw ToolError{kExitUsage, spec.name + ": unknown option \"" + a + "\" (see " + spec.name + " --help)"};
+      throw ToolError{kExitUsage, declared.name + ": unknown option \"" + a + "\" (see " + declared.name + " --help)"};
     }
     GivenOption given{o->key, o->name, {}, 0};
     if (hasValue) {
@@ -165,7 +165,7 @@ ParsedArguments ParseArguments(const CommandSpec& spec, std::span<const std::str
     const std::size_t wanted = o->values.size();
     while (given.values.size() < wanted) {
       if (i + 1 >= arguments.size()) {
-        if (spec.countedValues) {
+        if (declared.countedValues) {
           throw ToolError{kExitUsage, o->name + " needs " + std::to_string(wanted) +
                                           (wanted == 1 ? " value" : " values")};
         }
@@ -179,14 +179,14 @@ ParsedArguments ParseArguments(const CommandSpec& spec, std::span<const std::str
   }
   // The count of a command's positional arguments is checked by the command,
   // which says what it needs; one that takes none refuses any.
-  if (spec.positionals.empty() && !parsed.positionals.empty()) {
-    throw ToolError{kExitUsage, spec.name + ": unexpected argument \"" + parsed.positionals.front() + "\" (see " +
-                                    spec.name + " --help)"};
+  if (declared.positionals.empty() && !parsed.positionals.empty()) {
+    throw ToolError{kExitUsage, declared.name + ": unexpected argument \"" + parsed.positionals.front() + "\" (see " +
+                                    declared.name + " --help)"};
   }
   return parsed;
 }
 
-std::string OptionHead(const OptionSpec& option) {
+std::string OptionHead(const OptionDeclaration& option) {
   std::string head = option.shortName.empty() ? option.name : option.shortName + ", " + option.name;
   for (const std::string& v : option.values) head += " " + v;
   return head;
@@ -196,15 +196,15 @@ std::string WrappedItem(std::string_view head, std::string_view text) {
   return Wrapped(std::string(head), Words(text), kHelpTextColumn) + "\n";
 }
 
-std::vector<std::string> UsageUnits(const CommandSpec& spec, const CommandSpec& tool) {
-  const bool isTool = spec.name == tool.name;
+std::vector<std::string> UsageUnits(const CommandDeclaration& declared, const CommandDeclaration& tool) {
+  const bool isTool = declared.name == tool.name;
   std::vector<std::string> units;
-  for (const std::string& g : spec.globals) {
-    if (const OptionSpec* o = Named(tool, g)) units.push_back(Enclosed('[', UsageItem(*o), ']'));
+  for (const std::string& g : declared.globals) {
+    if (const OptionDeclaration* o = Named(tool, g)) units.push_back(Enclosed('[', UsageItem(*o), ']'));
   }
-  if (!isTool) units.push_back(spec.name);
+  if (!isTool) units.push_back(declared.name);
   std::vector<int> groupsShown;
-  for (const OptionSpec& o : spec.options) {
+  for (const OptionDeclaration& o : declared.options) {
     // -h, --help: every command has it; the tool's own options are the globals.
     if (!o.shortName.empty() || isTool) continue;
     if (o.alternative != 0) {
@@ -213,7 +213,7 @@ std::vector<std::string> UsageUnits(const CommandSpec& spec, const CommandSpec& 
       if (shown) continue;
       groupsShown.push_back(o.alternative);
       std::vector<std::string> members;
-      for (const OptionSpec& m : spec.options) {
+      for (const OptionDeclaration& m : declared.options) {
         if (m.alternative == o.alternative) members.push_back(UsageItem(m));
       }
       units.push_back(Enclosed('(', Joined(members, " | "), ')'));
@@ -221,25 +221,25 @@ std::vector<std::string> UsageUnits(const CommandSpec& spec, const CommandSpec& 
     }
     units.push_back(o.required ? UsageItem(o) : Enclosed('[', UsageItem(o), ']'));
   }
-  for (const PositionalSpec& p : spec.positionals) units.push_back(p.repeated ? p.name + "..." : p.name);
+  for (const PositionalDeclaration& p : declared.positionals) units.push_back(p.repeated ? p.name + "..." : p.name);
   return units;
 }
 
-std::string UsageText(const CommandSpec& spec, const CommandSpec& tool) {
-  const bool isTool = spec.name == tool.name;
-  const std::vector<std::string> units = UsageUnits(spec, tool);
+std::string UsageText(const CommandDeclaration& declared, const CommandDeclaration& tool) {
+  const bool isTool = declared.name == tool.name;
+  const std::vector<std::string> units = UsageUnits(declared, tool);
   const std::string start = "usage: " + tool.name;
   std::string out = Wrapped(start, units, start.size() + 1) + "\n";
-  if (!spec.otherUsage.empty()) {
-    out += std::string(std::string_view("usage:").size(), ' ') + " " + tool.name + (isTool ? "" : " " + spec.name) +
-           " " + spec.otherUsage + "\n";
+  if (!declared.otherUsage.empty()) {
+    out += std::string(std::string_view("usage:").size(), ' ') + " " + tool.name + (isTool ? "" : " " + declared.name) +
+           " " + declared.otherUsage + "\n";
   }
   return out;
 }
 
-std::string OptionsText(const CommandSpec& spec) {
+std::string OptionsText(const CommandDeclaration& declared) {
   std::string out;
-  for (const OptionSpec& o : spec.options) {
+  for (const OptionDeclaration& o : declared.options) {
     std::string head = "  " + OptionHead(o);
     if (head.size() + 2 <= kHelpTextColumn) {
       head.resize(kHelpTextColumn, ' ');
@@ -251,9 +251,9 @@ std::string OptionsText(const CommandSpec& spec) {
   return out;
 }
 
-std::string HelpText(const CommandSpec& spec, const CommandSpec& tool) {
-  std::string out = UsageText(spec, tool);
-  for (const std::string& part : {spec.description, OptionsText(spec), spec.notes}) {
+std::string HelpText(const CommandDeclaration& declared, const CommandDeclaration& tool) {
+  std::string out = UsageText(declared, tool);
+  for (const std::string& part : {declared.description, OptionsText(declared), declared.notes}) {
     if (part.empty()) continue;
     out += '\n';
     out += part;

@@ -20,15 +20,15 @@ namespace zomerak::convert {
 enum class ValueKind {
   Text,       // anything; not completed
   Number,     // a decimal number
-  Integer,    // a whole number within OptionSpec::low..high
+  Integer,    // a whole number within OptionDeclaration::low..high
   MapSystem,  // an index 1..30 or a part of an entry's name (completed from the configuration)
-  Choice,     // one of OptionSpec::choices
+  Choice,     // one of OptionDeclaration::choices
   File,       // a file name
   Folder,     // a folder name
   Model,      // spheroidal or a geoid model's name
 };
 
-struct OptionSpec {
+struct OptionDeclaration {
   int key = 0;                      // the command's own enum value, given back when parsed
   std::string name = {};                 // "--from"
   std::vector<std::string> values = {};  // the names its values are shown with ("LAT", "LON"); none: a flag
@@ -41,13 +41,13 @@ struct OptionSpec {
   std::string shortName = {};             // "-h" beside "--help"; usually none
 };
 
-struct PositionalSpec {
+struct PositionalDeclaration {
   std::string name = {};  // as the usage shows it: "INPUT"
   ValueKind kind = ValueKind::Text;
   bool repeated = false;  // any number of them (WORDS...)
 };
 
-struct CommandSpec {
+struct CommandDeclaration {
   std::string name;     // "point"; the tool's own options: "zomerak-convert"
   std::string summary;  // one line for the tool's help and the manual page
   // The global options its usage line shows, by name ("--config").
@@ -55,8 +55,8 @@ struct CommandSpec {
   // A usage form of its own, after the declared one (epsg: "CODE"); empty: none.
   std::string otherUsage;
   std::string description;  // paragraphs before the options, lines of at most 78 characters
-  std::vector<OptionSpec> options;
-  std::vector<PositionalSpec> positionals;
+  std::vector<OptionDeclaration> options;
+  std::vector<PositionalDeclaration> positionals;
   std::string notes;  // paragraphs after the options
   // "--geo needs 2 values" rather than "--geo needs a value".
   bool countedValues = false;
@@ -81,12 +81,12 @@ struct ParsedArguments {
 // option: an unknown one, a missing value, a value to a flag, a value not
 // among the declared choices or outside the declared range, and an argument
 // where the command takes none.
-ParsedArguments ParseArguments(const CommandSpec& spec, std::span<const std::string> arguments);
+ParsedArguments ParseArguments(const CommandDeclaration& declared, std::span<const std::string> arguments);
 
 // The declared option that token names, either form ("--to" or
 // "--to=..."); nullptr when none does. value is set to the text after '='
 // when there is one.
-const OptionSpec* FindOption(const CommandSpec& spec, std::string_view token, std::string* value,
+const OptionDeclaration* FindOption(const CommandDeclaration& declared, std::string_view token, std::string* value,
                              bool* hasValue);
 
 // Checks a value of option by its kind: one of the declared choices, a whole
@@ -94,22 +94,22 @@ const OptionSpec* FindOption(const CommandSpec& spec, std::string_view token, st
 // geoid model or spheroidal (HeightModelArgument); throws ToolError
 // (kExitUsage) naming the option. Gives the number of an Integer option,
 // else 0.
-int CheckValue(const OptionSpec& option, std::string_view value);
+int CheckValue(const OptionDeclaration& option, std::string_view value);
 
 // The parts of a command's usage after the tool's name, each kept whole
 // when the line is broken: "[--config FILE]", "point", "[--from SYSTEM]",
 // "(--geo LAT LON | --grid E N | --xyz X Y Z)", "INPUT".
-std::vector<std::string> UsageUnits(const CommandSpec& spec, const CommandSpec& tool);
+std::vector<std::string> UsageUnits(const CommandDeclaration& declared, const CommandDeclaration& tool);
 // The usage line(s) of a command: "usage: zomerak-convert [--config FILE]
 // ... point [--from SYSTEM] ...", wrapped at 78 characters.
-std::string UsageText(const CommandSpec& spec, const CommandSpec& tool);
+std::string UsageText(const CommandDeclaration& declared, const CommandDeclaration& tool);
 // The option's head as the help shows it: "--from SYSTEM", "-h, --help".
-std::string OptionHead(const OptionSpec& option);
-// Every option of spec, one item each, text from column 18 wrapped at 78.
-std::string OptionsText(const CommandSpec& spec);
+std::string OptionHead(const OptionDeclaration& option);
+// Every declared option, one item each, text from column 18 wrapped at 78.
+std::string OptionsText(const CommandDeclaration& declared);
 // The whole help of a command: usage, description, options and notes
 // (the grid files and exit statuses are added by the caller).
-std::string HelpText(const CommandSpec& spec, const CommandSpec& tool);
+std::string HelpText(const CommandDeclaration& declared, const CommandDeclaration& tool);
 // head followed by text, broken between words into lines of at most 78
 // characters, the later ones indented to column 18; a '\n' in text breaks
 // a line there.

@@ -25,8 +25,8 @@ enum class PointOption {
 
 constexpr int kPointForm = 1;  // --geo, --grid, --xyz: exactly one
 
-CommandSpec PointSpec() {
-  CommandSpec s;
+CommandDeclaration PointDeclarations() {
+  CommandDeclaration s;
   s.name = "point";
   s.summary = "convert one point between two map systems";
   s.globals = {"--config", "--length-decimals", "--seconds-decimals", "--angles"};
@@ -123,7 +123,7 @@ CommandSpec PointSpec() {
                "longitude and convergence are written (packed or degrees), and latitudeDegrees, longitudeDegrees "
                "and convergenceDegrees give them in decimal degrees either way"},
   };
-  for (OptionSpec& o : EpsgRunOptions(key(PointOption::AllowNoShift))) s.options.push_back(std::move(o));
+  for (OptionDeclaration& o : EpsgRunOptions(key(PointOption::AllowNoShift))) s.options.push_back(std::move(o));
   s.options.push_back(HelpOption());
   s.notes =
       "A grid point the inverse projection cannot solve is printed as its last\n"
@@ -400,7 +400,7 @@ std::string RunPoint(ParsedArguments& arguments, ToolContext& context) {
 }  // namespace
 
 Command PointCommand() {
-  return Command{PointSpec(), RunPoint};
+  return Command{PointDeclarations(), RunPoint};
 }
 
 }  // namespace zomerak::convert

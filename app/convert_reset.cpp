@@ -11,8 +11,8 @@
 namespace zomerak::convert {
 namespace {
 
-CommandSpec ResetConfigSpec() {
-  CommandSpec s;
+CommandDeclaration ResetConfigDeclarations() {
+  CommandDeclaration s;
   s.name = "reset-config";
   s.summary = "set your own copy of the configuration aside, to read the shipped one again";
   s.description =
@@ -73,6 +73,6 @@ std::string RunResetConfig(ParsedArguments&, ToolContext& context) {
 
 }  // namespace
 
-Command ResetConfigCommand() { return Command{ResetConfigSpec(), RunResetConfig}; }
+Command ResetConfigCommand() { return Command{ResetConfigDeclarations(), RunResetConfig}; }
 
 }  // namespace zomerak::convert

@@ -19,14 +19,14 @@ namespace zomerak {
 namespace {
 
 namespace fs = std::filesystem;
-using convert::CommandSpec;
-using convert::OptionSpec;
+using convert::CommandDeclaration;
+using convert::OptionDeclaration;
 using convert::ValueKind;
 
-std::vector<CommandSpec> DeclaredCommands() {
-  std::vector<CommandSpec> specs;
-  for (const convert::Command& c : convert::Commands()) specs.push_back(c.spec);
-  return specs;
+std::vector<CommandDeclaration> DeclaredCommands() {
+  std::vector<CommandDeclaration> declarations;
+  for (const convert::Command& c : convert::Commands()) declarations.push_back(c.declared);
+  return declarations;
 }
 
 // Words quoted for a bash array.
@@ -71,23 +71,23 @@ class Completion : public ::testing::Test {
 };
 
 TEST_F(Completion, EveryCommandAndEveryDeclaredOption) {
-  const CommandSpec tool = convert::ToolSpec();
+  const CommandDeclaration tool = convert::ToolDeclarations();
   const std::set<std::string> first = Offered({""});
-  for (const CommandSpec& c : DeclaredCommands()) EXPECT_TRUE(first.contains(c.name)) << c.name;
-  for (const OptionSpec& o : tool.options) EXPECT_TRUE(first.contains(o.name)) << o.name;
+  for (const CommandDeclaration& c : DeclaredCommands()) EXPECT_TRUE(first.contains(c.name)) << c.name;
+  for (const OptionDeclaration& o : tool.options) EXPECT_TRUE(first.contains(o.name)) << o.name;
 
-  for (const CommandSpec& c : DeclaredCommands()) {
+  for (const CommandDeclaration& c : DeclaredCommands()) {
     SCOPED_TRACE(c.name);
     const std::set<std::string> offered = Offered({c.name, "-"});
     ASSERT_FALSE(c.options.empty());
-    for (const OptionSpec& o : c.options) {
+    for (const OptionDeclaration& o : c.options) {
       EXPECT_TRUE(offered.contains(o.name)) << o.name;
       if (!o.shortName.empty()) {
         EXPECT_TRUE(offered.contains(o.shortName)) << o.shortName;
       }
     }
     // Global options stand after the command's name too.
-    for (const OptionSpec& o : tool.options) EXPECT_TRUE(offered.contains(o.name)) << o.name;
+    for (const OptionDeclaration& o : tool.options) EXPECT_TRUE(offered.contains(o.name)) << o.name;
   }
 }
 
@@ -95,8 +95,8 @@ TEST_F(Completion, EveryCommandAndEveryDeclaredOption) {
 // (which bash passes as a word of its own).
 TEST_F(Completion, ValuesOfEachKind) {
   int choices = 0;
-  for (const CommandSpec& c : DeclaredCommands()) {
-    for (const OptionSpec& o : c.options) {
+  for (const CommandDeclaration& c : DeclaredCommands()) {
+    for (const OptionDeclaration& o : c.options) {
       if (o.kind != ValueKind::Choice) continue;
       SCOPED_TRACE(c.name + " " + o.name);
       ++choices;
@@ -134,7 +134,7 @@ TEST(ManualPage, ASectionPerCommandWithEachOption) {
   const std::string page = testing::ReadFile(ZOMERAK_CONVERT_MAN_PAGE);
   ASSERT_FALSE(page.empty());
 #endif
-  for (const CommandSpec& c : DeclaredCommands()) {
+  for (const CommandDeclaration& c : DeclaredCommands()) {
     SCOPED_TRACE(c.name);
     const std::string name = convert::ManSectionName(c);
     const std::string section = SectionOf(include, "\n[" + name + "]\n", "\n[");
@@ -143,7 +143,7 @@ TEST(ManualPage, ASectionPerCommandWithEachOption) {
     const std::string built = SectionOf(page, "\n.SH \"" + name + "\"\n", "\n.SH ");
     ASSERT_FALSE(built.empty()) << name;
 #endif
-    for (const OptionSpec& o : c.options) {
+    for (const OptionDeclaration& o : c.options) {
       const std::string tag = ".TP\n" + (o.shortName.empty() ? "" : "\\fB" + convert::RoffText(o.shortName) + "\\fR, ") +
                               "\\fB" + convert::RoffText(o.name) + "\\fR";
       EXPECT_NE(section.find(tag), std::string::npos) << o.name;

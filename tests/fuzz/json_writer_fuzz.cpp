@@ -204,7 +204,7 @@ std::optional<std::string> Run(const convert::Command& command, const std::vecto
                                const convert::GlobalOptions& options, QuietMessages& messages) {
   convert::ToolContext context(options, messages);
   try {
-    convert::ParsedArguments parsed = convert::ParseArguments(command.spec, args);
+    convert::ParsedArguments parsed = convert::ParseArguments(command.declared, args);
     return command.run(parsed, context);
   } catch (const convert::ToolError&) {
   } catch (const ArithmeticFault&) {
